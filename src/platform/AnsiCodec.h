@@ -1,0 +1,13 @@
+#pragma once
+// The system's ANSI code page: Traditional Chinese, code page 950. Everything that
+// writes or reads "ANSI" text goes through these two functions.
+#include <QByteArray>
+#include <QString>
+
+namespace quillon {
+
+// Characters CP950 cannot hold become "?".
+QByteArray ToAnsi(const QString& text);
+QString FromAnsi(const QByteArray& bytes);
+
+} // namespace quillon

@@ -1,0 +1,32 @@
+#pragma once
+// The system's own trim: it removes characters up to U+0020 only. QString::trimmed()
+// also removes U+3000 and other Unicode blanks, which the filing format keeps.
+#include <QString>
+#include <QStringView>
+
+namespace quillon {
+
+inline bool isSysBlank(QChar c) { return c.unicode() <= 0x20; }
+
+inline QStringView SysTrimView(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isSysBlank(s[b])) ++b;
+    while (e > b && isSysBlank(s[e - 1])) --e;
+    return s.mid(b, e - b);
+}
+inline QString SysTrim(QStringView s) { return SysTrimView(s).toString(); }
+inline QString SysTrimLeft(QStringView s)
+{
+    qsizetype b = 0;
+    while (b < s.size() && isSysBlank(s[b])) ++b;
+    return s.mid(b).toString();
+}
+inline QString SysTrimRight(QStringView s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && isSysBlank(s[e - 1])) --e;
+    return s.left(e).toString();
+}
+
+} // namespace quillon

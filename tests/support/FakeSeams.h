@@ -1,0 +1,149 @@
+#pragma once
+// Scripted fakes of every seam: each records what it was asked and answers from a queue
+// the test filled. An empty queue gives the "cancel"/"No" answer.
+#include "platform/Seams.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <deque>
+
+namespace quillon::test {
+
+struct Shown {
+    QString kind; // "info", "error", "yesno", "okcancel", "app-error", "board", "wait", "errorlist", ...
+    QString text;
+    QString caption;
+};
+
+class FakeSeams final : public MessageBoxes, public FileDialogs, public Prompts, public Notices,
+                        public ErrorListView, public Shell, public SettingsStore, public Printers,
+                        public Clock {
+public:
+    // Answers, taken in order.
+    std::deque<bool> yesNoAnswers;
+    std::deque<bool> okCancelAnswers;
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> vanAnswers;
+    std::deque<std::optional<QString>> pdfPasswordAnswers;
+    QStringList printers;
+    QDateTime now = QDateTime(QDate(2025, 6, 5), QTime(9, 30, 0));
+    qint64 ticks = 123456;
+    bool shellSucceeds = true;
+
+    // What was asked.
+    QList<Shown> shown;
+    QList<FileDialogRequest> openRequests;
+    QList<FileDialogRequest> saveRequests;
+    QList<QString> opened;
+    QList<QPair<QString, QStringList>> started;
+    QHash<QString, QString> store; // "key\\name" -> value
+    bool waitVisible = false;
+
+    Seams seams()
+    {
+        return Seams{this, this, this, this, this, this, this, this, this};
+    }
+
+    // Only the shown items of one kind.
+    QList<Shown> shownOf(const QString& kind) const
+    {
+        QList<Shown> out;
+        for (const auto& s : shown)
+            if (s.kind == kind) out.append(s);
+        return out;
+    }
+
+    void ShowInfo(const QString& text, const QString& caption) override { shown.append({"info", text, caption}); }
+    void ShowError(const QString& text, const QString& caption) override { shown.append({"error", text, caption}); }
+    bool AskYesNo(const QString& text, const QString& caption) override
+    {
+        shown.append({"yesno", text, caption});
+        return pop(yesNoAnswers, false);
+    }
+    bool AskOKCancel(const QString& text, const QString& caption) override
+    {
+        shown.append({"okcancel", text, caption});
+        return pop(okCancelAnswers, false);
+    }
+    void ShowApplicationError(const QString& text) override { shown.append({"app-error", text, {}}); }
+
+    std::optional<QString> OpenFile(const FileDialogRequest& r) override
+    {
+        openRequests.append(r);
+        return pop(openAnswers, std::optional<QString>());
+    }
+    std::optional<QString> SaveFile(const FileDialogRequest& r) override
+    {
+        saveRequests.append(r);
+        return pop(saveAnswers, std::optional<QString>());
+    }
+    std::optional<QString> AskVan() override
+    {
+        shown.append({"van", {}, {}});
+        return pop(vanAnswers, std::optional<QString>());
+    }
+    std::optional<QString> AskPdfPassword() override
+    {
+        shown.append({"pdf-password", {}, {}});
+        return pop(pdfPasswordAnswers, std::optional<QString>());
+    }
+
+    void ShowMessageBoard(const QString& text) override { shown.append({"board", text, {}}); }
+    void ShowWait(const QString& message) override
+    {
+        waitVisible = true;
+        shown.append({"wait", message, {}});
+    }
+    void HideWait() override { waitVisible = false; }
+
+    void ShowErrorList(const QString& framedText, const QString& ban) override { shown.append({"errorlist", framedText, ban}); }
+
+    bool Open(const QString& f) override
+    {
+        opened.append(f);
+        return shellSucceeds;
+    }
+    bool StartProgram(const QString& program, const QStringList& arguments) override
+    {
+        started.append({program, arguments});
+        return shellSucceeds;
+    }
+
+    bool KeyExists(const QString& key) override
+    {
+        for (auto it = store.cbegin(); it != store.cend(); ++it)
+            if (it.key().startsWith(key + QLatin1Char('\\'))) return true;
+        return false;
+    }
+    std::optional<QString> ReadString(const QString& key, const QString& name) override
+    {
+        auto it = store.constFind(key + QLatin1Char('\\') + name);
+        if (it == store.cend()) return std::nullopt;
+        return *it;
+    }
+    void WriteString(const QString& key, const QString& name, const QString& value) override
+    {
+        store.insert(key + QLatin1Char('\\') + name, value);
+    }
+
+    QStringList PrinterNames() override { return printers; }
+
+    QDateTime Now() override { return now; }
+    qint64 TickCount() override { return ticks; }
+
+private:
+    template <class T, class D>
+    static T pop(std::deque<T>& q, D fallback)
+    {
+        if (q.empty()) return T(fallback);
+        T v = q.front();
+        q.pop_front();
+        return v;
+    }
+};
+
+} // namespace quillon::test
