@@ -1,0 +1,21 @@
+#pragma once
+// Checks of Taiwanese identification numbers: the eight-digit business identification
+// number (BAN), the ten-character national ID and the other ten-character layouts.
+#include <QString>
+#include <QStringView>
+
+namespace quillon {
+
+// Trimmed text of ten characters: an upper-case letter and nine digits.
+bool IsNationalIDFormat(QStringView text);
+// National ID format and a valid check digit.
+bool IsNationalID(QStringView text);
+// Ten characters (letters in either case): a national ID layout, two letters and eight
+// digits, or eight digits and two letters.
+bool IsForeignIDFormat(QStringView text);
+// Eight digits with a valid weighted check (including the seventh-digit-7 rule).
+bool IsBAN(QStringView text);
+// True when the trimmed number is WRONG for its kind code (0..8; any other kind is wrong).
+bool CheckIDByKind(QStringView text, bool emptyAllowed, qint64 kind);
+
+} // namespace quillon

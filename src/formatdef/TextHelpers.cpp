@@ -1,0 +1,94 @@
+#include "formatdef/TextHelpers.h"
+
+#include "platform/Error.h"
+
+#include <stdexcept>
+
+namespace quillon {
+
+QString TrimChar(QStringView isText, QChar icChar, int iiTag)
+{
+    QString text = isText.toString();
+    if (iiTag == 1) text.remove(icChar);
+    qsizetype b = 0, e = text.size();
+    if (iiTag % 2 == 0)
+        while (b < e && text[b] == icChar) ++b;
+    if (iiTag % 3 == 0)
+        while (e > b && text[e - 1] == icChar) --e;
+    return text.mid(b, e - b);
+}
+
+QString ReplaceTexts(QStringView isText, const ReplacePairs& pairs)
+{
+    QString text = isText.toString();
+    for (const auto& [search, replacement] : pairs) {
+        if (search.isEmpty()) continue;
+        text.replace(search, replacement, Qt::CaseSensitive);
+    }
+    return text;
+}
+
+QString PadText(QStringView isText, QStringView isStr, qsizetype iiLen, bool ibRL, bool ibCutOff)
+{
+    QString text = isText.toString();
+    if (text.size() < iiLen) {
+        if (isStr.isEmpty()) throw std::invalid_argument("PadText: empty pad text");
+        QString pad;
+        while (text.size() + pad.size() < iiLen) pad.append(isStr);
+        text = ibRL ? text + pad : pad + text;
+    }
+    if (!ibCutOff || text.size() <= iiLen) return text;
+    const qsizetype keep = qMax<qsizetype>(iiLen, 0);
+    return ibRL ? text.left(keep) : text.right(keep);
+}
+
+QString PadLeftChar(QStringView text, qsizetype length, QChar character)
+{
+    if (text.size() >= length) return text.toString();
+    QString out(length - text.size(), character);
+    out.append(text);
+    return out;
+}
+
+QString ToFullWidthDigits(QStringView digits)
+{
+    QString out;
+    out.reserve(digits.size());
+    for (QChar c : digits) {
+        if (!IsAsciiDigit(c))
+            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(digits.toString()));
+        out += QChar(char16_t(0xFF10 + (c.unicode() - u'0')));
+    }
+    return out;
+}
+
+bool IsAllDigits(QStringView text)
+{
+    for (QChar c : text)
+        if (!IsAsciiDigit(c)) return false;
+    return true;
+}
+
+bool IsAllDigitsTrimmed(QStringView text) { return IsAllDigits(SysTrimView(text)); }
+
+bool IsEightDigits(QStringView text)
+{
+    const QStringView t = SysTrimView(text);
+    return t.size() == 8 && IsAllDigits(t);
+}
+
+bool IsAlphaNumeric(QStringView text)
+{
+    for (QChar c : text)
+        if (!IsAsciiDigit(c) && !IsAsciiUpper(c) && !IsAsciiLower(c)) return false;
+    return true;
+}
+
+bool IsUpperLetters(QStringView text)
+{
+    for (QChar c : text)
+        if (!IsAsciiUpper(c)) return false;
+    return true;
+}
+
+} // namespace quillon
