@@ -1,0 +1,92 @@
+#include "reports/CsvNewParser.h"
+
+#include "platform/SysText.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace quillon {
+
+namespace {
+
+// Lines as the system's string lists split them: at CR LF, LF or a lone CR.
+QList<QStringView> TextLines(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.append(text.mid(start));
+    return lines;
+}
+
+} // namespace
+
+QStringList TCSVNewParser::SplitLine(QStringView line, QChar aSepChar)
+{
+    QStringList row;
+    QStringView rest = line;
+    while (!SysTrimView(rest).isEmpty()) {
+        const qsizetype sep = rest.indexOf(aSepChar);
+        if (sep < 0) {
+            row.append(SysTrim(rest));
+            break;
+        }
+        row.append(SysTrim(rest.left(sep)));
+        rest = rest.mid(sep + 1);
+    }
+    return row;
+}
+
+void TCSVNewParser::loadFromText(const QString& text, QChar aSepChar)
+{
+    m_rows.clear();
+    for (QStringView line : TextLines(text)) {
+        if (SysTrimView(line).isEmpty()) continue;
+        m_rows.append(SplitLine(line, aSepChar));
+    }
+}
+
+void TCSVNewParser::loadFromFile(const QString& fileName, std::optional<QStringConverter::Encoding> encoding,
+                                 QChar aSepChar)
+{
+    m_rows.clear();
+    QFile file(fileName);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = file.readAll();
+    // The decoder drops a byte-order mark of its own encoding; bad bytes become U+FFFD.
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    const QString text = decoder.decode(bytes);
+    loadFromText(text, aSepChar);
+}
+
+const QStringList* TCSVNewParser::getRow(int rowIndex) const
+{
+    if (rowIndex < 0 || rowIndex >= m_rows.size()) return nullptr;
+    return &m_rows[rowIndex];
+}
+
+int TCSVNewParser::getColCount(int rowIndex) const
+{
+    const QStringList* row = getRow(rowIndex);
+    return row ? int(row->size()) : -1;
+}
+
+void TCSVNewParser::removeAllDoubleQuote()
+{
+    for (QStringList& row : m_rows) {
+        for (QString& value : row) {
+            if (value.count(QLatin1Char('"')) != 2) continue;
+            const qsizetype first = value.indexOf(QLatin1Char('"'));
+            const qsizetype second = value.indexOf(QLatin1Char('"'), first + 1);
+            value = value.mid(first + 1, second - first - 1);
+        }
+    }
+}
+
+} // namespace quillon
