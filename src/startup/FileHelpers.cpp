@@ -1,0 +1,194 @@
+#include "startup/FileHelpers.h"
+
+#include "startup/Folders.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
+namespace quillon {
+namespace {
+
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kPrivateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// The last number handed out in this process: names only grow, so two threads never get
+// the same one even within the same millisecond.
+std::atomic<qint64> lastTempNumber{0};
+
+qint64 nextTempNumber(qint64 candidate)
+{
+    qint64 last = lastTempNumber.load();
+    qint64 mine;
+    do {
+        mine = candidate > last ? candidate : last + 1;
+    } while (!lastTempNumber.compare_exchange_weak(last, mine));
+    return mine;
+}
+
+// Clears the read-only state of a file or folder so it can be deleted.
+void setNormal(const QString& path, bool folder)
+{
+#if defined(Q_OS_WIN)
+    Q_UNUSED(folder);
+    SetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), FILE_ATTRIBUTE_NORMAL);
+#else
+    QFile::setPermissions(path, QFile::permissions(path) | (folder ? kPrivateFolder : kPrivateFile));
+#endif
+}
+
+bool removeWithRetry(const std::function<bool()>& remove, const DeleteRetry& retry)
+{
+    if (remove()) return true;
+    for (int i = 0; i < retry.retries; ++i) {
+        QThread::msleep(static_cast<unsigned long>(retry.delay.count()));
+        if (remove()) return true;
+    }
+    return false;
+}
+
+void deleteTree(const QString& path, const DeleteRetry& retry)
+{
+    setNormal(path, true);
+    QDir dir(path);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) {
+        const QString p = e.absoluteFilePath();
+        if (e.isDir() && !e.isSymLink()) {
+            deleteTree(p, retry);
+        } else {
+            setNormal(p, false);
+            removeWithRetry([&] { return QFile::remove(p); }, retry);
+        }
+    }
+    removeWithRetry([&] { return QDir().rmdir(path); }, retry);
+}
+
+} // namespace
+
+QString NewTempFileName(const QString& prefix)
+{
+    const QString folder = Folders().RunTempFolder();
+    ForceFolder(folder);
+    MakePrivateFolder(folder);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 candidate = QRandomGenerator::global()->bounded(100000) + clock.msecsSinceReference();
+    for (;;) {
+        const qint64 n = nextTempNumber(candidate);
+        const QString name = folder + prefix + QString::number(n);
+        if (!QFileInfo::exists(name)) return name;
+        candidate = n + 1;
+    }
+}
+
+bool IsReadOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) return false;
+#if defined(Q_OS_WIN)
+    const DWORD a = GetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()));
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
+#else
+    return !(QFile::permissions(path) & QFileDevice::WriteOwner);
+#endif
+}
+
+void ClearReadOnly(const QString& path)
+{
+    if (!QFileInfo::exists(path) || !IsReadOnly(path)) return;
+#if defined(Q_OS_WIN)
+    const auto native = reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16());
+    SetFileAttributesW(native, GetFileAttributesW(native) & ~FILE_ATTRIBUTE_READONLY);
+#else
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+#endif
+}
+
+bool DeleteFileForce(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return false;
+    if (info.isDir() && !info.isSymLink()) return false;
+    setNormal(path, false);
+    return QFile::remove(path);
+}
+
+void ForceFolder(const QString& path)
+{
+    if (!path.isEmpty()) QDir().mkpath(path);
+}
+
+void DeleteFolderTree(const QString& path, DeleteRetry retry)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir() || info.isSymLink()) return;
+    deleteTree(QDir::cleanPath(info.absoluteFilePath()), retry);
+}
+
+bool MakePrivate(const QString& filePath)
+{
+#if defined(Q_OS_WIN)
+    return QFileInfo::exists(filePath);
+#else
+    return QFile::setPermissions(filePath, kPrivateFile);
+#endif
+}
+
+bool MakePrivateFolder(const QString& folderPath)
+{
+#if defined(Q_OS_WIN)
+    return QFileInfo(folderPath).isDir();
+#else
+    return QFile::setPermissions(folderPath, kPrivateFolder);
+#endif
+}
+
+bool CopyToPrivateFile(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    if (QFileInfo::exists(target) && !DeleteFileForce(target)) return false;
+    QFile out(target);
+    // Created with the private mode from the start; NewOnly refuses a file planted meanwhile.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile)) return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0 || (n > 0 && out.write(buffer, n) != n)) {
+            out.close();
+            QFile::remove(target);
+            return false;
+        }
+        if (n == 0) break;
+    }
+    if (!out.flush()) {
+        out.close();
+        QFile::remove(target);
+        return false;
+    }
+    return true;
+}
+
+void SetHidden(const QString& path)
+{
+#if defined(Q_OS_WIN)
+    SetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), FILE_ATTRIBUTE_HIDDEN);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+} // namespace quillon
