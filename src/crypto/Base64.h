@@ -1,0 +1,28 @@
+#pragma once
+// TBase64: Base64 with the standard alphabet, the decoder's tolerances and error texts.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace quillon {
+
+class TBase64 {
+public:
+    // No line breaks; the final group is completed with "=" when TerminateWithEqualSigns.
+    static QString Encode(QByteArrayView bytes, bool TerminateWithEqualSigns = true);
+    // The same as ASCII bytes.
+    static QByteArray EncodeToBytes(QByteArrayView bytes, bool TerminateWithEqualSigns = true);
+
+    // Blanks (codes <= 32) around the text and every CR and LF inside it are ignored; "="
+    // padding is optional. Fails with Error "Wrong decoded message length" or
+    // "Wrong character in decoded message".
+    static QByteArray Decode(QStringView EncodedText);
+    // The same over ANSI/ASCII bytes (every byte taken as one character).
+    static QByteArray Decode(QByteArrayView EncodedText);
+
+    // Lines of Column characters joined by CR LF, none after the last; Column <= 0 returns
+    // the text unchanged.
+    static QString NewLineAfterColumn(const QString& EncodedText, int Column);
+};
+
+} // namespace quillon

@@ -1,0 +1,70 @@
+#pragma once
+// TCBCEncrypt: the legacy CBC form of an encrypted filing, and the file, string and
+// stream plumbing shared with TAESEncrypt.
+//
+// Legacy form (raw bytes, a multiple of 16, at least 48): the plain data P, its CRC-32
+// text, then n = 1..16 padding bytes whose hex digits spell n in decimal; blocks chained
+// with K1 = MD5(PW + salt) from IV = MD5(blocks 2..k), and every odd block then combined
+// with K2 = MD5(reversed PW + salt).
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+namespace quillon {
+
+class TCBCEncrypt {
+public:
+    TCBCEncrypt() = default;
+    virtual ~TCBCEncrypt() = default;
+    TCBCEncrypt(const TCBCEncrypt&) = delete;
+    TCBCEncrypt& operator=(const TCBCEncrypt&) = delete;
+
+    // Password, taken as its ANSI bytes; set before each operation.
+    QString PW;
+
+    // Fails with AesError "File Name is Empty!!" for an empty name, IoError when the file
+    // cannot be opened; otherwise as DoDecrypt.
+    void DecryptByFile(const QString& FilePathWithName = QString());
+    void DecryptByString(const QString& data);
+    void DecryptByBytes(const QByteArray& data);
+    // The stream's position is 0 afterwards, also on failure.
+    void DecryptByStream(QIODevice& Stream);
+    void EncryptByFile(const QString& FilePathWithName = QString());
+    void EncryptByString(const QString& data);
+    void EncryptByBytes(const QByteArray& data);
+    void EncryptByStream(QIODevice& Stream);
+
+    // Writes the result buffer to the file, created or replaced. The file appears only
+    // once it has been written whole (an old file stays as it was on failure).
+    void SaveToFile(const QString& FileName = QString());
+    // Writes the result buffer at position 0; both positions are 0 afterwards.
+    void SaveToStream(QIODevice& Stream);
+    // The result buffer as ANSI text, and as bytes.
+    QString getString() const;
+    const QByteArray& Result() const { return m_result; }
+    const QByteArray& Source() const { return m_source; }
+
+    QString getInputFileName() const { return m_inputFileName; }
+    QString getOutputFileName() const { return m_outputFileName; }
+
+protected:
+    // Each reads the whole stream from its start and leaves the output in the result buffer.
+    virtual void DoEncrypt(QIODevice& stream);
+    virtual void DoDecrypt(QIODevice& stream);
+
+    // The legacy form over bytes in memory.
+    void encryptLegacy(const QByteArray& plain);
+    void decryptLegacy(const QByteArray& sealed);
+
+    static QByteArray readWhole(QIODevice& stream);
+
+    QByteArray m_source;
+    QByteArray m_result;
+
+private:
+    QString m_inputFileName;
+    QString m_outputFileName;
+};
+
+} // namespace quillon

@@ -1,0 +1,23 @@
+#pragma once
+// CryptFile: the file operation through which start-up (message table) and the delivery
+// form (tax-office table) use the password file cipher.
+#include "crypto/Encrypt.h"
+
+#include <QString>
+
+namespace quillon {
+
+enum CryptDirection { CryptEncrypt = 0, CryptDecrypt = 1 };
+
+// Encrypts (iiEnDe 0) or decrypts (1) isSouPath with isPW and the kind.
+// With a destination: the output goes to a temporary file in the destination's folder and
+// replaces isDesPath only once the operation has succeeded, so a failure leaves an old
+// destination as it was and no partial file; returns isDesPath.
+// Without a destination: returns the output read as ANSI text.
+// After a successful encryption the source file is deleted. Failures propagate unchanged.
+QString CryptFile(TEncrypt& Encrypt, const QString& isSouPath, const QString& isDesPath, const QString& isPW,
+                  int iiEnDe, TTaxType tax);
+// The same with a fresh component.
+QString CryptFile(const QString& isSouPath, const QString& isDesPath, const QString& isPW, int iiEnDe, TTaxType tax);
+
+} // namespace quillon
