@@ -1,0 +1,78 @@
+#include "formatdef/Definitions.h"
+
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+// Static libraries drop the resource initialiser unless someone refers to it; it has to be
+// named outside any namespace.
+static void InitDefinitionsResource()
+{
+    Q_INIT_RESOURCE(formatdef_definitions);
+}
+
+namespace quillon {
+
+namespace {
+
+constexpr QStringView kResourceFolder = u":/definitions";
+
+QString ResourcePath(QStringView name)
+{
+    const QStringList entries = QDir(kResourceFolder.toString()).entryList(QDir::Files);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return kResourceFolder.toString() + u'/' + entry;
+    return {};
+}
+
+} // namespace
+
+std::optional<QJsonObject> ParseDefinitions(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || document.isNull()) return std::nullopt;
+    if (!document.isObject())
+        throw JsonError(QStringLiteral("JSON document: cannot convert %1 to object")
+                            .arg(document.isArray() ? QStringLiteral("array") : QStringLiteral("value")));
+    return document.object();
+}
+
+std::optional<QJsonObject> LoadDefinitionsFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("無法開啟檔案：%1").arg(path));
+    return ParseDefinitions(file.readAll());
+}
+
+std::optional<QJsonObject> LoadDefinitionsResource(QStringView name)
+{
+    InitDefinitionsResource();
+    const QString path = ResourcePath(name);
+    if (path.isEmpty()) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return ParseDefinitions(file.readAll());
+}
+
+const SharedDefinitions& EmbeddedDefinitions()
+{
+    static const SharedDefinitions shared = [] {
+        SharedDefinitions loaded;
+        try {
+            loaded.document = LoadDefinitionsResource();
+        } catch (const Error& e) {
+            loaded.error = e.message();
+        }
+        return loaded;
+    }();
+    return shared;
+}
+
+} // namespace quillon
