@@ -1,0 +1,134 @@
+#include "verify/ErrorList.h"
+
+#include "platform/Error.h"
+#include "platform/SysText.h"
+#include "verify/ErrorCatalog.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr qsizetype kPieceWidth = 500;
+const QString kPieceIndent(13, QLatin1Char(' '));
+const QString kCR(QLatin1Char('\r'));
+
+} // namespace
+
+TError::TError(std::shared_ptr<const TErrorCatalog> catalog)
+    : m_catalog(catalog ? std::move(catalog) : TErrorCatalog::Default())
+{
+}
+
+TError::~TError() = default;
+
+void TError::Clear()
+{
+    m_items.clear();
+    m_fatalError = false;
+}
+
+QString TError::GetStringId(const QString& text)
+{
+    // 1-based positions, 0 when absent.
+    const qsizetype a = text.indexOf(QStringLiteral(" 《")) + 1;
+    const qsizetype b = text.indexOf(QStringLiteral("》")) + 1;
+    if (a < b) {
+        const qsizetype length = b - a - 2;
+        return length > 0 ? text.mid(a + 1, length) : QString();
+    }
+    if (a == 0 || b == 0) return SysTrim(text);
+    return QString();
+}
+
+QString TError::BreakMessage(const QString& msg)
+{
+    if (msg.size() <= kPieceWidth) return msg;
+    QString out;
+    out.reserve(msg.size() + (msg.size() / kPieceWidth + 1) * (kPieceIndent.size() + 1));
+    qsizetype pos = 0;
+    bool first = true;
+    while (pos < msg.size()) {
+        qsizetype take = qMin(kPieceWidth, msg.size() - pos);
+        // Never end a piece between the two halves of a surrogate pair.
+        if (take > 1 && pos + take < msg.size() && msg.at(pos + take - 1).isHighSurrogate()) --take;
+        if (!first) out += kPieceIndent;
+        out += QStringView(msg).mid(pos, take);
+        out += kCR;
+        pos += take;
+        first = false;
+    }
+    return out;
+}
+
+void TError::Add(const QString& id, const QString& msg, const QString& dtl)
+{
+    if (m_catalog->IsFatalErrorCode(GetStringId(id))) m_fatalError = true;
+    if (!m_canDuplicate) {
+        for (const auto& item : m_items)
+            if (item->Err_ID == id) return;
+    }
+    auto item = std::make_unique<TErrMsgData>();
+    // 0205 was once split under the shared code 02##; it is reported as 0205 again.
+    item->Err_ID = id == QStringLiteral(" 《02##》 ") ? QStringLiteral(" 《0205》 ") : id;
+    item->Err_Msg = BreakMessage(msg);
+    item->Err_Dtl = dtl;
+    m_items.push_back(std::move(item));
+}
+
+void TError::InportError(const TError& errors)
+{
+    // Copy first: `errors` may be this very list.
+    std::vector<TErrMsgData> source;
+    source.reserve(errors.m_items.size());
+    for (const auto& item : errors.m_items) source.push_back(*item);
+    for (const auto& item : source) {
+        const QString code = GetStringId(item.Err_ID);
+        if (m_catalog->IsFatalErrorCode(code)) {
+            Add(item.Err_ID, item.Err_Msg, item.Err_Dtl);
+            m_errorListN.append(code);
+        } else {
+            m_fatalError = true;
+            m_errorListY.append(code);
+        }
+    }
+}
+
+const TErrMsgData* TError::itemAt(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw Error(QStringLiteral("陣列中不存在的引數%1").arg(index));
+    return m_items[size_t(index)].get();
+}
+
+PErrMsgData TError::GetErrorMsg(int index)
+{
+    return const_cast<PErrMsgData>(itemAt(index));
+}
+
+const TErrMsgData* TError::GetErrorMsg(int index) const
+{
+    return itemAt(index);
+}
+
+void TError::SetErrorMsg(int index, const TErrMsgData& data)
+{
+    *GetErrorMsg(index) = data;
+}
+
+QString TError::ComposeErrorStr() const
+{
+    QString out;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const TErrMsgData& item = *m_items[i];
+        if (i == 0) out += QLatin1Char(' ');
+        out += item.Err_ID;
+        out += QStringLiteral("  ");
+        out += item.Err_Msg;
+        out += kCR;
+        out += item.Err_Dtl;
+        out += kCR;
+    }
+    return out;
+}
+
+} // namespace quillon

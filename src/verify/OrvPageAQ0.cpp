@@ -1,0 +1,286 @@
+#include "verify/OrvPageAQ0.h"
+
+#include "formatdef/IdHelpers.h"
+#include "platform/SysText.h"
+#include "record/StructRecord.h"
+#include "verify/ErrorCatalog.h"
+
+#include <QByteArrayView>
+
+#include <array>
+#include <limits>
+
+namespace quillon {
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kIndent(13, QLatin1Char(' '));
+const QString kLineA = QStringLiteral("           第 ");
+const QString kLineB = QStringLiteral("　　　　　　　第 ");
+const QString kLineC = QStringLiteral("          　　　　　　　第 ");
+const QString kAfterA = QStringLiteral("  行  ");
+const QString kAfterB = QStringLiteral(" 行  ");
+const QString kWideChars = QStringLiteral(" 格式錯誤(不可有全型或中文字)");
+
+const QString kItemNoBlank = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位空白");
+const QString kItemNoValue = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位：【");
+const QString kItemNameBlank = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術名稱」欄位空白");
+const QString kYearNotDigits =
+    QStringLiteral(" 行  以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度︰【");
+const QString kWrongId = QStringLiteral("「本次技術或智慧財產權入股作價認股資料統一編號或身分證字號」有誤：");
+const QString kCloseBracket = QStringLiteral("】");
+
+const QString kIdAQ03 = QStringLiteral(" 《AQ03》 ");
+const QString kIdAQ04 = QStringLiteral(" 《AQ04》 ");
+const QString kIdAQ05 = QStringLiteral(" 《AQ05》 ");
+
+struct Labelled {
+    const char16_t* field;
+    QString label;
+};
+
+const std::array<Labelled, 4> kWide01 = {{
+    {u"R_04", QStringLiteral("【技術或智慧財產權入股之專利權或專門技術項號】：")},
+    {u"R_07", QStringLiteral("【認股年度 (A)】：")},
+    {u"R_09", QStringLiteral("【符合條例註記】：")},
+    {u"R_10", QStringLiteral("【以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度】：")},
+}};
+
+const std::array<Labelled, 14> kLabels02 = {{
+    {u"R_04", QStringLiteral("【技術或智慧財產權入股之專利權或專門技術項號】：")},
+    {u"R_06", QStringLiteral("【統一編號或身分證字號 (D)】：")},
+    {u"R_07", QStringLiteral("【證號註記】：")},
+    {u"R_08", QStringLiteral("【每股發行(認購)價格(E)】：")},
+    {u"R_09", QStringLiteral("【作價認股之股數(F)】：")},
+    {u"R_10", QStringLiteral("【認股金額(G)】：")},
+    {u"R_11", QStringLiteral("【技術或智慧財產權作價方式 (H)】：")},
+    {u"R_13", QStringLiteral("【截至上年度止尚未轉讓之緩課股數 (K，本年度認股者，K=F)】：")},
+    {u"R_14", QStringLiteral("【轉讓或撥轉至往來證券商保管劃撥帳戶股數 (L)】：")},
+    {u"R_17", QStringLiteral("【符合條例註記】：")},
+    {u"R_18", QStringLiteral("【股東戶號(B1)】：")},
+    {u"R_19", QStringLiteral("【原股東戶號(O1)】：")},
+    {u"R_20", QStringLiteral("【原公司統一編號(O2)】：")},
+    {u"R_21", QStringLiteral("【我國學術或研究機構統一編號(O3)】：")},
+}};
+
+// Indexes into kLabels02 of the numeric fields R_04, R_08, R_09, R_10, R_13, R_14.
+constexpr std::array<int, 6> kNumeric02 = {0, 3, 4, 5, 7, 8};
+
+// The tests look at a field's value as AsString gives it (padded with blanks to its width).
+// The padding is ASCII and every character above U+007F is encoded with bytes of 0x80 and
+// more (an invalid sequence decodes to U+FFFD), so most tests can read the stored UTF-8 bytes
+// directly and a text is only built for a finding.
+
+bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+QByteArrayView trimmedBytes(QByteArrayView v)
+{
+    qsizetype b = 0, e = v.size();
+    while (b < e && isBlankByte(v[b])) ++b;
+    while (e > b && isBlankByte(v[e - 1])) --e;
+    return v.sliced(b, e - b);
+}
+
+// blank: empty after removing blanks and control characters at both ends.
+bool isBlank(const TXField& f) { return trimmedBytes(f.Value()).isEmpty(); }
+
+// wide: some character above U+007F.
+bool isWide(const TXField& f)
+{
+    for (char c : f.Value())
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+bool isDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+bool allDigitsOrPoints(QByteArrayView v)
+{
+    for (char c : v)
+        if (!isDigitOrPoint(c)) return false;
+    return true;
+}
+
+// digits-or-points of the padded value: a value shorter than its width gains a blank.
+bool isDigitsOrPoints(const TXField& f)
+{
+    const QByteArrayView v = f.Value();
+    if (!allDigitsOrPoints(v)) return false;
+    return v.size() >= f.DataLen(); // all ASCII, so bytes are characters
+}
+
+// bad-number: not blank, and neither digits-or-points nor "-" followed by digits-or-points.
+bool isBadNumber(const TXField& f)
+{
+    const QByteArrayView t = trimmedBytes(f.Value());
+    if (t.isEmpty()) return false;
+    if (allDigitsOrPoints(t)) return false;
+    if (t[0] == '-' && allDigitsOrPoints(t.sliced(1))) return false;
+    return true;
+}
+
+// sign-letter: holds "!" or an upper-case letter J..R.
+bool isSignLetter(const TXField& f)
+{
+    for (char c : f.Value())
+        if (c == '!' || (c >= 'J' && c <= 'R')) return true;
+    return false;
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    return -1;
+}
+
+// integer-zero: the platform's text-to-integer reading of the padded value gives 0, where a
+// text that is not exactly a 32-bit integer reads as 0 too.
+bool isIntegerZero(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
+        negative = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    int base = 10;
+    if (i < s.size() && s[i] == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == QLatin1Char('0')
+               && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size()) return true; // no digits: not an integer
+    const qint64 limit = negative ? qint64(std::numeric_limits<qint32>::max()) + 1
+                                  : qint64(std::numeric_limits<qint32>::max());
+    qint64 value = 0;
+    for (; i < s.size(); ++i) {
+        const int d = hexDigit(s[i]);
+        if (d < 0 || d >= base) return true; // something follows the digits
+        value = value * base + d;
+        if (value > limit) return true; // beyond 32 bits
+    }
+    return value == 0;
+}
+
+} // namespace
+
+struct TORV_PAGEAQ0::Collectors {
+    QString g1, g2, g3, g4, g5;
+};
+
+TORV_PAGEAQ0::TORV_PAGEAQ0(std::shared_ptr<const TErrorCatalog> catalog, MessageBoxes* boxes)
+    : m_catalog(catalog ? std::move(catalog) : TErrorCatalog::Default()), m_boxes(boxes), m_errors(m_catalog)
+{
+}
+
+void TORV_PAGEAQ0::SetData(TStructRecord* page01, TStructRecord* page02)
+{
+    m_page01 = page01;
+    m_page02 = page02;
+    m_detailCount = page01 ? page01->Count() : 0;
+}
+
+void TORV_PAGEAQ0::Clear()
+{
+    m_errors.Clear();
+}
+
+void TORV_PAGEAQ0::Verify()
+{
+    Collectors g;
+    if (m_page01 && m_page01->Count() > 0) verify01(g);
+    if (m_page02 && m_page02->Count() > 0) verify02(g);
+    report(g);
+}
+
+void TORV_PAGEAQ0::verify01(Collectors& g)
+{
+    TStructRecord& page = *m_page01;
+    TXField& lineNo = page.FieldByName(u"FromLineNo");
+    TXField& r04 = page.FieldByName(u"R_04");
+    TXField& r05 = page.FieldByName(u"R_05");
+    TXField& r10 = page.FieldByName(u"R_10");
+    std::array<TXField*, kWide01.size()> wide{};
+    for (size_t i = 0; i < kWide01.size(); ++i) wide[i] = &page.FieldByName(kWide01[i].field);
+
+    for (page.First(); !page.Eof(); page.Next()) {
+        const auto lineHead = [&] { return kCRLF + kIndent + kLineA + lineNo.Text() + kAfterA; };
+        if (isBlank(r04)) {
+            g.g1 += lineHead() + kItemNoBlank;
+        } else {
+            const QString value = r04.AsString();
+            if (isIntegerZero(value)) g.g1 += lineHead() + kItemNoValue + value + kCloseBracket;
+        }
+        if (isBlank(r05)) g.g1 += lineHead() + kItemNameBlank;
+        for (size_t i = 0; i < wide.size(); ++i) {
+            if (isWide(*wide[i]))
+                g.g4 += kLineB + lineNo.Text() + kAfterA + kWide01[i].label + wide[i]->AsString() + kWideChars + kCRLF;
+        }
+        if (!isDigitsOrPoints(r10))
+            g.g4 += kLineB + lineNo.Text() + kYearNotDigits + r10.AsString() + kCloseBracket + kCRLF;
+    }
+}
+
+void TORV_PAGEAQ0::verify02(Collectors& g)
+{
+    TStructRecord& page = *m_page02;
+    TXField& lineNo = page.FieldByName(u"FromLineNo");
+    std::array<TXField*, kLabels02.size()> fields{};
+    for (size_t i = 0; i < kLabels02.size(); ++i) fields[i] = &page.FieldByName(kLabels02[i].field);
+    TXField& r04 = *fields[0];
+    TXField& r06 = *fields[1];
+    TXField& r07 = *fields[2];
+
+    for (page.First(); !page.Eof(); page.Next()) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (isWide(*fields[i]))
+                g.g5 += kLineC + lineNo.Text() + kAfterA + kLabels02[i].label + fields[i]->AsString() + kWideChars
+                    + kCRLF;
+        }
+        for (int i : kNumeric02) {
+            const TXField& f = *fields[size_t(i)];
+            const bool bad = isBadNumber(f);
+            const bool sign = isSignLetter(f);
+            if (!bad && !sign) continue;
+            const QString line = kLineC + lineNo.Text() + kAfterB + kLabels02[size_t(i)].label + f.AsString() + kCRLF;
+            if (bad) g.g5 += line;
+            if (sign) g.g5 += line;
+        }
+        const auto lineHead = [&] { return kCRLF + kIndent + kLineA + lineNo.Text() + kAfterA; };
+        if (isBlank(r04)) {
+            g.g2 += lineHead() + kItemNoBlank;
+        } else {
+            const QString value = r04.AsString();
+            if (isIntegerZero(value)) g.g2 += lineHead() + kItemNoValue + value + kCloseBracket;
+        }
+        const QString id = r06.AsString();
+        if (CheckIDByKind(id, false, r07.AsNumber())) g.g3 += lineHead() + kWrongId + id;
+    }
+}
+
+void TORV_PAGEAQ0::report(const Collectors& g)
+{
+    const struct {
+        const QString& text;
+        const QString& id;
+        const char16_t* code;
+    } groups[] = {
+        {g.g1, kIdAQ03, u"AQ03"}, {g.g2, kIdAQ03, u"AQ03"}, {g.g3, kIdAQ04, u"AQ04"},
+        {g.g4, kIdAQ05, u"AQ05"}, {g.g5, kIdAQ05, u"AQ05"},
+    };
+    for (const auto& group : groups) {
+        if (group.text.isEmpty()) continue;
+        const QString message = m_catalog->GetErrorCodeMessage(QString::fromUtf16(group.code), m_boxes);
+        m_errors.Add(group.id, message, kCRLF + group.text + kCRLF + kCRLF);
+    }
+}
+
+} // namespace quillon
