@@ -158,6 +158,7 @@ private:
     void FillFields(QByteArrayView record, int lineNo);
     void SetLineNoField(int lineNo);
     QString KeyText() const;
+    QString LineNoText() const;
     bool KeySeen(const QString& key);
 
     QString m_name;
@@ -191,7 +192,7 @@ private:
     QList<TXField*> m_keyFields;
     QString m_keyLabels;
     QSet<QString> m_seenKeys; // fetch-time key check
-    QByteArray m_lineNoText; // FromLineNo's own bytes when the record does not hold them
+    char m_lineNoText[16] = {}; // FromLineNo's bytes when filled from a stored record
 };
 
 } // namespace quillon

@@ -1,0 +1,34 @@
+#pragma once
+// Small text routines of the record engine: the platform's integer reading, UTF-16 unit
+// counts over UTF-8 bytes, and message formats with "%s"/"%d" placeholders.
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <initializer_list>
+
+namespace quillon::engine {
+
+// The platform's text-to-integer reading: leading spaces, optional sign, decimal digits
+// ("$" or "0x" for hexadecimal). `whole` is true only when nothing follows the digits and
+// the value fits 64 bits; otherwise `value` is the leading integer part (0 when none).
+struct IntegerText {
+    qint64 value = 0;
+    bool whole = false;
+};
+IntegerText ReadInteger(QStringView text);
+
+// UTF-16 code units of the characters in valid UTF-8 bytes.
+qsizetype Utf16Units(QByteArrayView utf8);
+
+// Byte offset reached from `from` after `units` UTF-16 units. Never splits a character:
+// a character needing more units than remain is left for the next piece. Stops at the end.
+qsizetype AdvanceUnits(QByteArrayView utf8, qsizetype from, qsizetype units);
+
+// Fills "%s" and "%d" in order; the arguments are not scanned again.
+QString FormatMessage(QStringView format, std::initializer_list<QString> args);
+
+// Upper-cases ASCII letters only.
+QString AsciiUpper(QStringView text);
+
+} // namespace quillon::engine

@@ -1,0 +1,43 @@
+#pragma once
+// Buffered forward reading of a structured file: lines ended by CR LF, a lone LF or a lone
+// CR (or only LF), and fixed-size records. Reads in large blocks, never a call per byte.
+// A returned view is valid until the next read, open() or destruction.
+#include "record/EngineSettings.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+
+#include <vector>
+
+namespace quillon {
+
+class LineReader {
+public:
+    // False when the path names no file. Throws StreamError when it cannot be opened.
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const { return m_file.isOpen(); }
+    // The position reached the size the file had when it was opened.
+    bool atEnd() const { return !isOpen() || m_pos >= m_size; }
+
+    QByteArrayView readLine(TLineBreakMode mode);
+    // The next `size` bytes (fewer at the end); size < 1 reads the rest of the file.
+    QByteArrayView readFixed(qsizetype size);
+
+private:
+    bool fill(); // false when the file has nothing more
+    QByteArrayView take(qsizetype length, qsizetype consumed);
+
+    QFile m_file;
+    std::vector<char> m_buf;
+    qsizetype m_begin = 0;    // first unconsumed byte in m_buf
+    qsizetype m_end = 0;      // end of the valid bytes in m_buf
+    qsizetype m_lfFrom = 0;   // no LF in [m_begin, m_lfFrom) (buffer index)
+    qsizetype m_lfAt = -1;    // buffer index of the next LF when known
+    qint64 m_pos = 0;         // file position of m_begin
+    qint64 m_read = 0;        // bytes read from the file so far
+    qint64 m_size = 0;        // file size at opening
+};
+
+} // namespace quillon
