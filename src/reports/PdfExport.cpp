@@ -1,0 +1,139 @@
+#include "reports/PdfExport.h"
+
+#include "platform/Error.h"
+#include "reports/PdfExportDocument.h"
+#include "reports/ReportMessages.h"
+#include "reports/ReportEngine.h"
+#include "startup/Folders.h"
+#include "startup/SharedSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+namespace quillon {
+
+namespace {
+
+QString LockedFileText(const QString& fileName)
+{
+    return QStringLiteral("無法存取以下這個檔案:\n") + fileName +
+           QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。");
+}
+
+// Deletes the target; while it stays, asks the user to close it. False when the user gave up.
+bool RemoveTarget(const QString& fileName, MessageBoxes* boxes)
+{
+    for (;;) {
+        QFile::remove(fileName);
+        if (!QFileInfo::exists(fileName)) return true;
+        if (!boxes || !boxes->AskOKCancel(LockedFileText(fileName))) break;
+    }
+    return !QFileInfo::exists(fileName);
+}
+
+QString ImageFolder(const PdfExportEnvironment& env)
+{
+    QString working = env.workingFolder;
+    if (working.isEmpty()) working = Shared().workingFolder;
+    if (working.isEmpty()) working = Folders().WorkingFolder();
+    return WithTrailingSeparator(working) + ProductCode() + QStringLiteral("PDF/");
+}
+
+// testPDF_000012: report 0, page 12.
+QString ImageBaseName(const QString& folder, int report, int page)
+{
+    return folder + QStringLiteral("testPDF_000") + QString::number(report) + QString::number(page);
+}
+
+// The page at three times its screen size in a 32-bit image, saved as PNG.
+QString RenderPageImage(const ReportPageStore& pages, int index, const QString& baseName)
+{
+    const QSize size = pages.ScreenSize() * 3;
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) throw Error(QStringLiteral("out of memory for a page image"));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        DrawReportPage(painter, pages, index, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    const QString png = baseName + QStringLiteral(".png");
+    if (!image.save(png, "PNG")) throw Error(QStringLiteral("無法儲存圖檔:") + png);
+    return png;
+}
+
+void ReportUndeletableDefault(const PdfExportEnvironment& env, const QString& folder, const QString& fileName)
+{
+    // "TAXE0102" of the message table takes the folder and the file, each followed by LF CR.
+    const QString argument = folder + QStringLiteral("\n\r") + fileName + QStringLiteral("\n\r");
+    if (env.boxes) env.boxes->ShowError(TableMessage(QStringLiteral("TAXE0102"), argument),
+                                        TableMessage(QStringLiteral("TAXE01"), {}));
+}
+
+// Deletes every staged file (reporting each one that stays) and removes the folder.
+void RemoveImageFolder(const QString& folder, const PdfExportEnvironment& env)
+{
+    QDir dir(folder);
+    if (!dir.exists()) return;
+    const auto files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+        if (file.remove()) continue;
+        if (env.reportUndeletable)
+            env.reportUndeletable(folder, name);
+        else
+            ReportUndeletableDefault(env, folder, name);
+    }
+    QDir().rmdir(folder);
+}
+
+struct ImageFolderGuard {
+    QString folder;
+    const PdfExportEnvironment& env;
+    ~ImageFolderGuard() { RemoveImageFolder(folder, env); }
+};
+
+} // namespace
+
+bool ExportReportToPdf(const ReportPageStore& pages, const QString& fileName, const QString& password,
+                       bool openAfter, const PdfExportEnvironment& env)
+{
+    return ExportReportsToPdf({&pages}, fileName, password, openAfter, env);
+}
+
+bool ExportReportsToPdf(const QList<const ReportPageStore*>& reports, const QString& fileName,
+                        const QString& password, bool openAfter, const PdfExportEnvironment& env)
+{
+    if (!RemoveTarget(fileName, env.boxes)) return false;
+
+    const QString folder = ImageFolder(env);
+    QDir().mkpath(folder);
+    bool written = false;
+    {
+        ImageFolderGuard guard{folder, env};
+        try {
+            PdfExportDocument document;
+            for (int r = 0; r < reports.size(); ++r) {
+                const ReportPageStore* pages = reports.at(r);
+                if (!pages) continue;
+                for (int p = 1; p <= pages->PageCount(); ++p) {
+                    const QString png = RenderPageImage(*pages, p - 1, ImageBaseName(folder, r, p));
+                    document.AddPngPage(png, pages->PageSizeNameWithOrientation(), pages->PageSizeMm());
+                }
+            }
+            document.Encrypt(password);
+            written = document.Save(fileName);
+            if (!written || !QFileInfo::exists(fileName)) throw Error(kPdfNotProducedText + fileName);
+        } catch (const Error& e) {
+            throw Error(kPdfFailedText + e.message());
+        } catch (const std::exception& e) {
+            throw Error(kPdfFailedText + QString::fromLocal8Bit(e.what()));
+        }
+    }
+    if (openAfter && env.shell) env.shell->Open(fileName);
+    return true;
+}
+
+} // namespace quillon

@@ -1,0 +1,38 @@
+#pragma once
+// A PDF document of full-page pictures, one per page, encrypted with AES-256 (revision 6):
+// printing in full quality allowed, copying, changing, notes, form filling, extraction for
+// accessibility and assembly refused.
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+namespace quillon {
+
+class PdfExportDocument {
+public:
+    PdfExportDocument();
+    ~PdfExportDocument();
+    PdfExportDocument(const PdfExportDocument&) = delete;
+    PdfExportDocument& operator=(const PdfExportDocument&) = delete;
+
+    // Adds a page of the size named `pageSizeName` ("A4", "A4 Landscape"; `fallbackMm` for a
+    // name the list lacks) with the PNG picture filling it. Throws Error when the file is no
+    // readable picture.
+    void AddPngPage(const QString& pngFile, const QString& pageSizeName, QSizeF fallbackMm);
+    int PageCount() const;
+
+    // The password opens the document and is its owner password too; also when empty.
+    void Encrypt(const QString& password);
+    // Writes the document; throws on writer failures, false when nothing was written.
+    bool Save(const QString& fileName);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The page size of a name of the paper-size list, in points, " Landscape" turning it.
+QSizeF PageSizePoints(const QString& pageSizeName, QSizeF fallbackMm);
+
+} // namespace quillon

@@ -1,0 +1,264 @@
+#include "reports/ReportLayout.h"
+
+#include "reports/Report.h"
+#include "reports/ReportEngine.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace quillon {
+
+namespace {
+
+constexpr double kEpsilonMm = 0.01;
+
+double Px(double mm) { return mm * kPicturePerMm; }
+
+QStringList Paragraphs(const QString& text)
+{
+    QString unified = text;
+    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return unified.split(QLatin1Char('\n'));
+}
+
+// Length of the character (surrogate pair or single unit) at `i`.
+qsizetype CharLength(const QString& s, qsizetype i)
+{
+    return (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+}
+
+QPen ShapePen(const QColor& color, double points, Qt::PenCapStyle cap)
+{
+    QPen pen(color);
+    pen.setWidthF(qMax(0.1, points) * kPictureDpi / 72.0);
+    pen.setCapStyle(cap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+} // namespace
+
+QList<TextLine> WrapAnywhere(const QString& text, const QFont& font, double wrapWidth)
+{
+    const QFontMetricsF fm(font);
+    QList<TextLine> lines;
+    for (const QString& paragraph : Paragraphs(text)) {
+        if (wrapWidth <= 0 || fm.horizontalAdvance(paragraph) <= wrapWidth) {
+            lines.append({paragraph, fm.horizontalAdvance(paragraph)});
+            continue;
+        }
+        qsizetype start = 0;
+        while (start < paragraph.size()) {
+            qsizetype end = start;
+            double width = 0;
+            while (end < paragraph.size()) {
+                const qsizetype next = end + CharLength(paragraph, end);
+                const double w = fm.horizontalAdvance(paragraph.mid(start, next - start));
+                if (w > wrapWidth && end > start) break;
+                end = next;
+                width = w;
+            }
+            // Blanks that do not fit end the line without taking room on the next one.
+            qsizetype resume = end;
+            while (resume < paragraph.size() && paragraph.at(resume) == QLatin1Char(' ')) ++resume;
+            lines.append({paragraph.mid(start, end - start), width});
+            start = resume;
+        }
+    }
+    return lines;
+}
+
+QList<TextLine> WrapAtWords(const QString& line, const QFont& font, double wrapWidth)
+{
+    QString text = line;
+    while (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    if (text.isEmpty()) return {TextLine{}};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    QList<TextLine> lines;
+    layout.beginLayout();
+    for (QTextLine tl = layout.createLine(); tl.isValid(); tl = layout.createLine()) {
+        tl.setLineWidth(wrapWidth > 0 ? wrapWidth : 1e9);
+        lines.append({text.mid(tl.textStart(), tl.textLength()), tl.naturalTextWidth()});
+    }
+    layout.endLayout();
+    return lines;
+}
+
+ReportLayout::ReportLayout(const Report& report)
+    : m_report(report), m_pageMm(report.PageSizeMm()), m_top(report.topMargin),
+      m_bottom(report.PageSizeMm().height() - report.bottomMargin), m_left(report.leftMargin)
+{
+    m_cursor = {0, m_top};
+    m_pages.resize(1);
+}
+
+void ReportLayout::addOp(int page, PaintOp op)
+{
+    if (page >= int(m_pages.size())) m_pages.resize(page + 1);
+    m_pages[page].push_back(std::move(op));
+}
+
+void ReportLayout::PlaceBand(ReportBand& band)
+{
+    if (!band.enabled) return;
+    bool printBand = true;
+    if (band.beforePrint) band.beforePrint(band, printBand);
+    if (!printBand) return;
+
+    // A band that does not fit the rest of the page starts a new one (unless the page is empty).
+    if (m_cursor.y + band.height > m_bottom + kEpsilonMm && m_cursor.y > m_top + kEpsilonMm)
+        m_cursor = {m_cursor.page + 1, m_top};
+    const Position start = m_cursor;
+    Position end{start.page, start.y + band.height};
+
+    for (const auto& item : band.Items()) {
+        if (!item->enabled) continue;
+        ReportItem* raw = item.get();
+        if (auto* label = dynamic_cast<ReportLabel*>(raw))
+            placeLabel(*label, start.page, m_left, start.y);
+        else if (auto* shape = dynamic_cast<ReportShape*>(raw))
+            placeShape(*shape, start.page, m_left, start.y);
+        else if (auto* picture = dynamic_cast<ReportPicture*>(raw))
+            placePicture(*picture, start.page, m_left, start.y);
+        else if (auto* rich = dynamic_cast<ReportRichText*>(raw)) {
+            Position last = flowRichText(*rich, start.page, m_left, start.y);
+            // The band keeps the room below its rich text.
+            last.y += qMax(0.0, band.height - rich->geometry.bottom());
+            if (last.page > end.page || (last.page == end.page && last.y > end.y)) end = last;
+        }
+    }
+    m_cursor = end;
+    if (int(m_pages.size()) <= m_cursor.page) m_pages.resize(m_cursor.page + 1);
+}
+
+void ReportLayout::placeLabel(ReportLabel& label, int page, double left, double top)
+{
+    QString text = label.caption;
+    if (label.onPrint) label.onPrint(label, text);
+    const QFont font = ReportFont(label.fontName, label.fontSize, label.bold);
+    const QFontMetricsF fm(font);
+    QRectF rect(Px(left + label.geometry.left()), Px(top + label.geometry.top()), Px(label.geometry.width()),
+                Px(label.geometry.height()));
+    const bool autoSize = label.geometry.width() <= 0;
+    const QList<TextLine> lines = WrapAnywhere(text, font, (label.wordWrap && !autoSize) ? rect.width() : 0.0);
+    const double lineHeight = fm.lineSpacing();
+    const double textHeight = lineHeight * lines.size();
+    if (autoSize) {
+        double widest = 0;
+        for (const auto& line : lines) widest = std::max(widest, line.width);
+        rect.setWidth(widest);
+    }
+    if (rect.height() <= 0 || (label.autoStretch && textHeight > rect.height())) rect.setHeight(textHeight);
+
+    double y = rect.top();
+    if (label.alignment & Qt::AlignVCenter)
+        y += (rect.height() - textHeight) / 2;
+    else if (label.alignment & Qt::AlignBottom)
+        y += rect.height() - textHeight;
+
+    const bool opaque = !label.transparent;
+    const QColor background = label.background, color = label.color;
+    const Qt::Alignment alignment = label.alignment;
+    addOp(page, [=](QPainter& p) {
+        if (opaque) p.fillRect(rect, background);
+        p.setFont(font);
+        p.setPen(color);
+        double baseline = y + QFontMetricsF(font).ascent();
+        for (const auto& line : lines) {
+            double x = rect.left();
+            if (alignment & Qt::AlignHCenter)
+                x += (rect.width() - line.width) / 2;
+            else if (alignment & Qt::AlignRight)
+                x += rect.width() - line.width;
+            p.drawText(QPointF(x, baseline), line.text);
+            baseline += lineHeight;
+        }
+    });
+}
+
+void ReportLayout::placeShape(const ReportShape& shape, int page, double left, double top)
+{
+    const QRectF g = shape.geometry.translated(left, top);
+    const QRectF rect(Px(g.left()), Px(g.top()), Px(g.width()), Px(g.height()));
+    const ShapeKind kind = shape.kind;
+    const QPen pen = ShapePen(shape.color, shape.penWidth, kind == ShapeKind::Rectangle ? Qt::FlatCap : Qt::SquareCap);
+    addOp(page, [=](QPainter& p) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        switch (kind) {
+        case ShapeKind::Rectangle: {
+            // The outline stays inside the geometry.
+            const double half = pen.widthF() / 2;
+            p.drawRect(rect.adjusted(half, half, -half, -half));
+            break;
+        }
+        case ShapeKind::HorizontalLine:
+            p.drawLine(QPointF(rect.left(), rect.center().y()), QPointF(rect.right(), rect.center().y()));
+            break;
+        case ShapeKind::VerticalLine:
+            p.drawLine(QPointF(rect.center().x(), rect.top()), QPointF(rect.center().x(), rect.bottom()));
+            break;
+        }
+    });
+}
+
+void ReportLayout::placePicture(const ReportPicture& picture, int page, double left, double top)
+{
+    if (picture.image.isNull()) return;
+    const QRectF g = picture.geometry.translated(left, top);
+    const QRectF rect(Px(g.left()), Px(g.top()), Px(g.width()), Px(g.height()));
+    const QImage image = picture.image;
+    addOp(page, [=](QPainter& p) { p.drawImage(rect, image); });
+}
+
+ReportLayout::Position ReportLayout::flowRichText(const ReportRichText& text, int page, double left, double top)
+{
+    const QFont font = ReportFont(text.fontName, text.fontSize, text.bold);
+    const QFontMetricsF fm(font);
+    const double lineMm = fm.lineSpacing() / kPicturePerMm;
+    const double ascent = fm.ascent();
+    const double x = Px(left + text.geometry.left());
+    const double width = Px(text.geometry.width() > 0 ? text.geometry.width() : m_report.PrintableWidthMm());
+    Position at{page, top + text.geometry.top()};
+    const QColor color = text.color;
+    for (const QString& source : text.lines) {
+        for (const TextLine& line : WrapAtWords(source, font, width)) {
+            if (at.y + lineMm > m_bottom + kEpsilonMm && at.y > m_top + kEpsilonMm) at = {at.page + 1, m_top};
+            const double baseline = Px(at.y) + ascent;
+            const QString s = line.text;
+            addOp(at.page, [=](QPainter& p) {
+                p.setFont(font);
+                p.setPen(color);
+                p.drawText(QPointF(x, baseline), s);
+            });
+            at.y += lineMm;
+        }
+    }
+    return at;
+}
+
+ReportPageStore ReportLayout::Finish()
+{
+    ReportPageStore store(m_report.paperSize, m_report.orientation, m_pageMm, kPictureDpi);
+    const QRect bounds(0, 0, qRound(Px(m_pageMm.width())), qRound(Px(m_pageMm.height())));
+    for (const auto& ops : m_pages) {
+        QPicture picture;
+        picture.setBoundingRect(bounds);
+        QPainter painter(&picture);
+        for (const auto& op : ops) op(painter);
+        painter.end();
+        picture.setBoundingRect(bounds);
+        store.AddPage(picture);
+    }
+    return store;
+}
+
+} // namespace quillon

@@ -1,0 +1,50 @@
+#pragma once
+// Real PDF readers for the export tests: qpdf and poppler, run with argument lists.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace quillon::test {
+
+struct ToolResult {
+    int exitCode = -1;
+    QString out; // stdout and stderr
+};
+
+inline ToolResult RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000)) return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+// pdfinfo's "Pages:" value, or -1.
+inline int PdfPageCount(const QString& pdf, const QString& password = {})
+{
+    QStringList args;
+    if (!password.isEmpty()) args << QStringLiteral("-upw") << password;
+    const auto r = RunTool(QStringLiteral("pdfinfo"), args << pdf);
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(r.out);
+    return r.exitCode == 0 && m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// pdfinfo's page sizes in points, one "W x H" per page.
+inline QStringList PdfPageSizes(const QString& pdf, const QString& password = {})
+{
+    QStringList args{QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("999")};
+    if (!password.isEmpty()) args << QStringLiteral("-upw") << password;
+    const auto r = RunTool(QStringLiteral("pdfinfo"), args << pdf);
+    QStringList sizes;
+    const QRegularExpression re(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    for (auto it = re.globalMatch(r.out); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QStringLiteral("%1 x %2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+} // namespace quillon::test

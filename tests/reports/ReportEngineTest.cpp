@@ -1,0 +1,210 @@
+// The report engine: wrapping, placement in millimetres, events, pages and printing.
+#include "reports/ReportEngine.h"
+#include "reports/ReportLayout.h"
+#include "reports/VeriErrLst.h"
+
+#include "PdfClients.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+
+namespace {
+
+struct Environment : ::testing::Environment {
+    void SetUp() override { InstallFontSubstitutions(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// The page at twice its screen size (about 0.13 mm a pixel).
+QImage Render(const ReportPageStore& pages, int index)
+{
+    QImage image(pages.ScreenSize() * 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawReportPage(painter, pages, index, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    return image;
+}
+
+// The bounding box of everything not white, in millimetres of the paper; empty when blank.
+QRectF InkMm(const QImage& image, QSizeF pageMm)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(row[x]) < 160) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0) return {};
+    const double sx = pageMm.width() / image.width(), sy = pageMm.height() / image.height();
+    return QRectF(left * sx, top * sy, (right + 1 - left) * sx, (bottom + 1 - top) * sy);
+}
+
+QRectF InkOfPage(const ReportPageStore& pages, int index = 0) { return InkMm(Render(pages, index), pages.PageSizeMm()); }
+
+QStringList Texts(const QList<TextLine>& lines)
+{
+    QStringList out;
+    for (const auto& l : lines) out << l.text;
+    return out;
+}
+
+} // namespace
+
+TEST(ReportEngine, WrapsBetweenAnyTwoCharactersAndHonoursHardBreaks)
+{
+    const QFont font = ReportFont(QStringLiteral("標楷體"), 10);
+    const double em = QFontMetricsF(font).horizontalAdvance(QStringLiteral("一"));
+    struct Case {
+        QString text;
+        double widthInEm;
+        QStringList lines;
+    } cases[] = {
+        {QStringLiteral("一二三四五"), 2.5, {QStringLiteral("一二"), QStringLiteral("三四"), QStringLiteral("五")}},
+        {QStringLiteral("一二三四 五六"), 4.2, {QStringLiteral("一二三四"), QStringLiteral("五六")}},
+        {QStringLiteral("一\r\n二\n三"), 0, {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}},
+        {QStringLiteral("一二三"), 0.5, {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}},
+        {QStringLiteral("一二三"), 0, {QStringLiteral("一二三")}},
+        {QString(), 3, {QString()}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Texts(WrapAnywhere(c.text, font, c.widthInEm * em)), c.lines) << c.text.toStdString();
+}
+
+TEST(ReportEngine, PlacesItemsInMillimetresFromTheMargins)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ReportBand&)> add;
+        QRectF expected; // mm on paper
+    } cases[] = {
+        {"horizontal line", [](ReportBand& b) { b.AddHorizontalLine("l", 100, 20, 120, 1); }, {30, 110, 100, 0}},
+        {"vertical line", [](ReportBand& b) { b.AddVerticalLine("l", 50, 30, 80, 1); }, {60, 40, 0, 50}},
+        {"rectangle", [](ReportBand& b) { b.AddShape("r", {10, 10, 60, 40}, ShapeKind::Rectangle, 3); }, {20, 20, 60, 40}},
+    };
+    for (const auto& c : cases) {
+        Report report;
+        auto& band = report.AddBand("b", BandKind::Title, 277);
+        c.add(band);
+        const QRectF ink = InkOfPage(report.Prepare());
+        EXPECT_NEAR(ink.left(), c.expected.left(), 0.7) << c.what;
+        EXPECT_NEAR(ink.top(), c.expected.top(), 0.7) << c.what;
+        EXPECT_NEAR(ink.right(), c.expected.right(), 0.7) << c.what;
+        EXPECT_NEAR(ink.bottom(), c.expected.bottom(), 0.7) << c.what;
+    }
+}
+
+TEST(ReportEngine, AlignsLabelTextInsideItsRectangle)
+{
+    for (auto [alignment, expectLeft] : {std::pair{Qt::AlignLeft, true}, std::pair{Qt::AlignRight, false}}) {
+        Report report;
+        auto& label = report.AddBand("b", BandKind::Title, 100).AddLabel("l", {40, 40, 80, 6}, QStringLiteral("統一編號"));
+        label.SetFont(QStringLiteral("標楷體"), 10);
+        label.alignment = alignment | Qt::AlignTop;
+        const QRectF ink = InkOfPage(report.Prepare());
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_NEAR(ink.width(), 4 * 10 * 25.4 / 72, 2.0); // four full-width characters of 10 points
+        if (expectLeft)
+            EXPECT_NEAR(ink.left(), 50, 1.0);
+        else
+            EXPECT_NEAR(ink.right(), 130, 1.0);
+        EXPECT_GT(ink.top(), 49.5);
+        EXPECT_LT(ink.bottom(), 56.5);
+    }
+}
+
+TEST(ReportEngine, EventsChangeTextAndFontAndMayDropTheBand)
+{
+    Report report;
+    auto& band = report.AddBand("b", BandKind::Title, 50);
+    auto& label = band.AddLabel("l", {0, 0, 0, 0}, QStringLiteral("原"));
+    QStringList seen;
+    label.onPrint = [&](ReportLabel& l, QString& text) {
+        seen << text;
+        text = QStringLiteral("一二三四五六七八九十");
+        l.fontSize = 20;
+    };
+    const QRectF ink = InkOfPage(report.Prepare());
+    EXPECT_EQ(seen, QStringList{QStringLiteral("原")});
+    EXPECT_EQ(label.fontSize, 20);
+    EXPECT_NEAR(ink.width(), 10 * 20 * 25.4 / 72, 3.0);
+
+    band.beforePrint = [](ReportBand&, bool& print) { print = false; };
+    EXPECT_TRUE(InkOfPage(report.Prepare()).isEmpty());
+
+    band.beforePrint = nullptr;
+    label.enabled = false;
+    EXPECT_TRUE(InkOfPage(report.Prepare()).isEmpty());
+}
+
+TEST(ReportEngine, RichTextRunsOverPagesInsideTheMargins)
+{
+    TQRVeriErrLst report;
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i) lines << QStringLiteral("　第%1行　審核異常清單的內容 AQ03 ====").arg(i);
+    report.SetErrData(lines);
+    const ReportPageStore pages = report.Prepare();
+    ASSERT_GE(pages.PageCount(), 3);
+    for (int p = 0; p < pages.PageCount(); ++p) {
+        const QRectF ink = InkOfPage(pages, p);
+        ASSERT_FALSE(ink.isEmpty()) << p;
+        EXPECT_GE(ink.top(), 10.0) << p;
+        EXPECT_LE(ink.bottom(), 287.0) << p;
+        EXPECT_GE(ink.left(), 10.0) << p;
+    }
+
+    report.SetErrData({QStringLiteral("一行")});
+    EXPECT_EQ(report.Prepare().PageCount(), 1);
+}
+
+TEST(ReportEngine, LongRichTextLinesWrapAtTheBandWidth)
+{
+    TQRVeriErrLst report;
+    report.SetErrData({QStringLiteral("　媒申檔案：12345678.C01") + QString(89, QLatin1Char(' ')) + QStringLiteral("版本：115.00 1150415")});
+    const QRectF ink = InkOfPage(report.Prepare());
+    EXPECT_LE(ink.right(), 200.0);
+    EXPECT_GT(ink.height(), 6.0); // two lines
+}
+
+TEST(ReportEngine, PaperSizeAndOrientation)
+{
+    Report report;
+    report.orientation = QPageLayout::Landscape;
+    report.AddBand("b", BandKind::Title, 10);
+    const ReportPageStore pages = report.Prepare();
+    EXPECT_EQ(pages.PageSizeNameWithOrientation(), QStringLiteral("A4 Landscape"));
+    EXPECT_NEAR(pages.PageSizeMm().width(), 297, 0.5);
+    EXPECT_EQ(pages.ScreenSize(), QSize(1123, 794));
+    EXPECT_EQ(pages.PageCount(), 1);
+}
+
+TEST(ReportEngine, PrintsEveryStoreWithItsOwnPaper)
+{
+    TQRVeriErrLst list;
+    QStringList lines;
+    for (int i = 0; i < 80; ++i) lines << QStringLiteral("列 %1").arg(i);
+    list.SetErrData(lines);
+    const ReportPageStore portrait = list.Prepare();
+    ASSERT_EQ(portrait.PageCount(), 2);
+    Report wide;
+    wide.orientation = QPageLayout::Landscape;
+    wide.AddBand("b", BandKind::Title, 20).AddLabel("l", {0, 0, 0, 0}, QStringLiteral("橫印"));
+    const ReportPageStore landscape = wide.Prepare();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("print.pdf"));
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(300);
+        ASSERT_TRUE(PrintReportPages(writer, {&portrait, &landscape}));
+    }
+    EXPECT_EQ(test::PdfPageSizes(file), (QStringList{"595 x 842", "595 x 842", "842 x 595"}));
+}
