@@ -44,6 +44,8 @@ void setNormal(const QString& path, bool folder)
     Q_UNUSED(folder);
     SetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), FILE_ATTRIBUTE_NORMAL);
 #else
+    // A link's mode is its target's: never touch a file outside through a planted link.
+    if (QFileInfo(path).isSymLink()) return;
     QFile::setPermissions(path, QFile::permissions(path) | (folder ? kPrivateFolder : kPrivateFile));
 #endif
 }

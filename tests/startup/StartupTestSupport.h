@@ -1,6 +1,7 @@
 #pragma once
 // Temporary program trees for the start-up tests: KOVA/ORV/BIN under a fresh temporary
 // folder, installed as the folder layout of the process while the test runs.
+#include "platform/AnsiCodec.h"
 #include "startup/Folders.h"
 #include "startup/SharedSettings.h"
 
@@ -59,7 +60,7 @@ inline int PosixMode(const QString& path)
 // Lines of a text file (without their ends).
 inline QStringList Lines(const QByteArray& bytes)
 {
-    QString text = QString::fromLatin1(bytes);
+    QString text = FromAnsi(bytes);
     QStringList lines = text.split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
