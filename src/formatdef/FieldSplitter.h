@@ -1,0 +1,40 @@
+#pragma once
+// Splits one line of a filing into its '|'-separated fields. Fields are not trimmed; a field
+// that begins with a double quote runs to its closing quote (a doubled quote inside stands
+// for one), and whatever follows the closing quote up to the next '|' is a field of its own.
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace quillon {
+
+class FieldSplitter {
+public:
+    // The views stay valid until the next Split or until the line's text goes away. Quoted
+    // fields are unescaped into storage of the splitter, so only they allocate.
+    const std::vector<QStringView>& Split(QStringView line);
+
+private:
+    std::vector<QStringView> m_fields;
+    std::vector<QString> m_unquoted;
+};
+
+// Calls onLine(number, line) for each line of text, numbered from 1; lines end at CR LF, LF
+// or CR, and a break at the very end makes no extra empty line.
+template <typename OnLine>
+void ForEachLine(QStringView text, OnLine&& onLine)
+{
+    const char16_t* data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype pos = 0, number = 0;
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && data[end] != u'\r' && data[end] != u'\n') ++end;
+        onLine(++number, text.sliced(pos, end - pos));
+        if (end < size && data[end] == u'\r' && end + 1 < size && data[end + 1] == u'\n') ++end;
+        pos = end + 1;
+    }
+}
+
+} // namespace quillon

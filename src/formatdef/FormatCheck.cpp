@@ -1,0 +1,327 @@
+#include "formatdef/FormatCheck.h"
+
+#include "formatdef/FieldSplitter.h"
+#include "formatdef/JsonLookup.h"
+#include "platform/Error.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace quillon {
+
+// Developer trace of the check; off unless QT_LOGGING_RULES enables it.
+Q_LOGGING_CATEGORY(lcFormatCheck, "quillon.formatcheck", QtInfoMsg)
+
+namespace {
+
+const QString kLayoutHeader = QStringLiteral("錯誤代號0018 資料型態檢查不符:");
+const QString kValueHeader = QStringLiteral("【00】   格式檢查錯誤");
+
+// One field definition, read from the document when a line first reaches it.
+struct FieldRule {
+    bool read = false;
+    qint64 length = 0;
+    QString argument;
+    QStringList constraints;
+};
+
+struct CardRule {
+    QJsonObject definitions;
+    qsizetype count = 0;
+    std::vector<FieldRule> fields;
+
+    const FieldRule& Field(qsizetype k) // k from 1
+    {
+        FieldRule& rule = fields[k - 1];
+        if (!rule.read) {
+            const QJsonObject def = MemberObject(definitions, QString::number(k));
+            rule.length = MemberInteger(def, u"length");
+            if (HasMember(def, u"range")) rule.argument = MemberString(def, u"range");
+            else if (HasMember(def, u"decdefinition")) rule.argument = MemberString(def, u"decdefinition");
+            if (HasMember(def, u"constraint")) rule.constraints = MemberStringArray(def, u"constraint");
+            rule.read = true;
+        }
+        return rule;
+    }
+};
+
+struct TableRule {
+    QString code;
+    bool withSerialNo = false;
+    QJsonObject subTables;
+    QStringList keys;
+    std::vector<std::unique_ptr<CardRule>> cards; // parallel to keys, read on first use
+
+    qsizetype KeyIndex(QStringView key) const
+    {
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            if (keys[i] == key) return i;
+        return -1;
+    }
+
+    // The line's card; null when the document has none for it.
+    CardRule* Card(QStringView serial)
+    {
+        qsizetype i = KeyIndex(serial);
+        if (i < 0 && withSerialNo) {
+            i = KeyIndex(u"serialNo");
+            if (i < 0) MemberObject(subTables, u"serialNo"); // throws: the generic card is missing
+        }
+        if (i < 0) return nullptr;
+        if (!cards[i]) {
+            auto card = std::make_unique<CardRule>();
+            card->definitions = MemberObject(MemberObject(subTables, keys[i]), u"definitions");
+            card->count = MemberCount(card->definitions);
+            card->fields.resize(card->count);
+            cards[i] = std::move(card);
+        }
+        return cards[i].get();
+    }
+};
+
+// What one check has read from the document so far; lives for one call only, so checks on
+// other threads share nothing but the read-only document.
+class DocumentRules {
+public:
+    explicit DocumentRules(const QJsonObject& root) : m_tables(MemberObject(root, u"tableDefinitions")) {}
+
+    TableRule* Table(QStringView code)
+    {
+        if (m_last && m_last->code == code) return m_last;
+        for (const auto& t : m_read)
+            if (t->code == code) return m_last = t.get();
+        if (!HasMember(m_tables, code)) return nullptr;
+        auto table = std::make_unique<TableRule>();
+        const QJsonObject entry = MemberObject(m_tables, code);
+        table->code = code.toString();
+        table->withSerialNo = MemberBool(entry, u"subTableWithSerialNo");
+        table->subTables = MemberObject(entry, u"subTables");
+        table->keys = table->subTables.keys();
+        table->cards.resize(table->keys.size());
+        m_read.push_back(std::move(table));
+        return m_last = m_read.back().get();
+    }
+
+private:
+    QJsonObject m_tables;
+    std::vector<std::unique_ptr<TableRule>> m_read;
+    TableRule* m_last = nullptr;
+};
+
+class FormatCheckRun {
+public:
+    FormatCheckRun(bool checkFields, QStringView selector, const FormatErrorCallback& onError)
+        : m_checkFields(checkFields), m_selector(selector), m_onError(onError)
+    {
+    }
+
+    int Run(QStringView text, const QJsonObject& root)
+    {
+        try {
+            DocumentRules rules(root);
+            FieldSplitter splitter;
+            ForEachLine(text, [&](qsizetype n, QStringView line) { CheckLine(rules, n, splitter.Split(line)); });
+        } catch (...) {
+            Settle();
+            throw;
+        }
+        return Settle();
+    }
+
+    // A file that could not be read or decoded: the layout header alone is reported.
+    [[noreturn]] void FailReading(const QString& message)
+    {
+        m_layout.prepend(kLayoutHeader);
+        Report(m_layout);
+        throw StreamError(message);
+    }
+
+private:
+    void CheckLine(DocumentRules& rules, qsizetype n, const std::vector<QStringView>& fields)
+    {
+        if (fields.size() < 3) {
+            StructureError(QStringLiteral("第%1行, 表號, 流水號無此表定義").arg(n));
+            return;
+        }
+        QStringView table, serial;
+        SelectTable(fields, table, serial);
+        if (!m_selector.isEmpty() && serial.size() != 7)
+            StructureError(Prefix(n, table, serial) + QStringLiteral(" 流水號位數不足"));
+        TableRule* tableRule = rules.Table(table);
+        CardRule* card = tableRule ? tableRule->Card(serial) : nullptr;
+        if (!card) {
+            StructureError(Prefix(n, table, serial) + QStringLiteral(" 無此表定義"));
+            return;
+        }
+        const qsizetype count = qsizetype(fields.size());
+        if (count != card->count) {
+            m_structureClean = false;
+            m_sizesClean = false;
+            m_layout.append(Prefix(n, table, serial) +
+                            QStringLiteral(": 欄位個數為:%1, 與定義的%2個欄位相異").arg(count).arg(card->count));
+            qCDebug(lcFormatCheck, "Line %lld: table count = %lldPIO count = %lld, Not Match",
+                    qlonglong(n), qlonglong(card->count), qlonglong(count));
+            return;
+        }
+        if (m_checkFields) CheckFields(*card, n, table, serial, fields);
+    }
+
+    void CheckFields(CardRule& card, qsizetype n, QStringView table, QStringView serial,
+                     const std::vector<QStringView>& fields)
+    {
+        for (qsizetype k = 1; k <= card.count; ++k) {
+            const FieldRule& rule = card.Field(k);
+            const QStringView value = fields[k - 1];
+            for (const QString& name : rule.constraints) {
+                if (CheckDataType(value, name, rule.argument)) continue;
+                if (auto message = DataTypeMessage(name, value, rule.argument))
+                    m_values.append(QStringLiteral("         媒體檔第%1行的第%2").arg(n).arg(k) + *message);
+                break;
+            }
+            if (value.size() > rule.length) {
+                m_sizesClean = false;
+                m_layout.append(Prefix(n, table, serial) +
+                                QStringLiteral("的第%1欄位長度為:%2, 比定義的長度%3長").arg(k).arg(value.size()).arg(rule.length));
+                qCDebug(lcFormatCheck, "  Field %lld is too long: def is %lld, data is %lld", qlonglong(k),
+                        qlonglong(rule.length), qlonglong(value.size()));
+            }
+        }
+    }
+
+    void SelectTable(const std::vector<QStringView>& fields, QStringView& table, QStringView& serial) const
+    {
+        if (m_selector.isEmpty()) {
+            table = fields[1];
+            serial = fields[2];
+            return;
+        }
+        serial = fields[1];
+        table = m_selector;
+        if (m_selector == u"C00" || m_selector == u"X00") {
+            const QStringView kind = fields[2];
+            if (kind == u"1") table = m_selector == u"C00" ? QStringView(u"C01") : QStringView(u"X01");
+            else if (kind == u"2") table = m_selector == u"C00" ? QStringView(u"C02") : QStringView(u"X02");
+        }
+    }
+
+    static QString Prefix(qsizetype n, QStringView table, QStringView serial)
+    {
+        return QStringLiteral("第%1行, 表號: ").arg(n) + table.toString() + QStringLiteral(", 流水號: ") +
+               serial.toString();
+    }
+
+    void StructureError(const QString& message)
+    {
+        m_structureClean = false;
+        m_layoutClean = false;
+        m_layout.append(message);
+    }
+
+    int Settle()
+    {
+        m_layout.prepend(kLayoutHeader);
+        if (!m_structureClean) {
+            Report(m_layout);
+            return m_layoutClean ? kFormatFieldCount : kFormatStructure;
+        }
+        if (!m_checkFields) return kFormatPassed;
+        if (m_sizesClean) {
+            if (m_values.isEmpty()) return kFormatPassed;
+            Report(Framed(m_values));
+            return kFormatValues;
+        }
+        if (!m_values.isEmpty()) m_layout.append(Framed(m_values));
+        Report(m_layout);
+        return kFormatTooLong;
+    }
+
+    static QStringList Framed(const QStringList& values)
+    {
+        QStringList framed;
+        framed.reserve(values.size() + 2);
+        framed.append(kValueHeader);
+        framed.append(values);
+        framed.append(QString(70, u'_'));
+        return framed;
+    }
+
+    void Report(const QStringList& lines) const
+    {
+        if (!m_onError) return;
+        QString text;
+        for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+        m_onError(nullptr, text);
+    }
+
+    const bool m_checkFields;
+    const QStringView m_selector;
+    const FormatErrorCallback& m_onError;
+    bool m_structureClean = true;
+    bool m_layoutClean = true;
+    bool m_sizesClean = true;
+    QStringList m_layout;
+    QStringList m_values;
+};
+
+// Strict UTF-8: a byte-order mark at the start is dropped; any malformed or truncated
+// sequence is an error.
+bool DecodeUtf8(QByteArrayView bytes, QString& text)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+QString NotUtf8Message(const QString& name)
+{
+    if (name.isEmpty()) return QStringLiteral("檔案不是有效的 UTF-8 文字");
+    return QStringLiteral("檔案不是有效的 UTF-8 文字：%1").arg(name);
+}
+
+int CheckDecoded(QByteArrayView bytes, const QString& name, const QJsonObject& root, bool checkFields,
+                 QStringView selector, const FormatErrorCallback& onError)
+{
+    FormatCheckRun run(checkFields, selector, onError);
+    QString text;
+    if (!DecodeUtf8(bytes, text)) run.FailReading(NotUtf8Message(name));
+    return run.Run(text, root);
+}
+
+} // namespace
+
+bool HasUTF8BOM(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    QString text;
+    return DecodeUtf8(bytes, text) && bytes.startsWith("\xEF\xBB\xBF");
+}
+
+int CheckTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,
+                    QStringView tableSelector, const FormatErrorCallback& onError)
+{
+    if (!definitions || !QFile::exists(fileName)) return kFormatPassed;
+    QFile file(fileName);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        FormatCheckRun run(checkFields, tableSelector, onError);
+        run.FailReading(QStringLiteral("無法讀取檔案：%1").arg(fileName));
+    }
+    return CheckDecoded(bytes, fileName, *definitions, checkFields, tableSelector, onError);
+}
+
+int CheckTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields,
+                         QStringView tableSelector, const FormatErrorCallback& onError)
+{
+    if (!definitions) return kFormatPassed;
+    return CheckDecoded(bytes, QString(), *definitions, checkFields, tableSelector, onError);
+}
+
+} // namespace quillon

@@ -1,0 +1,47 @@
+#pragma once
+// The line-by-line format check of a filing file against the table-definition document:
+// table and card of each line, field count, field lengths and value checks. Errors gather in
+// two lists and reach the caller's callback in one piece at the end.
+#include "formatdef/DataTypeCheck.h"
+
+#include <QByteArrayView>
+#include <QJsonObject>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+class QObject;
+
+namespace quillon {
+
+// Result codes of CheckTextFormat.
+enum FormatCheckCode : int {
+    kFormatPassed = 0,        // also: no file, no document, or field checks off and structure clean
+    kFormatFieldCount = 1,    // field-count mismatches only
+    kFormatTooLong = 2,       // structure clean, some field longer than defined
+    kFormatStructure = 3,     // short line, serial number length, or table/card not defined
+    kFormatValues = 5,        // structure and sizes clean, some value check failed
+};
+
+// The sender is always null; the text is the reported list, each line ended by CR LF.
+using FormatErrorCallback = std::function<void(QObject* sender, const QString& text)>;
+
+// The table selector the Verify command passes.
+inline constexpr QStringView kC00Selector = u"C00";
+
+// True when the file exists, is valid UTF-8 and starts with EF BB BF.
+bool HasUTF8BOM(const QString& fileName);
+
+// Checks the file (missing file or no document: 0 at once). A document that lacks a member
+// the check needs throws JsonError, an unreadable file StreamError, a file that is not valid
+// UTF-8 StreamError; in each case the gathered list is still reported first.
+// Safe to run on several threads at once with the same document.
+int CheckTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,
+                    QStringView tableSelector, const FormatErrorCallback& onError = {});
+
+// The same check on the file's bytes already in memory.
+int CheckTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields,
+                         QStringView tableSelector, const FormatErrorCallback& onError = {});
+
+} // namespace quillon

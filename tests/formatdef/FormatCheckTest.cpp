@@ -1,0 +1,328 @@
+// The line-by-line format check against the embedded document and a few small documents.
+#include "formatdef/Definitions.h"
+#include "formatdef/FieldSplitter.h"
+#include "formatdef/FormatCheck.h"
+#include "platform/Error.h"
+#include "support/TestFiles.h"
+#include "FormatdefTesting.h"
+
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+const QString kHeader = QString::fromUtf8("錯誤代號0018 資料型態檢查不符:\r\n");
+const QString kValueHeader = QString::fromUtf8("【00】   格式檢查錯誤\r\n");
+const QString kRule = QString(70, u'_') + "\r\n";
+
+const QJsonObject* Embedded() { return EmbeddedDefinitions().get(); }
+
+struct Outcome {
+    int code = -1;
+    int calls = 0;
+    QString text;
+};
+
+Outcome Check(const QByteArray& bytes, bool checkFields = true, QStringView selector = kC00Selector,
+              const QJsonObject* definitions = Embedded())
+{
+    Outcome out;
+    out.code = CheckTextFormatBytes(bytes, definitions, checkFields, selector, [&](QObject* sender, const QString& text) {
+        EXPECT_EQ(sender, nullptr);
+        ++out.calls;
+        out.text = text;
+    });
+    return out;
+}
+
+QStringList With(QStringList fields, int index, const QString& value)
+{
+    fields[index] = value;
+    return fields;
+}
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace
+
+TEST(FieldSplitter, Fields)
+{
+    struct Case { const char* line; QStringList want; };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a|b", {"a", "b"}},
+        {"a||b", {"a", "", "b"}},
+        {"a|", {"a", ""}},
+        {"|", {"", ""}},
+        {" a | b ", {" a ", " b "}},
+        {"a|\"b|c\"|d", {"a", "b|c", "d"}},
+        {"\"x\"\"y\"", {"x\"y"}},
+        {"\"x\"tail|z", {"x", "tail", "z"}},
+        {"\"open|to end", {"open|to end"}},
+        {"\"q\"|", {"q", ""}},
+        {"a\"b|c", {"a\"b", "c"}},
+    };
+    FieldSplitter splitter;
+    for (const Case& c : cases) {
+        const QString line = QString::fromLatin1(c.line);
+        QStringList got;
+        for (QStringView f : splitter.Split(line)) got.append(f.toString());
+        EXPECT_EQ(got, c.want) << c.line;
+    }
+}
+
+TEST(ForEachLine, BreaksAndNumbers)
+{
+    struct Case { const char* text; QStringList want; };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"\n\n", {"", ""}},
+        {"a\n\r", {"a", ""}},
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        qsizetype expectNumber = 0;
+        ForEachLine(QString::fromLatin1(c.text), [&](qsizetype n, QStringView line) {
+            EXPECT_EQ(n, ++expectNumber);
+            got.append(line.toString());
+        });
+        EXPECT_EQ(got, c.want) << c.text;
+    }
+}
+
+TEST(CheckTextFormat, ResultsAndReports)
+{
+    const QStringList header = HeaderFields(), right = RightFields(), holder = HolderFields();
+    QStringList rightShort = right;
+    rightShort.removeLast();
+    struct Case { const char* what; QByteArray file; bool checkFields; int code; QString text; };
+    const Case cases[] = {
+        {"empty file", "", true, 0, ""},
+        {"clean filing", Filing({header, right, holder, holder}), true, 0, ""},
+        {"field count", Filing({header, rightShort}), true, 1,
+         kHeader + U("第2行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
+        {"short serial", Filing({With(header, 1, "A00000")}), true, 3,
+         kHeader + U("第1行, 表號: C00, 流水號: A00000 流水號位數不足\r\n") +
+             U("第1行, 表號: C00, 流水號: A00000 無此表定義\r\n")},
+        {"field 3 decides the table", Filing({With(header, 2, "1")}), true, 1,
+         kHeader + U("第1行, 表號: C01, 流水號: A000000: 欄位個數為:13, 與定義的9個欄位相異\r\n")},
+        {"empty line", QByteArray(Filing({header}) + "\r\n" + Filing({right})), true, 3,
+         kHeader + U("第2行, 表號, 流水號無此表定義\r\n")},
+        {"two fields", "12345678|A000000\r\n", true, 3, kHeader + U("第1行, 表號, 流水號無此表定義\r\n")},
+        {"exact length", Filing({With(header, 2, QString(30, u'名'))}), true, 0, ""},
+        {"one too long", Filing({With(header, 2, QString(31, u'名'))}), true, 2,
+         kHeader + U("第1行, 表號: C00, 流水號: A000000的第3欄位長度為:31, 比定義的長度30長\r\n")},
+        {"too long, checks off", Filing({With(header, 2, QString(31, u'名')), With(holder, 7, "1.23456")}), false, 0, ""},
+        {"field count, checks off", Filing({rightShort}), false, 1,
+         kHeader + U("第1行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
+        {"price decimals", Filing({header, right, With(holder, 7, "1.23456")}), true, 5,
+         kValueHeader +
+             U("         媒體檔第3行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【1.23456】並未在定義範圍之內\r\n") +
+             kRule},
+        {"worked message", Filing({header, right, holder, With(holder, 7, "12345678901.5")}), true, 5,
+         kValueHeader +
+             U("         媒體檔第4行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【12345678901.5】並未在定義範圍之內\r\n") +
+             kRule},
+        {"too long and a value", Filing({With(holder, 7, "12345678901.5555")}), true, 2,
+         kHeader + U("第1行, 表號: C02, 流水號: 0000002的第8欄位長度為:16, 比定義的長度15長\r\n") + kValueHeader +
+             U("         媒體檔第1行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【12345678901.5555】並未在定義範圍之內\r\n") +
+             kRule},
+        {"structure drops values", Filing({With(holder, 7, "1.23456"), rightShort}), true, 1,
+         kHeader + U("第2行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
+        {"BOM is skipped", QByteArray("\xEF\xBB\xBF") + Filing({header}), true, 0, ""},
+        {"LF and CR lines", header.join(u'|').toUtf8() + "\n" + right.join(u'|').toUtf8() + "\r" +
+                                rightShort.join(u'|').toUtf8(),
+         true, 1, kHeader + U("第3行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
+    };
+    for (const Case& c : cases) {
+        const Outcome got = Check(c.file, c.checkFields);
+        EXPECT_EQ(got.code, c.code) << c.what;
+        EXPECT_EQ(got.text, c.text) << c.what;
+        EXPECT_EQ(got.calls, c.text.isEmpty() ? 0 : 1) << c.what;
+    }
+}
+
+TEST(CheckTextFormat, Selectors)
+{
+    struct Case { const char* line; const char16_t* selector; int code; const char* text; };
+    const Case cases[] = {
+        {"12345678|0000001|1|01|n|d|113|1|114", u"C01", 0, ""},
+        {"12345678|0000001|1|01|n|d|113|1|114", u"C02", 1,
+         "第1行, 表號: C02, 流水號: 0000001: 欄位個數為:9, 與定義的18個欄位相異"},
+        {"12345678|0000001|1", u"X00", 3, "第1行, 表號: X01, 流水號: 0000001 無此表定義"},
+        {"12345678|0000001|2", u"X00", 3, "第1行, 表號: X02, 流水號: 0000001 無此表定義"},
+        {"12345678|0000001|3", u"X00", 3, "第1行, 表號: X00, 流水號: 0000001 無此表定義"},
+        {"12345678|C01|1|01|n|d|113|1|114", u"", 0, ""},
+        {"12345678|C00|0001|x", u"", 3, "第1行, 表號: C00, 流水號: 0001 無此表定義"},
+        {"12345678|ZZZ|0001", u"", 3, "第1行, 表號: ZZZ, 流水號: 0001 無此表定義"},
+    };
+    for (const Case& c : cases) {
+        const Outcome got = Check(QByteArray(c.line) + "\r\n", true, QString::fromUtf16(c.selector));
+        EXPECT_EQ(got.code, c.code) << c.line;
+        EXPECT_EQ(got.text, *c.text ? kHeader + U(c.text) + "\r\n" : QString()) << c.line;
+    }
+}
+
+TEST(CheckTextFormat, ConstraintsOfADocument)
+{
+    // One table "T01" read with the empty selector: ban|T01|serial|value.
+    const auto doc = ParseDefinitions(R"({"tableDefinitions":{"T01":{"subTableWithSerialNo":true,"subTables":{
+        "serialNo":{"definitions":{"1":{"length":8},"2":{"length":3},"3":{"length":4},
+          "4":{"length":9,"constraint":["NUMBER","INTRANGE"],"range":"1..50","decdefinition":"3.2"},
+          "5":{"length":9,"constraint":["INTEGER","ASCII"]}}}}}}})");
+    ASSERT_TRUE(doc.has_value());
+    struct Case { const char* line; int code; const char* message; };
+    const Case cases[] = {
+        {"1|T01|0001|7|-1", 0, ""},
+        {"1|T01|0001|x|1", 5, "         媒體檔第1行的第4欄位定義應為數字，【x】當中包含非數字之字元"},
+        {"1|T01|0001|51|1", 5, "         媒體檔第1行的第4欄位定義應為數字，並介於1到50之間，【51】並未在定義範圍之內"},
+        // An INTEGER failure has no message and stops the field's checks: the check passes.
+        {"1|T01|0001|7|１.5", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome got = Check(QByteArray(c.line) + "\r\n", true, u"", &*doc);
+        EXPECT_EQ(got.code, c.code) << c.line;
+        EXPECT_EQ(got.text, *c.message ? kValueHeader + U(c.message) + "\r\n" + kRule : QString()) << c.line;
+    }
+}
+
+TEST(CheckTextFormat, DocumentErrorsEndTheCheckAfterReporting)
+{
+    struct Case { const char* what; const char* json; const char* lines; const char* error; QString reported; };
+    const Case cases[] = {
+        {"no tableDefinitions", R"({"x":1})", "1|T01|0001\r\n", "JSON member \"tableDefinitions\" not found", ""},
+        {"no subTableWithSerialNo", R"({"tableDefinitions":{"T01":{"subTables":{}}}})", "1|T01|0001\r\n",
+         "JSON member \"subTableWithSerialNo\" not found", ""},
+        {"no generic card", R"({"tableDefinitions":{"T01":{"subTableWithSerialNo":true,"subTables":{"0001":{}}}}})",
+         "1|T01|0002\r\n", "JSON member \"serialNo\" not found", ""},
+        {"no definitions", R"({"tableDefinitions":{"T01":{"subTableWithSerialNo":false,"subTables":{"0001":{}}}}})",
+         "1|T01|0001\r\n", "JSON member \"definitions\" not found", ""},
+        {"no length after a layout error",
+         R"({"tableDefinitions":{"T01":{"subTableWithSerialNo":false,"subTables":{"0001":{"definitions":{"1":{},"2":{},"3":{}}}}}}})",
+         "1|T02|0001\r\n1|T01|0001\r\n", "JSON member \"length\" not found",
+         kHeader + U("第1行, 表號: T02, 流水號: 0001 無此表定義\r\n")},
+        {"range of the wrong type",
+         R"({"tableDefinitions":{"T01":{"subTableWithSerialNo":false,"subTables":{"0001":{"definitions":{"1":{"length":1,"range":5},"2":{},"3":{}}}}}}})",
+         "1|T01|0001\r\n", "JSON member \"range\": cannot convert number to string", ""},
+    };
+    for (const Case& c : cases) {
+        const auto doc = ParseDefinitions(c.json);
+        ASSERT_TRUE(doc.has_value()) << c.what;
+        QString reported;
+        int calls = 0;
+        try {
+            CheckTextFormatBytes(c.lines, &*doc, true, u"", [&](QObject*, const QString& t) { reported = t, ++calls; });
+            ADD_FAILURE() << "no error: " << c.what;
+        } catch (const JsonError& e) {
+            EXPECT_STREQ(e.what(), c.error) << c.what;
+        }
+        EXPECT_EQ(reported, c.reported) << c.what;
+        EXPECT_EQ(calls, c.reported.isEmpty() ? 0 : 1) << c.what;
+    }
+}
+
+TEST(CheckTextFormat, NotUtf8ReportsTheHeaderAlone)
+{
+    for (const QByteArray& bytes : {QByteArray("12345678|A000000|\xFF\r\n"), QByteArray("ok\r\n\xE4\xB8"),
+                                    QByteArray("\xC0\x80"), QByteArray("\xED\xA0\x80")}) {
+        QString reported;
+        int calls = 0;
+        EXPECT_THROW(CheckTextFormatBytes(bytes, Embedded(), true, kC00Selector,
+                                          [&](QObject*, const QString& t) { reported = t, ++calls; }),
+                     StreamError)
+            << bytes.toHex().toStdString();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(reported, kHeader);
+    }
+}
+
+TEST(CheckTextFormat, Files)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("12345678.C01");
+    ASSERT_TRUE(WriteBytes(path, Filing({HeaderFields(), RightFields()}) + "x\r\n"));
+    int calls = 0;
+    const auto count = [&](QObject*, const QString&) { ++calls; };
+    EXPECT_EQ(CheckTextFormat(path, Embedded(), true, kC00Selector, count), 3);
+    EXPECT_EQ(CheckTextFormat(path, nullptr, true, kC00Selector, count), 0);
+    EXPECT_EQ(CheckTextFormat(dir.filePath("missing.C01"), Embedded(), true, kC00Selector, count), 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(CheckTextFormat(path, Embedded(), true, kC00Selector), 3); // no callback
+    EXPECT_THROW(CheckTextFormat(dir.path(), Embedded(), true, kC00Selector, count), StreamError);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(CheckTextFormat, ParallelChecksShareOnlyTheDocument)
+{
+    const QByteArray clean = Filing({HeaderFields(), RightFields(), HolderFields()});
+    const QByteArray bad = Filing({HeaderFields(), With(HolderFields(), 7, "1.23456")});
+    std::vector<int> codes(16, -1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 50 && codes[i] != -2; ++round) {
+                const int code = CheckTextFormatBytes(i % 2 ? bad : clean, Embedded(), true, kC00Selector);
+                codes[i] = code == (i % 2 ? 5 : 0) ? code : -2;
+            }
+        });
+    for (auto& t : threads) t.join();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(codes[i], i % 2 ? 5 : 0) << i;
+}
+
+TEST(HasUTF8BOM, Cases)
+{
+    QTemporaryDir dir;
+    struct Case { const char* what; QByteArray bytes; bool bom; };
+    const Case cases[] = {
+        {"bom and text", "\xEF\xBB\xBF" "12345678|A000000\r\n", true},
+        {"bom alone", "\xEF\xBB\xBF", true},
+        {"no bom", "12345678|A000000\r\n", false},
+        {"two bytes", "\xEF\xBB", false},
+        {"bom, then not UTF-8", "\xEF\xBB\xBF\xFF", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath("f.C01");
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        EXPECT_EQ(HasUTF8BOM(path), c.bom) << c.what;
+    }
+    EXPECT_FALSE(HasUTF8BOM(dir.filePath("missing")));
+}
+
+namespace {
+QStringList g_trace;
+void CollectTrace(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArrayView(context.category) == "quillon.formatcheck") g_trace.append(text);
+}
+} // namespace
+
+TEST(CheckTextFormat, DiagnosticTraceIsOffByDefault)
+{
+    QStringList rightShort = RightFields();
+    rightShort.removeLast();
+    const QByteArray file = Filing({rightShort, With(HeaderFields(), 2, QString(31, u'x'))});
+    const QtMessageHandler previous = qInstallMessageHandler(CollectTrace);
+    g_trace.clear();
+    Check(file);
+    EXPECT_TRUE(g_trace.isEmpty());
+    QLoggingCategory::setFilterRules("quillon.formatcheck.debug=true");
+    Check(file);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_trace, QStringList({"Line 1: table count = 9PIO count = 8, Not Match",
+                                    "  Field 3 is too long: def is 30, data is 31"}));
+}
