@@ -62,8 +62,6 @@ struct VerifyContext {
     const QJsonObject* definitions = nullptr; // the table-definition document; null = none
     // Sets the main window's caption (no-op where there is no window).
     std::function<void(const QString&)> setCaption;
-    // The file to verify; when empty the open dialog asks for one.
-    QString chosenFile;
 };
 
 // Runs the command once. Results reach the user through the seams; the report says what

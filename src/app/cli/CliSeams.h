@@ -1,0 +1,80 @@
+#pragma once
+// The seams as the command-line tool answers them: every dialog the desktop program would
+// show becomes a block of text in the job's transcript, every question is answered No, and
+// the VAN comes from the VanSource the tool was given.
+#include "platform/Seams.h"
+#include "platform/SystemSeams.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quillon::cli {
+
+class CliSeams final : public MessageBoxes, public FileDialogs, public Prompts, public Notices,
+                       public ErrorListView, public Printers {
+public:
+    using VanSource = std::function<std::optional<QString>(const QString& file)>;
+
+    CliSeams(QString file, VanSource van) : m_file(std::move(file)), m_van(std::move(van)) {}
+
+    Seams seams()
+    {
+        Seams s;
+        s.boxes = this;
+        s.files = this;
+        s.prompts = this;
+        s.notices = this;
+        s.errorList = this;
+        s.shell = &m_shell;
+        s.store = &m_store;
+        s.printers = this;
+        s.clock = &m_clock;
+        return s;
+    }
+
+    // Everything the dialogs showed, in order, as the text form prints it.
+    const QString& transcript() const { return m_transcript; }
+
+    void ShowInfo(const QString& text, const QString& caption) override { block(caption, text); }
+    void ShowError(const QString& text, const QString& caption) override { block(caption, text); }
+    bool AskYesNo(const QString& text, const QString& caption) override
+    {
+        block(caption, text + QStringLiteral("\n[No]"));
+        return false;
+    }
+    bool AskOKCancel(const QString& text, const QString& caption) override
+    {
+        block(caption, text + QStringLiteral("\n[Cancel]"));
+        return false;
+    }
+    void ShowApplicationError(const QString& text) override { block(kErrorCaption, text); }
+
+    std::optional<QString> OpenFile(const FileDialogRequest&) override { return m_file; }
+    std::optional<QString> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> AskVan() override { return m_van ? m_van(m_file) : std::nullopt; }
+    std::optional<QString> AskPdfPassword() override { return std::nullopt; }
+
+    void ShowMessageBoard(const QString& text) override { block(QStringLiteral("Message Board 《 訊   息   清   單 》"), text); }
+    void ShowWait(const QString&) override {}
+    void HideWait() override {}
+    void ShowErrorList(const QString& framedText, const QString&) override { m_transcript += framedText; }
+
+    QStringList PrinterNames() override { return {}; }
+
+private:
+    void block(const QString& caption, const QString& text)
+    {
+        m_transcript += QStringLiteral("[") + caption + QStringLiteral("]\n") + text + QStringLiteral("\n\n");
+    }
+
+    QString m_file;
+    VanSource m_van;
+    QString m_transcript;
+    ProcessShell m_shell;
+    QSettingsStore m_store;
+    SystemClock m_clock;
+};
+
+} // namespace quillon::cli

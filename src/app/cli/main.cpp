@@ -1,0 +1,47 @@
+// quillon-cli: the verification tool for scripts and batch work.
+#include "Commands.h"
+#include "Usage.h"
+
+#include "startup/Folders.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kHelp =
+    "usage: quillon-cli COMMAND [OPTIONS] ...\n"
+    "\n"
+    "Commands:\n"
+    "  verify     verify filing files (.C01) as the desktop program does\n"
+    "  decrypt    decrypt a sealed filing with the company's VAN\n"
+    "  encrypt    seal a plain filing with the company's VAN\n"
+    "  datafile   protect or open the program's data files (c01.dat, TaxAdd.dat)\n"
+    "\n"
+    "quillon-cli COMMAND --help tells more.\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillon-cli"));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("help")) {
+        std::fputs(kHelp, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    try {
+        if (command == QLatin1String("verify")) return quillon::cli::RunVerify(args);
+        if (command == QLatin1String("decrypt")) return quillon::cli::RunDecrypt(args);
+        if (command == QLatin1String("encrypt")) return quillon::cli::RunEncrypt(args);
+        if (command == QLatin1String("datafile")) return quillon::cli::RunDatafile(args);
+        throw quillon::cli::UsageError(QStringLiteral("unknown command %1 (try --help)").arg(command));
+    } catch (const quillon::cli::UsageError& e) {
+        std::fprintf(stderr, "quillon-cli: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,260 @@
+#include "verify/VerifyCommand.h"
+
+#include "formatdef/DateHelpers.h"
+#include "formatdef/FormatCheck.h"
+#include "crypto/FilingContainer.h"
+#include "platform/Error.h"
+#include "startup/FileHelpers.h"
+#include "startup/Folders.h"
+#include "startup/SharedSettings.h"
+#include "startup/VersionControl.h"
+#include "verify/AllPages.h"
+#include "verify/ErrorList.h"
+#include "verify/ErrorListText.h"
+#include "verify/OrvPageAQ0.h"
+
+#include <QFileInfo>
+
+namespace quillon {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kOpenTitle = QStringLiteral(" 開 啟 媒 申 檔 案 Open File");
+const QString kOpenFilter = QStringLiteral("*.C01|*.C01|*.*|*.*");
+const QString kDecryptFailed = QStringLiteral("C01檔讀檔失敗！");
+const QString kBomQuestion = QStringLiteral("所選的檔案當中有 UTF-8 的 BOM 符號, 請移除 BOM 符號之後, 再進行審核作業.")
+    + kCrLf + kCrLf + QStringLiteral("本系統提供有工具程式可以移除 BOM 符號, 請問是否要啟動工具程式?");
+const QString kBomTool = QStringLiteral("OrvTransB5ToU8");
+const QString kPleaseWait = QStringLiteral("申報資料檔案讀取中...請稍候...");
+const QString kNotOpenCaption = QStringLiteral("檢查資料: 審核檔案尚未開啟！");
+const QString kFatalFound = QStringLiteral("申報檔案﹝資料格式﹞審核有誤，請檢查更正後重新審核。");
+const QString kRulesFound = QStringLiteral("【申 報 檔 案﹝資 料 內 容﹞審 核 有 誤】");
+const QString kLoadFailure = QStringLiteral("批次載入資料檔:%s有誤");
+
+// Deletes the working copy on every way out of the command, exceptions included.
+class WorkingCopy {
+public:
+    explicit WorkingCopy(QString path) : m_path(std::move(path)) { DeleteFileForce(m_path); }
+    ~WorkingCopy() { DeleteFileForce(m_path); }
+    WorkingCopy(const WorkingCopy&) = delete;
+    WorkingCopy& operator=(const WorkingCopy&) = delete;
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Closes the please-wait dialog however the load ends.
+class WaitDialog {
+public:
+    WaitDialog(Notices& notices, const QString& message) : m_notices(notices) { m_notices.ShowWait(message); }
+    ~WaitDialog() { close(); }
+    void close()
+    {
+        if (m_open) m_notices.HideWait();
+        m_open = false;
+    }
+
+private:
+    Notices& m_notices;
+    bool m_open = true;
+};
+
+QString banOfFileName(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString bomToolPath()
+{
+#if defined(Q_OS_WIN)
+    return Folders().ProgramFolder() + kBomTool + QStringLiteral(".exe");
+#else
+    return Folders().ProgramFolder() + kBomTool;
+#endif
+}
+
+ErrorListFrame frameFor(const TdmAllPages& data)
+{
+    TVersionControl version;
+    ErrorListFrame frame;
+    frame.year = FilingYear();
+    frame.ban = data.FMainBAN();
+    frame.extension = data.TxtExt();
+    frame.version = ErrorListVersionText(version.ProductVersionMajor(), version.ProductVersionMinor(),
+                                         version.ProductVersionRelease(), version.ProductVersionBuild());
+    frame.printDate = ErrorListPrintDate(TodayROCDate());
+    return frame;
+}
+
+class Command {
+public:
+    explicit Command(VerifyContext& context) : m_ctx(context), m_seams(context.seams) {}
+
+    VerifyReport run()
+    {
+        try {
+            step();
+        } catch (const Error& e) {
+            fail(e.message());
+        } catch (const std::exception& e) {
+            fail(QString::fromLocal8Bit(e.what()));
+        }
+        return m_report;
+    }
+
+private:
+    void fail(const QString& message)
+    {
+        m_report.outcome = VerifyOutcome::Error;
+        m_report.message = message;
+        m_seams.boxes->ShowApplicationError(message);
+    }
+
+    void showErrorList(const QString& body, const QString& kind, int count)
+    {
+        m_report.errorList = FrameErrorList(body, kind, count, frameFor(*m_ctx.data));
+        m_seams.errorList->ShowErrorList(m_report.errorList, m_ctx.data->FMainBAN());
+    }
+
+    void setCaption(const QString& caption)
+    {
+        if (m_ctx.setCaption) m_ctx.setCaption(caption);
+    }
+
+    void step()
+    {
+        FileDialogRequest request;
+        request.title = kOpenTitle;
+        request.filter = kOpenFilter;
+        request.initialFolder = ParentFolder(Folders().ProgramFolder());
+        const std::optional<QString> chosen = m_seams.files->OpenFile(request);
+        if (!chosen) return; // cancelled
+        m_report.file = *chosen;
+
+        WorkingCopy copy(NewTempFileName(QStringLiteral("ORVC")));
+        const QString ban = banOfFileName(*chosen);
+        m_report.ban = ban;
+
+        if (!obtainWorkingCopy(*chosen, ban, copy.path())) return;
+        ClearReadOnly(copy.path());
+
+        if (HasUTF8BOM(*chosen)) {
+            m_report.outcome = VerifyOutcome::Bom;
+            if (m_seams.boxes->AskYesNo(kBomQuestion, kInfoCaption))
+                m_seams.shell->StartProgram(bomToolPath(), {*chosen, *chosen});
+            return;
+        }
+
+        if (!formatCheck(copy.path())) return;
+        loadAndVerify(*chosen, ban, copy.path());
+    }
+
+    // A plain file is copied, a sealed one decrypted with the VAN. False ends the command.
+    bool obtainWorkingCopy(const QString& chosen, const QString& ban, const QString& working)
+    {
+        if (IsPlainFilingFile(chosen, ban)) {
+            // A copy that fails (the file is locked) leaves no working copy; the load then
+            // finds no data, which is what the user is told.
+            CopyToPrivateFile(chosen, working);
+            return true;
+        }
+        const std::optional<QString> van = m_seams.prompts->AskVan();
+        if (!van) return false; // cancelled
+        try {
+            m_ctx.data->Decrypt001(working, chosen, *van);
+            MakePrivate(working);
+        } catch (...) {
+            m_report.outcome = VerifyOutcome::DecryptFailed;
+            m_seams.boxes->ShowError(kDecryptFailed, kErrorCaption);
+            return false;
+        }
+        return true;
+    }
+
+    bool formatCheck(const QString& working)
+    {
+        m_report.formatChecked = true;
+        auto board = [this](QObject*, const QString& text) {
+            m_report.formatReport = text;
+            m_seams.notices->ShowMessageBoard(text);
+        };
+        const int code = CheckTextFormat(working, m_ctx.definitions, true, QStringLiteral("C00"), board);
+        m_report.formatCode = code;
+        if (code == 0) return true;
+        m_report.outcome = VerifyOutcome::FormatErrors;
+        return false;
+    }
+
+    void loadAndVerify(const QString& chosen, const QString& ban, const QString& working)
+    {
+        TdmAllPages& data = *m_ctx.data;
+        data.SetMessageBoxes(m_seams.boxes);
+        TLoadOutcome outcome;
+        {
+            WaitDialog wait(*m_seams.notices, kPleaseWait);
+            try {
+                outcome = data.LoadFiling(working, ban);
+            } catch (const Error& e) {
+                throw Error(e.message() + QLatin1Char('\r') + QString(kLoadFailure).replace(QStringLiteral("%s"), chosen));
+            }
+            switch (outcome) {
+            case TLoadOutcome::NoData:
+                m_report.outcome = VerifyOutcome::NoData;
+                m_seams.boxes->ShowInfo(QStringLiteral("媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("  無任何資料，無法審核！"), kInfoCaption);
+                setCaption(kNotOpenCaption);
+                return;
+            case TLoadOutcome::WrongYear:
+                m_report.outcome = VerifyOutcome::WrongYear;
+                m_report.wrongYear = data.WrongYear();
+                m_seams.boxes->ShowInfo(QStringLiteral("媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("  資料年度為(")
+                                            + data.WrongYear() + QStringLiteral(")，非本年度資料，無法審核！"),
+                                        kInfoCaption);
+                setCaption(kNotOpenCaption);
+                return;
+            case TLoadOutcome::Fatal:
+                m_report.outcome = VerifyOutcome::Fatal;
+                m_report.fatalCount = data.FatalErrorCount();
+                m_report.fatalMessage = data.FatalErrorMessage();
+                showErrorList(data.FatalErrorMessage(), QStringLiteral("1"), data.FatalErrorCount());
+                m_seams.boxes->ShowError(kFatalFound, kErrorCaption);
+                return;
+            case TLoadOutcome::Loaded:
+                break;
+            }
+        }
+
+        TError& errors = *m_ctx.errors;
+        m_ctx.rules->SetMessageBoxes(m_seams.boxes);
+        const int count = data.ApplyRules(*m_ctx.rules, errors);
+        if (count == 0) {
+            m_report.outcome = VerifyOutcome::Clean;
+            m_seams.boxes->ShowInfo(QStringLiteral("【 媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("　審  核  資  料  無  誤 】") + kCrLf
+                                        + QStringLiteral("   申報期限截止日前，將媒體檔及遞送單交送至所在地國稅局分局或稽徵所"),
+                                    kInfoCaption);
+            return;
+        }
+        m_report.outcome = VerifyOutcome::ContentErrors;
+        for (int i = 0; i < errors.Count(); ++i) {
+            const TErrMsgData* item = errors.GetErrorMsg(i);
+            m_report.errors.append({item->Err_ID, TError::GetStringId(item->Err_ID), item->Err_Msg, item->Err_Dtl});
+        }
+        showErrorList(errors.ComposeErrorStr(), QStringLiteral("2"), errors.Count());
+        m_seams.boxes->ShowError(kRulesFound, kErrorCaption);
+    }
+
+    VerifyContext& m_ctx;
+    Seams& m_seams;
+    VerifyReport m_report;
+};
+
+} // namespace
+
+VerifyReport RunVerifyCommand(VerifyContext& context)
+{
+    return Command(context).run();
+}
+
+} // namespace quillon
