@@ -14,7 +14,8 @@ enum CryptDirection { CryptEncrypt = 0, CryptDecrypt = 1 };
 // replaces isDesPath only once the operation has succeeded, so a failure leaves an old
 // destination as it was and no partial file; returns isDesPath.
 // Without a destination: returns the output read as ANSI text.
-// After a successful encryption the source file is deleted. Failures propagate unchanged.
+// After a successful encryption to a destination file the source file is deleted (never
+// when it is the destination itself). Failures propagate unchanged and keep the source.
 QString CryptFile(TEncrypt& Encrypt, const QString& isSouPath, const QString& isDesPath, const QString& isPW,
                   int iiEnDe, TTaxType tax);
 // The same with a fresh component.

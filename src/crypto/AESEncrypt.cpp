@@ -1,0 +1,174 @@
+#include "crypto/AESEncrypt.h"
+
+#include "crypto/Base64.h"
+#include "crypto/CRC32.h"
+#include "crypto/Digests.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Error.h"
+
+#include <QIODevice>
+#include <QStringDecoder>
+
+namespace quillon {
+namespace {
+
+[[noreturn]] void fail(const char* text) { throw AesError(QString::fromUtf8(text)); }
+[[noreturn]] void formatError() { fail("格式錯誤，解密失敗！"); }
+[[noreturn]] void passwordError() { fail("密碼錯誤，解密失敗！"); }
+
+// Fields 2 to 4 of a container with their line breaks removed. The check value covers
+// each character as the byte of its code; for decoding, a character outside ASCII becomes
+// a byte that no Base64 alphabet holds.
+struct ContainerFields {
+    QByteArray checkValue; // field 2
+    QByteArray header;     // field 3, as the check value covers it
+    QByteArray data;       // field 4, likewise
+    QByteArray headerText; // field 3 for decoding
+    QByteArray dataText;   // field 4 for decoding
+};
+
+QByteArray withoutLineBreaks(QByteArrayView bytes)
+{
+    if (!bytes.contains('\r') && !bytes.contains('\n')) return bytes.toByteArray();
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (char c : bytes)
+        if (c != '\r' && c != '\n') out.append(c);
+    return out;
+}
+
+QByteArray charBytes(QStringView text, bool forDecoding)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n') continue;
+        out.append(static_cast<char>(forDecoding && u > 0x7F ? 0x80 : (u & 0xFF)));
+    }
+    return out;
+}
+
+bool isPlainAscii(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '"') return false;
+    return true;
+}
+
+// The container read as text: a byte-order mark selects the encoding, otherwise the ANSI
+// code page. Pure ASCII without quotes (every container this system meets) is split as bytes.
+ContainerFields splitContainer(const QByteArray& sealed)
+{
+    ContainerFields f;
+    const auto bom = QStringConverter::encodingForData(sealed);
+    if (!bom && isPlainAscii(sealed)) {
+        qsizetype commas[3];
+        int count = 0;
+        for (qsizetype at = sealed.indexOf(','); at >= 0; at = sealed.indexOf(',', at + 1)) {
+            if (count == 3) formatError();
+            commas[count++] = at;
+        }
+        if (count != 3) formatError();
+        const QByteArrayView all(sealed);
+        f.checkValue = withoutLineBreaks(all.sliced(commas[0] + 1, commas[1] - commas[0] - 1));
+        f.header = withoutLineBreaks(all.sliced(commas[1] + 1, commas[2] - commas[1] - 1));
+        f.data = withoutLineBreaks(all.sliced(commas[2] + 1));
+        f.headerText = f.header;
+        f.dataText = f.data;
+        return f;
+    }
+    QString text;
+    if (bom) {
+        QStringDecoder decoder(*bom);
+        text = decoder(sealed);
+    } else {
+        text = FromAnsi(sealed);
+    }
+    if (!text.contains(QLatin1Char(','))) formatError();
+    const QStringList fields = SplitCommaText(text);
+    if (fields.size() != 4) formatError();
+    f.checkValue = charBytes(fields[1], false);
+    f.header = charBytes(fields[2], false);
+    f.data = charBytes(fields[3], false);
+    f.headerText = charBytes(fields[2], true);
+    f.dataText = charBytes(fields[3], true);
+    return f;
+}
+
+} // namespace
+
+bool TAESEncrypt::CheckAESHeader(QIODevice& Source)
+{
+    if (Source.isSequential()) return Source.peek(3) == "AES";
+    const qint64 saved = Source.pos();
+    Source.seek(0);
+    char start[3];
+    const bool isAes = Source.read(start, 3) == 3 && QByteArrayView(start, 3) == "AES";
+    Source.seek(saved);
+    return isAes;
+}
+
+void TAESEncrypt::DoEncrypt(QIODevice& stream)
+{
+    if (FixedCBC) {
+        encryptLegacy(readWhole(stream));
+        return;
+    }
+    encryptContainer(readWhole(stream));
+}
+
+void TAESEncrypt::DoDecrypt(QIODevice& stream)
+{
+    if (!FixedCBC && (CheckAESHeader(stream) || !AllowCBC)) {
+        decryptContainer(readWhole(stream));
+        return;
+    }
+    decryptLegacy(readWhole(stream));
+}
+
+void TAESEncrypt::encryptContainer(const QByteArray& plain)
+{
+    if (ToAnsi(PW).size() < 6) fail("Password of length must At least 6 !!");
+    m_aes.SetPassword(PW);
+    m_source = plain;
+    m_result.clear();
+
+    EncryptHeader.SetField(TAESHeader::PlainCRCIndex, Crc32Text(plain));
+    const QByteArray data = TBase64::EncodeToBytes(m_aes.Encrypt(plain), true);
+    const QByteArray header = EncryptHeader.GetHeader().toLatin1();
+    const quint32 check = Crc32(data, Crc32(",", Crc32(header)));
+
+    QByteArray out;
+    out.reserve(4 + 8 + 1 + header.size() + 1 + data.size());
+    out.append("AES,").append(Crc32Text(check).toLatin1()).append(',').append(header).append(',').append(data);
+    m_result = out;
+}
+
+void TAESEncrypt::decryptContainer(const QByteArray& sealed)
+{
+    if (ToAnsi(PW).size() < 6) fail("Password of length must At least 6 !!");
+    m_aes.SetPassword(PW);
+    m_source = sealed;
+
+    const ContainerFields fields = splitContainer(sealed);
+    const quint32 check = Crc32(fields.data, Crc32(",", Crc32(fields.header)));
+    if (Crc32Text(check).toLatin1() != fields.checkValue) formatError();
+
+    DecryptHeader.ReadHeader(QString::fromLatin1(fields.headerText));
+
+    QByteArray plain;
+    try {
+        plain = m_aes.DecryptB64ToBytes(QByteArrayView(fields.dataText));
+    } catch (const Error&) {
+        m_result.clear();
+        passwordError();
+    }
+    if (Crc32Text(plain) != DecryptHeader.PlainCRC()) {
+        m_result.clear();
+        passwordError();
+    }
+    m_result = plain;
+}
+
+} // namespace quillon

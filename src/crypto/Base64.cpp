@@ -1,0 +1,144 @@
+#include "crypto/Base64.h"
+
+#include "platform/Error.h"
+
+#include <array>
+
+namespace quillon {
+namespace {
+
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr signed char kInvalid = -1;
+constexpr signed char kPad = -2;
+
+constexpr std::array<signed char, 256> makeTable()
+{
+    std::array<signed char, 256> table{};
+    for (auto& v : table) v = kInvalid;
+    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+    table['='] = kPad;
+    return table;
+}
+constexpr auto kTable = makeTable();
+
+[[noreturn]] void wrongLength() { throw Error(QStringLiteral("Wrong decoded message length")); }
+[[noreturn]] void wrongCharacter() { throw Error(QStringLiteral("Wrong character in decoded message")); }
+
+// Decodes text already free of blanks around it and of CR/LF inside it.
+QByteArray decodeClean(QByteArrayView text)
+{
+    const qsizetype len = text.size();
+    if (len == 0) return {};
+    qsizetype outLen;
+    if (text.endsWith("==")) {
+        if (len % 4 != 0) wrongLength();
+        outLen = len / 4 * 3 - 2;
+    } else if (text.endsWith('=')) {
+        if (len % 4 != 0) wrongLength();
+        outLen = len / 4 * 3 - 1;
+    } else {
+        if (len % 4 == 1) wrongLength();
+        outLen = len / 4 * 3 + (len % 4 == 2 ? 1 : 0) + (len % 4 == 3 ? 2 : 0);
+    }
+
+    QByteArray out(len / 4 * 3 + 3, Qt::Uninitialized);
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype full = len / 4 * 4;
+    for (qsizetype i = 0; i < full; i += 4) {
+        const int a = kTable[p[i]], b = kTable[p[i + 1]];
+        int c = kTable[p[i + 2]], d = kTable[p[i + 3]];
+        // "=" may stand only in the last two places of a group.
+        if ((a | b) < 0 || c == kInvalid || d == kInvalid) wrongCharacter();
+        if (c == kPad) c = 0;
+        if (d == kPad) d = 0;
+        const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);
+        o[0] = static_cast<unsigned char>(v >> 16);
+        o[1] = static_cast<unsigned char>(v >> 8);
+        o[2] = static_cast<unsigned char>(v);
+        o += 3;
+    }
+    const qsizetype rest = len - full;
+    if (rest >= 2) {
+        const int a = kTable[p[full]], b = kTable[p[full + 1]];
+        const int c = rest == 3 ? kTable[p[full + 2]] : 0;
+        if (a < 0 || b < 0 || c < 0) wrongCharacter();
+        const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6);
+        o[0] = static_cast<unsigned char>(v >> 16);
+        o[1] = static_cast<unsigned char>(v >> 8);
+    }
+    out.truncate(outLen);
+    return out;
+}
+
+bool isBlank(unsigned code) { return code <= 32; }
+
+} // namespace
+
+QByteArray TBase64::EncodeToBytes(QByteArrayView bytes, bool TerminateWithEqualSigns)
+{
+    const qsizetype n = bytes.size();
+    QByteArray out;
+    out.reserve((n + 2) / 3 * 4);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const unsigned v = (unsigned(p[i]) << 16) | (unsigned(p[i + 1]) << 8) | p[i + 2];
+        const char group[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
+        out.append(group, 4);
+    }
+    if (n - i == 1) {
+        const unsigned v = unsigned(p[i]) << 16;
+        out.append(kAlphabet[v >> 18]).append(kAlphabet[(v >> 12) & 63]);
+        if (TerminateWithEqualSigns) out.append("==");
+    } else if (n - i == 2) {
+        const unsigned v = (unsigned(p[i]) << 16) | (unsigned(p[i + 1]) << 8);
+        out.append(kAlphabet[v >> 18]).append(kAlphabet[(v >> 12) & 63]).append(kAlphabet[(v >> 6) & 63]);
+        if (TerminateWithEqualSigns) out.append('=');
+    }
+    return out;
+}
+
+QString TBase64::Encode(QByteArrayView bytes, bool TerminateWithEqualSigns)
+{
+    return QString::fromLatin1(EncodeToBytes(bytes, TerminateWithEqualSigns));
+}
+
+QByteArray TBase64::Decode(QByteArrayView EncodedText)
+{
+    qsizetype b = 0, e = EncodedText.size();
+    while (b < e && isBlank(static_cast<unsigned char>(EncodedText[b]))) ++b;
+    while (e > b && isBlank(static_cast<unsigned char>(EncodedText[e - 1]))) --e;
+    const QByteArrayView core = EncodedText.sliced(b, e - b);
+    if (!core.contains('\r') && !core.contains('\n')) return decodeClean(core);
+    QByteArray clean;
+    clean.reserve(core.size());
+    for (char c : core)
+        if (c != '\r' && c != '\n') clean.append(c);
+    return decodeClean(clean);
+}
+
+QByteArray TBase64::Decode(QStringView EncodedText)
+{
+    // One byte per character; a character outside Latin-1 can only be a wrong character.
+    QByteArray bytes(EncodedText.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < EncodedText.size(); ++i) {
+        const char16_t u = EncodedText[i].unicode();
+        bytes[i] = static_cast<char>(u <= 0x7F ? u : 0x80);
+    }
+    return Decode(QByteArrayView(bytes));
+}
+
+QString TBase64::NewLineAfterColumn(const QString& EncodedText, int Column)
+{
+    if (Column <= 0) return EncodedText;
+    QString out;
+    out.reserve(EncodedText.size() + EncodedText.size() / Column * 2);
+    for (qsizetype i = 0; i < EncodedText.size(); i += Column) {
+        if (i > 0) out += QStringLiteral("\r\n");
+        out += QStringView(EncodedText).mid(i, Column);
+    }
+    return out;
+}
+
+} // namespace quillon

@@ -1,0 +1,225 @@
+#include "crypto/CBCEncrypt.h"
+
+#include "crypto/CryptoSettings.h"
+#include "crypto/Digests.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Error.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace quillon {
+namespace {
+
+constexpr qsizetype kBlock = 16;
+constexpr qsizetype kMinimum = 48;
+constexpr qsizetype kCrcText = 8;
+
+[[noreturn]] void fail(const char* text) { throw AesError(QString::fromUtf8(text)); }
+
+void xorInto(char* target, const MD5Digest& key)
+{
+    for (qsizetype i = 0; i < kBlock; ++i) target[i] = static_cast<char>(target[i] ^ static_cast<char>(key[size_t(i)]));
+}
+
+void xorInto(char* target, const char* other)
+{
+    for (qsizetype i = 0; i < kBlock; ++i) target[i] = static_cast<char>(target[i] ^ other[i]);
+}
+
+struct LegacyKeys {
+    MD5Digest k1, k2;
+};
+
+LegacyKeys legacyKeys(const QString& pw)
+{
+    const QByteArray salt = ToAnsi(crypto_settings::LegacySalt());
+    QByteArray bytes = ToAnsi(pw);
+    LegacyKeys keys{Md5OfBytes(bytes + salt), {}};
+    std::reverse(bytes.begin(), bytes.end());
+    keys.k2 = Md5OfBytes(bytes + salt);
+    return keys;
+}
+
+// Odd positions counted from 1 are blocks 0, 2, 4, ... counted from 0.
+void toggleOddBlocks(QByteArray& data, const MD5Digest& k2)
+{
+    char* p = data.data();
+    for (qsizetype b = 0; b * kBlock < data.size(); b += 2) xorInto(p + b * kBlock, k2);
+}
+
+void openForReading(QFile& file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
+}
+
+} // namespace
+
+QByteArray TCBCEncrypt::readWhole(QIODevice& stream)
+{
+    if (!stream.isSequential()) stream.seek(0);
+    QByteArray all = stream.readAll();
+    if (!stream.isSequential() && all.size() != stream.size()) throw StreamError(QStringLiteral("Stream read error"));
+    return all;
+}
+
+void TCBCEncrypt::DecryptByFile(const QString& FilePathWithName)
+{
+    if (FilePathWithName.isEmpty()) fail("File Name is Empty!!");
+    QFile file(FilePathWithName);
+    openForReading(file);
+    DoDecrypt(file);
+}
+
+void TCBCEncrypt::DecryptByString(const QString& data)
+{
+    DecryptByBytes(ToAnsi(data));
+}
+
+void TCBCEncrypt::DecryptByBytes(const QByteArray& data)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    DoDecrypt(buffer);
+}
+
+void TCBCEncrypt::DecryptByStream(QIODevice& Stream)
+{
+    struct Rewind {
+        QIODevice& s;
+        ~Rewind() { if (!s.isSequential()) s.seek(0); }
+    } rewind{Stream};
+    DoDecrypt(Stream);
+}
+
+void TCBCEncrypt::EncryptByFile(const QString& FilePathWithName)
+{
+    if (FilePathWithName.isEmpty()) fail("File Name is Empty!!");
+    QFile file(FilePathWithName);
+    openForReading(file);
+    m_inputFileName = FilePathWithName;
+    DoEncrypt(file);
+}
+
+void TCBCEncrypt::EncryptByString(const QString& data)
+{
+    EncryptByBytes(ToAnsi(data));
+}
+
+void TCBCEncrypt::EncryptByBytes(const QByteArray& data)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    DoEncrypt(buffer);
+}
+
+void TCBCEncrypt::EncryptByStream(QIODevice& Stream)
+{
+    struct Rewind {
+        QIODevice& s;
+        ~Rewind() { if (!s.isSequential()) s.seek(0); }
+    } rewind{Stream};
+    DoEncrypt(Stream);
+}
+
+void TCBCEncrypt::SaveToFile(const QString& FileName)
+{
+    if (FileName.isEmpty()) fail("File Name is Empty!!");
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw IoError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    if (file.write(m_result) != m_result.size() || !file.commit())
+        throw StreamError(QStringLiteral("Stream write error"));
+    m_outputFileName = FileName;
+}
+
+void TCBCEncrypt::SaveToStream(QIODevice& Stream)
+{
+    Stream.seek(0);
+    const qint64 written = Stream.write(m_result);
+    Stream.seek(0);
+    if (written != m_result.size()) throw StreamError(QStringLiteral("Stream write error"));
+}
+
+QString TCBCEncrypt::getString() const
+{
+    return FromAnsi(m_result);
+}
+
+void TCBCEncrypt::DoEncrypt(QIODevice& stream)
+{
+    encryptLegacy(readWhole(stream));
+}
+
+void TCBCEncrypt::DoDecrypt(QIODevice& stream)
+{
+    decryptLegacy(readWhole(stream));
+}
+
+void TCBCEncrypt::encryptLegacy(const QByteArray& plain)
+{
+    if (plain.size() < kMinimum) fail("Data is not enough!!");
+    if (ToAnsi(PW).size() < 8) fail("Password of length must At least 8 !!");
+    m_source = plain;
+
+    QByteArray m = plain + Crc32Text(plain).toLatin1();
+    const int n = int(kBlock - m.size() % kBlock);
+    m.append(n, static_cast<char>(16 * (n / 10) + n % 10));
+
+    const LegacyKeys keys = legacyKeys(PW);
+    const MD5Digest iv = Md5OfBytes(QByteArrayView(m).sliced(kBlock));
+    char* p = m.data();
+    xorInto(p, iv);
+    xorInto(p, keys.k1);
+    for (qsizetype b = kBlock; b < m.size(); b += kBlock) {
+        xorInto(p + b, p + b - kBlock);
+        xorInto(p + b, keys.k1);
+    }
+    toggleOddBlocks(m, keys.k2);
+    m_result = m;
+}
+
+void TCBCEncrypt::decryptLegacy(const QByteArray& sealed)
+{
+    if (sealed.size() % kBlock != 0) fail("Encry Data length error!!");
+    if (sealed.size() < kMinimum) throw AesError(QStringLiteral("Encry Data is not enough!!At least %1 bytes !!").arg(kMinimum));
+    if (ToAnsi(PW).size() < 8) fail("Password of length must At least 8 !!");
+    m_source = sealed;
+
+    const LegacyKeys keys = legacyKeys(PW);
+    QByteArray c = sealed;
+    toggleOddBlocks(c, keys.k2);
+    QByteArray m(c.size(), Qt::Uninitialized);
+    const char* cp = c.constData();
+    char* mp = m.data();
+    for (qsizetype b = kBlock; b < c.size(); b += kBlock) {
+        std::copy(cp + b, cp + b + kBlock, mp + b);
+        xorInto(mp + b, cp + b - kBlock);
+        xorInto(mp + b, keys.k1);
+    }
+    const MD5Digest iv = Md5OfBytes(QByteArrayView(m).sliced(kBlock));
+    std::copy(cp, cp + kBlock, mp);
+    xorInto(mp, iv);
+    xorInto(mp, keys.k1);
+
+    // The padding byte spells its count in decimal hex digits (0x16 is 16).
+    const auto last = static_cast<unsigned char>(m.back());
+    const int hi = last >> 4, lo = last & 15;
+    if (hi > 9 || lo > 9) fail("Password or Data is error!!");
+    const qsizetype n = hi * 10 + lo;
+    if (n > m.size() - kCrcText) fail("Password or Data is error!!");
+    m.truncate(m.size() - n);
+    const QByteArrayView stored = QByteArrayView(m).sliced(m.size() - kCrcText);
+    const QByteArrayView plain = QByteArrayView(m).first(m.size() - kCrcText);
+    if (Crc32Text(plain).toLatin1() != stored) fail("Password or Data is error!!");
+    m.truncate(m.size() - kCrcText);
+    m_result = m;
+}
+
+} // namespace quillon
