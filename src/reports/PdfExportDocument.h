@@ -1,7 +1,8 @@
 #pragma once
 // A PDF document of full-page pictures, one per page, encrypted with AES-256 (revision 6):
-// printing in full quality allowed, copying, changing, notes, form filling, extraction for
-// accessibility and assembly refused.
+// printing in full quality allowed; copying, changing, notes, form filling and assembly
+// refused. (Extraction for accessibility is asked to be refused too, but at revision 6 that
+// permission bit is deprecated and writers always set it.)
 #include <QSizeF>
 #include <QString>
 

@@ -54,7 +54,12 @@ void DrawReportPage(QPainter& painter, const ReportPageStore& pages, int index, 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(target.topLeft());
     painter.scale(target.width() / source.width(), target.height() / source.height());
-    painter.drawPicture(0, 0, pages.Page(index));
+    // Playing a picture scales it by the device's resolution over the picture's own, to keep
+    // its physical size; the target rectangle already says the size, so undo that.
+    const QPicture& page = pages.Page(index);
+    if (const QPaintDevice* device = painter.device(); device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+        painter.scale(double(page.logicalDpiX()) / device->logicalDpiX(), double(page.logicalDpiY()) / device->logicalDpiY());
+    painter.drawPicture(0, 0, page);
     painter.restore();
 }
 

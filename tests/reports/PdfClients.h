@@ -1,9 +1,18 @@
 #pragma once
 // Real PDF readers for the export tests: qpdf and poppler, run with argument lists.
+#include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace quillon::test {
 
@@ -45,6 +54,28 @@ inline QStringList PdfPageSizes(const QString& pdf, const QString& password = {}
         sizes << QStringLiteral("%1 x %2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
     }
     return sizes;
+}
+
+// Page `page` (from 1) rendered by pdftoppm at `dpi`; a null image when it fails.
+inline QImage RenderPdfPage(const QString& pdf, int page, int dpi, const QString& password = {})
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    QStringList args{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                     QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile")};
+    if (!password.isEmpty()) args << QStringLiteral("-upw") << password;
+    if (RunTool(QStringLiteral("pdftoppm"), args << pdf << prefix).exitCode != 0) return {};
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// Number of pixels that are not (nearly) white.
+inline int InkPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 230) ++n;
+    return n;
 }
 
 } // namespace quillon::test

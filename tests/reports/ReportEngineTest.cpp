@@ -207,4 +207,5 @@ TEST(ReportEngine, PrintsEveryStoreWithItsOwnPaper)
         ASSERT_TRUE(PrintReportPages(writer, {&portrait, &landscape}));
     }
     EXPECT_EQ(test::PdfPageSizes(file), (QStringList{"595 x 842", "595 x 842", "842 x 595"}));
+    for (int page = 1; page <= 3; ++page) EXPECT_GT(test::InkPixels(test::RenderPdfPage(file, page, 30)), 5) << page;
 }

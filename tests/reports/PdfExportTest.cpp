@@ -1,0 +1,170 @@
+// The protected PDF export, checked with real readers (qpdf, poppler).
+#include "reports/PdfExport.h"
+#include "reports/ReportEngine.h"
+#include "reports/VeriErrLst.h"
+
+#include "PdfClients.h"
+#include "support/FakeSeams.h"
+
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+
+namespace {
+
+struct Environment : ::testing::Environment {
+    void SetUp() override { InstallFontSubstitutions(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// An error-list report of `pages` pages.
+ReportPageStore ListOfPages(int pages)
+{
+    for (int lines = 1;; lines += 20) {
+        TQRVeriErrLst report;
+        QStringList text;
+        for (int i = 1; i <= lines; ++i) text << QStringLiteral("第%1行 錯誤清單").arg(i);
+        report.SetErrData(text);
+        ReportPageStore store = report.Prepare();
+        if (store.PageCount() == pages) return store;
+        if (store.PageCount() > pages) ADD_FAILURE() << "no report of " << pages << " pages";
+        if (store.PageCount() > pages) return store;
+    }
+}
+
+class PdfExport : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    test::FakeSeams fake;
+    PdfExportEnvironment env;
+
+    void SetUp() override
+    {
+        env.workingFolder = dir.filePath(QStringLiteral("Temp/"));
+        env.boxes = &fake;
+        env.shell = &fake;
+    }
+    QString ImageFolder() const { return env.workingFolder + QStringLiteral("c01PDF/"); }
+    QString Target() const { return dir.filePath(QStringLiteral("out.pdf")); }
+};
+
+} // namespace
+
+TEST_F(PdfExport, TwoReportsMakeOneProtectedPdfThatOpensOnlyWithThePassword)
+{
+    const ReportPageStore first = ListOfPages(2), second = ListOfPages(3);
+    ASSERT_TRUE(ExportReportsToPdf({&first, &second}, Target(), QStringLiteral("password"), true, env));
+
+    EXPECT_FALSE(QFileInfo::exists(ImageFolder()));
+    EXPECT_EQ(fake.opened, QList<QString>{Target()});
+
+    EXPECT_EQ(test::PdfPageCount(Target()), -1) << "opens without the password";
+    EXPECT_EQ(test::PdfPageCount(Target(), QStringLiteral("wrong")), -1);
+    EXPECT_EQ(test::PdfPageCount(Target(), QStringLiteral("password")), 5);
+    EXPECT_EQ(test::PdfPageSizes(Target(), QStringLiteral("password")), QStringList(5, QStringLiteral("595 x 842")));
+
+    // (Accessibility extraction cannot be refused at revision 6: the permission bit is
+    // deprecated and always set.)
+    const auto enc = test::RunTool(QStringLiteral("qpdf"), {QStringLiteral("--password=password"),
+                                                            QStringLiteral("--show-encryption"), Target()});
+    for (const char* line : {"R = 6", "print low resolution: allowed", "print high resolution: allowed",
+                             "extract for any purpose: not allowed",
+                             "modify anything: not allowed", "modify annotations: not allowed",
+                             "modify forms: not allowed", "modify document assembly: not allowed",
+                             "stream encryption method: AESv3", "string encryption method: AESv3"})
+        EXPECT_TRUE(enc.out.contains(QString::fromUtf8(line))) << line << "\n" << enc.out.toStdString();
+
+    // Every page is one picture at three times the screen size of A4 (794 x 1123).
+    const auto images = test::RunTool(QStringLiteral("pdfimages"),
+                                      {QStringLiteral("-upw"), QStringLiteral("password"), QStringLiteral("-list"), Target()});
+    EXPECT_EQ(images.out.count(QStringLiteral(" 2382  3369 ")), 5) << images.out.toStdString();
+
+    // poppler renders every page.
+    for (int page = 1; page <= 5; ++page)
+        EXPECT_GT(test::InkPixels(test::RenderPdfPage(Target(), page, 20, QStringLiteral("password"))), 5) << page;
+}
+
+TEST_F(PdfExport, EmptyPasswordOpensFreelyButKeepsThePermissions)
+{
+    const ReportPageStore pages = ListOfPages(1);
+    ASSERT_TRUE(ExportReportToPdf(pages, Target(), QString(), false, env));
+    EXPECT_TRUE(fake.opened.isEmpty());
+    EXPECT_EQ(test::PdfPageCount(Target()), 1);
+    const auto enc = test::RunTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), Target()});
+    EXPECT_TRUE(enc.out.contains(QStringLiteral("R = 6"))) << enc.out.toStdString();
+    EXPECT_TRUE(enc.out.contains(QStringLiteral("extract for any purpose: not allowed")));
+    EXPECT_TRUE(enc.out.contains(QStringLiteral("print high resolution: allowed")));
+}
+
+TEST_F(PdfExport, ThePictureFillsThePage)
+{
+    Report report;
+    report.AddBand("b", BandKind::Title, 277).AddShape("frame", {0, 0, 190, 277}, ShapeKind::Rectangle, 2);
+    const ReportPageStore pages = report.Prepare();
+    ASSERT_TRUE(ExportReportToPdf(pages, Target(), QString(), false, env));
+    const QImage page = test::RenderPdfPage(Target(), 1, 72);
+    ASSERT_EQ(page.size(), QSize(595, 842));
+    // The frame lies 10 mm (28 points) inside every edge of the paper.
+    const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    EXPECT_TRUE(dark(29, 421) || dark(28, 421) || dark(30, 421));
+    EXPECT_TRUE(dark(566, 421) || dark(565, 421) || dark(567, 421));
+    EXPECT_TRUE(dark(297, 29) || dark(297, 28) || dark(297, 30));
+    EXPECT_TRUE(dark(297, 813) || dark(297, 812) || dark(297, 814));
+    EXPECT_FALSE(dark(10, 10));
+    EXPECT_FALSE(dark(297, 421));
+}
+
+TEST_F(PdfExport, LandscapeReportsGetLandscapePages)
+{
+    Report report;
+    report.orientation = QPageLayout::Landscape;
+    report.AddBand("b", BandKind::Title, 20).AddLabel("l", {0, 0, 0, 0}, QStringLiteral("橫"));
+    const ReportPageStore wide = report.Prepare(), tall = ListOfPages(1);
+    ASSERT_TRUE(ExportReportsToPdf({&wide, &tall}, Target(), QString(), false, env));
+    EXPECT_EQ(test::PdfPageSizes(Target()), (QStringList{"842 x 595", "595 x 842"}));
+}
+
+TEST_F(PdfExport, ALockedTargetIsAskedAboutUntilTheUserCancels)
+{
+    // A folder in the target's place cannot be deleted like a file.
+    ASSERT_TRUE(QDir().mkpath(Target() + QStringLiteral("/inside")));
+    fake.okCancelAnswers = {true, false};
+    const ReportPageStore pages = ListOfPages(1);
+    EXPECT_FALSE(ExportReportToPdf(pages, Target(), QString(), true, env));
+    const auto asked = fake.shownOf(QStringLiteral("okcancel"));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].text, QStringLiteral("無法存取以下這個檔案:\n") + Target() +
+                                 QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。"));
+    EXPECT_TRUE(fake.opened.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(ImageFolder()));
+}
+
+TEST_F(PdfExport, AnOlderFileIsReplaced)
+{
+    ASSERT_TRUE(QFile(Target()).open(QIODevice::WriteOnly));
+    const ReportPageStore pages = ListOfPages(1);
+    ASSERT_TRUE(ExportReportToPdf(pages, Target(), QString(), false, env));
+    EXPECT_EQ(test::PdfPageCount(Target()), 1);
+    EXPECT_TRUE(fake.shownOf(QStringLiteral("okcancel")).isEmpty());
+}
+
+TEST_F(PdfExport, AWriterFailureIsRaisedWithItsPrefixAndTheImagesAreRemoved)
+{
+    const ReportPageStore pages = ListOfPages(1);
+    const QString target = dir.filePath(QStringLiteral("missing/out.pdf"));
+    try {
+        ExportReportToPdf(pages, target, QString(), true, env);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("產製PDF失敗:"))) << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(ImageFolder()));
+    EXPECT_TRUE(fake.opened.isEmpty());
+}
