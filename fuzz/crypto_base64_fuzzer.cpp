@@ -1,0 +1,24 @@
+// Base64 decoding of arbitrary text, as bytes and as UTF-8 text.
+#include "crypto/Base64.h"
+#include "platform/Error.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArrayView input(reinterpret_cast<const char*>(data), qsizetype(size));
+    try {
+        const QByteArray decoded = quillon::TBase64::Decode(input);
+        // Whatever decodes must survive a round trip through the encoder.
+        if (quillon::TBase64::Decode(QByteArrayView(quillon::TBase64::EncodeToBytes(decoded))) != decoded) std::abort();
+    } catch (const quillon::Error&) {
+    }
+    try {
+        const QString text = QString::fromUtf8(input);
+        quillon::TBase64::Decode(QStringView(text));
+        quillon::TBase64::NewLineAfterColumn(text, int(size % 7));
+    } catch (const quillon::Error&) {
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+// The legacy CBC form of an encrypted filing.
+#include "crypto/AESEncrypt.h"
+#include "platform/Error.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    quillon::TAESEncrypt c;
+    c.FixedCBC = true;
+    c.PW = QStringLiteral("A23456789");
+    try {
+        c.DecryptByBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    } catch (const quillon::Error&) {
+    }
+    return 0;
+}
