@@ -1,6 +1,7 @@
 // The report engine: wrapping, placement in millimetres, events, pages and printing.
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
+#include "reports/ReportPictures.h"
 #include "reports/VeriErrLst.h"
 
 #include "PdfClients.h"
@@ -208,4 +209,12 @@ TEST(ReportEngine, PrintsEveryStoreWithItsOwnPaper)
     }
     EXPECT_EQ(test::PdfPageSizes(file), (QStringList{"595 x 842", "595 x 842", "842 x 595"}));
     for (int page = 1; page <= 3; ++page) EXPECT_GT(test::InkPixels(test::RenderPdfPage(file, page, 30)), 5) << page;
+}
+
+TEST(ReportEngine, TheStampPictureIsHeldWithTheReports)
+{
+    const QImage stamp = StampPicture();
+    ASSERT_FALSE(stamp.isNull());
+    EXPECT_TRUE(stamp.hasAlphaChannel());
+    EXPECT_NEAR(double(stamp.width()) / stamp.height(), 49.5 / 49.2, 0.01);
 }
