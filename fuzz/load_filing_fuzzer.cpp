@@ -1,0 +1,43 @@
+// Loads arbitrary bytes as a filing and, when they load, applies the schedule's rules.
+// Every input must end in one of the load outcomes, never in a crash or a hang.
+#include "platform/Error.h"
+#include "verify/AllPages.h"
+#include "verify/ErrorList.h"
+#include "verify/OrvPageAQ0.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace quillon;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir dir;
+    static TdmAllPages module; // reused, as the program does between runs
+    static TORV_PAGEAQ0 rules;
+    static TError errors;
+    if (!dir.isValid()) return 0;
+
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString path = dir.filePath(QStringLiteral("76397250.C01"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+        file.write(bytes);
+    }
+    // The first byte picks the file-name BAN: the usual valid one, or the first line's own.
+    const QString ban = !bytes.isEmpty() && (bytes[0] & 1) ? QString::fromUtf8(bytes.left(8))
+                                                          : QStringLiteral("76397250");
+    try {
+        if (module.LoadFiling(path, ban) == TLoadOutcome::Loaded) {
+            module.ApplyRules(rules, errors);
+            (void)errors.ComposeErrorStr();
+        }
+    } catch (const Error&) {
+        // A failure of the load is reported to the user; it is an outcome too.
+    }
+    return 0;
+}
