@@ -1,0 +1,1 @@
+quillon_bench(formatdef_check_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/formatdef_check_bench.cpp DEPENDS quillon_formatdef)

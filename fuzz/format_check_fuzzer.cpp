@@ -1,0 +1,51 @@
+// Arbitrary bytes through the format check. The first byte picks the options; with its bit 3
+// set the rest is taken as a definitions document instead, checked against a fixed filing.
+#include "formatdef/Definitions.h"
+#include "formatdef/FormatCheck.h"
+#include "platform/Error.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+const QStringView kSelectors[] = {u"C00", u"", u"X00", u"C01"};
+
+const char kFiling[] =
+    "12345678|A000000|name|A|03|1|Y|a|b|c|d|e|f\r\n"
+    "12345678|0000001|1|01|n|d|113|1|114\r\n"
+    "12345678|0000002|2|01|n|A123456789|0|1.23456|1|1|1|0|0|1|1|1|1|1\r\n"
+    "12345678|T01|0001|1|2|3\r\n"
+    "\r\n"
+    "x|y\r\n";
+
+void Check(QByteArrayView filing, const QJsonObject* definitions, bool checkFields, QStringView selector)
+{
+    try {
+        quillon::CheckTextFormatBytes(filing, definitions, checkFields, selector,
+                                      [](QObject*, const QString& text) { (void)text.size(); });
+    } catch (const quillon::Error&) {
+        // a document error or undecodable text: reported, not a crash
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    const uint8_t options = data[0];
+    const QByteArrayView rest(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const bool checkFields = options & 1;
+    const QStringView selector = kSelectors[(options >> 1) & 3];
+    if (options & 8) {
+        try {
+            const auto document = quillon::ParseDefinitions(rest);
+            if (document) Check(kFiling, &*document, checkFields, selector);
+        } catch (const quillon::Error&) {
+        }
+        return 0;
+    }
+    Check(rest, quillon::EmbeddedDefinitions().get(), checkFields, selector);
+    return 0;
+}

@@ -1,0 +1,1 @@
+quillon_fuzzer(format_check DEPENDS quillon_formatdef)
