@@ -53,7 +53,8 @@ std::optional<QJsonObject> LoadDefinitionsFile(const QString& path)
 
 std::optional<QJsonObject> LoadDefinitionsResource(QStringView name)
 {
-    InitDefinitionsResource();
+    static const bool registered = (InitDefinitionsResource(), true);
+    (void)registered;
     const QString path = ResourcePath(name);
     if (path.isEmpty()) return std::nullopt;
     QFile file(path);

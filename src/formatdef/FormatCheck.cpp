@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -269,12 +270,13 @@ private:
 };
 
 // Strict UTF-8: a byte-order mark at the start is dropped; any malformed or truncated
-// sequence is an error.
-bool DecodeUtf8(QByteArrayView bytes, QString& text)
+// sequence gives no text.
+std::optional<QString> DecodeUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    text = decoder.decode(bytes);
-    return !decoder.hasError();
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
 }
 
 QString NotUtf8Message(const QString& name)
@@ -283,13 +285,12 @@ QString NotUtf8Message(const QString& name)
     return QStringLiteral("檔案不是有效的 UTF-8 文字：%1").arg(name);
 }
 
-int CheckDecoded(QByteArrayView bytes, const QString& name, const QJsonObject& root, bool checkFields,
-                 QStringView selector, const FormatErrorCallback& onError)
+int CheckText(const std::optional<QString>& text, const QString& name, const QJsonObject& root, bool checkFields,
+              QStringView selector, const FormatErrorCallback& onError)
 {
     FormatCheckRun run(checkFields, selector, onError);
-    QString text;
-    if (!DecodeUtf8(bytes, text)) run.FailReading(NotUtf8Message(name));
-    return run.Run(text, root);
+    if (!text) run.FailReading(NotUtf8Message(name));
+    return run.Run(*text, root);
 }
 
 } // namespace
@@ -299,8 +300,7 @@ bool HasUTF8BOM(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.readAll();
-    QString text;
-    return DecodeUtf8(bytes, text) && bytes.startsWith("\xEF\xBB\xBF");
+    return bytes.startsWith("\xEF\xBB\xBF") && DecodeUtf8(bytes).has_value();
 }
 
 int CheckTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,
@@ -314,14 +314,16 @@ int CheckTextFormat(const QString& fileName, const QJsonObject* definitions, boo
         FormatCheckRun run(checkFields, tableSelector, onError);
         run.FailReading(QStringLiteral("無法讀取檔案：%1").arg(fileName));
     }
-    return CheckDecoded(bytes, fileName, *definitions, checkFields, tableSelector, onError);
+    const std::optional<QString> text = DecodeUtf8(bytes);
+    bytes = QByteArray(); // only the decoded text is needed from here on
+    return CheckText(text, fileName, *definitions, checkFields, tableSelector, onError);
 }
 
 int CheckTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields,
                          QStringView tableSelector, const FormatErrorCallback& onError)
 {
     if (!definitions) return kFormatPassed;
-    return CheckDecoded(bytes, QString(), *definitions, checkFields, tableSelector, onError);
+    return CheckText(DecodeUtf8(bytes), QString(), *definitions, checkFields, tableSelector, onError);
 }
 
 } // namespace quillon
