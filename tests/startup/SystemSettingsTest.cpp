@@ -1,0 +1,243 @@
+#include "startup/SystemSettings.h"
+
+#include "startup/FileHelpers.h"
+#include "startup/Folders.h"
+#include "startup/MarlowMessages.h"
+#include "startup/ProgramEnd.h"
+#include "startup/SharedSettings.h"
+#include "startup/StartupSettings.h"
+#include "startup/TaxCom.h"
+
+#include "StartupTestSupport.h"
+#include "support/FakeSeams.h"
+#include "support/TestFiles.h"
+
+#include "crypto/CryptFile.h"
+#include "crypto/CryptoSettings.h"
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+using test::FakeSeams;
+using test::ProgramTree;
+
+TEST(CompareVersions, PairsInOrder)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        int result;
+    } cases[] = {
+        {"115.00 1150415", "115.00 1150301", 3},
+        {"115.00 1150301", "115.00 1150415", -3},
+        {"115.00 1150415", "115.01 1150501", -2},
+        {"116.00 1150101", "115.09 1159999", 1},
+        {"115.00 1150415", "115.00 1150415", 0},
+        {"115.00   1150415", "115.00 1150415", 0}, // several blanks are one separator
+        {"x.00 1", "0.00 1", 0},                     // not a number reads 0
+        {"", "", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CompareVersions(c.a, c.b), c.result) << c.a << " / " << c.b;
+}
+
+TEST(ROCDate, PadsYearMonthAndDay)
+{
+    EXPECT_EQ(ROCDate(QDate(2026, 5, 1)), "1150501");
+    EXPECT_EQ(ROCDate(QDate(1999, 12, 31)), "0881231");
+    EXPECT_EQ(ExecutableVersion(115, 0), "115.00");
+    EXPECT_EQ(ExecutableVersionDate(115, 415), "1150415");
+}
+
+TEST(GetProxyServer, ProductKeyThenDesktopProxy)
+{
+    FakeSeams fake;
+    EXPECT_EQ(GetProxyServer(fake, "orv"), "");
+    fake.store.insert("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ProxyServer", "desk:3128");
+    EXPECT_EQ(GetProxyServer(fake, "orv"), "");
+    fake.store.insert("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ProxyEnable", "1");
+    EXPECT_EQ(GetProxyServer(fake, "orv"), "desk:3128");
+    fake.store.insert("Software\\Kova\\Orv\\ProxyServer", "own:8080");
+    EXPECT_EQ(GetProxyServer(fake, "orv"), "own:8080");
+}
+
+class ProxyTest : public ::testing::Test {
+protected:
+    QString ini() const { return tree.root + "Upload.Ini"; }
+    ProgramTree tree;
+    FakeSeams fake;
+};
+
+TEST_F(ProxyTest, ARegistryProxyIsWrittenToUploadIniAndReadBack)
+{
+    const struct {
+        const char* proxy;
+        const char* ip;
+        const char* port;
+    } cases[] = {{"10.0.0.1:8080", "10.0.0.1", "8080"}, {"proxyhost", "proxyhost", ""}, {"h 81", "h", "81"}};
+    for (const auto& c : cases) {
+        fake.store.insert("Software\\Kova\\Orv\\ProxyServer", c.proxy);
+        PrepareProxySettings(fake.seams());
+        QSettings s(ini(), QSettings::IniFormat);
+        EXPECT_EQ(s.value("SSL/PROXY_IP").toString(), c.ip);
+        EXPECT_EQ(s.value("SSL/PROXY_PORT").toString(), c.port);
+        EXPECT_EQ(Shared().proxyAddress, c.ip);
+        EXPECT_EQ(Shared().proxyPort, c.port);
+    }
+}
+
+TEST_F(ProxyTest, WithoutARegistryProxyTheIniValuesAreKept)
+{
+    {
+        QSettings s(ini(), QSettings::IniFormat);
+        s.setValue("SSL/PROXY_IP", "keep");
+        s.setValue("SSL/PROXY_PORT", "1");
+    }
+    PrepareProxySettings(fake.seams());
+    EXPECT_EQ(Shared().proxyAddress, "keep");
+    EXPECT_EQ(Shared().proxyPort, "1");
+    EXPECT_TRUE(fake.shown.isEmpty());
+}
+
+TEST_F(ProxyTest, AMissingRootFolderEndsTheProgramWithItsMessage)
+{
+    SetProgramFolder(tree.root + "GONE/ORV/BIN");
+    EXPECT_THROW(PrepareProxySettings(fake.seams()), ProgramEnd);
+    ASSERT_EQ(fake.shownOf("error").size(), 1);
+    EXPECT_EQ(fake.shown[0].text, tree.root + "GONE/ 資料夾不存在\r\nUpload.Ini存取失敗");
+}
+
+TEST_F(ProxyTest, ARootFolderWithoutSubFoldersEndsTheProgram)
+{
+    test::Immutable lock(tree.root);
+    if (!lock.ok()) GTEST_SKIP() << "file system cannot lock folders";
+    EXPECT_THROW(PrepareProxySettings(fake.seams()), ProgramEnd);
+    ASSERT_EQ(fake.shownOf("error").size(), 1);
+    EXPECT_EQ(fake.shown[0].text, tree.root + " 資料夾無法建立子資料夾\r\nUpload.Ini存取失敗");
+}
+
+TEST(EnsureFolders, CreatesEveryLevelOrShowsTheTableMessage)
+{
+    ProgramTree tree;
+    FakeSeams fake;
+    TMessagesManager table;
+    table.SetMsgText("TAXE0101", "無法建立 %s");
+    table.SetMsgText("TAXE01", "資料夾");
+    EnsureFolders(tree.base + "Log/a/b/", fake.seams(), table);
+    EXPECT_TRUE(QFileInfo(tree.base + "Log/a/b").isDir());
+    EXPECT_TRUE(fake.shown.isEmpty());
+
+    ASSERT_TRUE(test::WriteBytes(tree.base + "blocker", "x"));
+    EnsureFolders(tree.base + "blocker/x/", fake.seams(), table);
+    ASSERT_EQ(fake.shown.size(), 1);
+    EXPECT_EQ(fake.shown[0].kind, "error");
+    EXPECT_EQ(fake.shown[0].text, "無法建立 " + tree.base + "blocker/");
+    EXPECT_EQ(fake.shown[0].caption, "資料夾");
+}
+
+class InitSystemSettingsTest : public ::testing::Test {
+protected:
+    QString table() const { return tree.program + "c01.dat"; }
+    // Encrypts CSV text into c01.dat the way the installation does.
+    void writeTable(const QByteArray& csv)
+    {
+        const QString plain = tree.base + "plain.csv";
+        ASSERT_TRUE(test::WriteBytes(plain, csv));
+        CryptFile(plain, table(), crypto_settings::DataFilePassword(), CryptEncrypt, TTaxType::Kind5);
+    }
+    TMessagesManager readTable()
+    {
+        const QString plain = tree.base + "out.csv";
+        CryptFile(table(), plain, crypto_settings::DataFilePassword(), CryptDecrypt, TTaxType::Kind5);
+        TMessagesManager m;
+        m.LoadFromCSVFile(plain);
+        return m;
+    }
+    void init()
+    {
+        com.MsgManager.Clear();
+        InitSystemSettings(fake.seams(), com);
+    }
+    ProgramTree tree;
+    FakeSeams fake;
+    TdmTAXCom com;
+};
+
+TEST_F(InitSystemSettingsTest, TheFirstStartCreatesTheTableWithTheStamp)
+{
+    init();
+    const QByteArray csv = test::ReadBytes(tree.program + "c01.dat");
+    ASSERT_FALSE(csv.isEmpty());
+    TMessagesManager m = readTable();
+    EXPECT_EQ(m.MsgItems().Count(), 2);
+    EXPECT_EQ(m.GetMsg("TAXVERSION"), "115.00");
+    EXPECT_EQ(m.GetMsg("TAXVERDATE"), "1150415");
+    EXPECT_FALSE(QFileInfo::exists(tree.base + "Temp/c01.csv"));
+    EXPECT_FALSE(QFileInfo::exists(tree.base + "Temp/Tmp.dat"));
+
+    const SharedSettings s = Shared();
+    EXPECT_EQ(s.version, "115.00");
+    EXPECT_EQ(s.versionDate, "1150415");
+    EXPECT_EQ(s.productCode, "c01");
+    EXPECT_EQ(s.systemName, "Quillon");
+    EXPECT_EQ(s.programFolder, tree.program);
+    EXPECT_EQ(s.workingFolder, tree.base + "Temp/");
+    EXPECT_EQ(s.logFolder, tree.base + "Log/");
+    EXPECT_TRUE(QFileInfo(tree.base + "Log").isDir());
+    EXPECT_EQ(test::PosixMode(tree.base + "Temp"), 0700);
+    EXPECT_EQ(s.helpPageAddress, startup_settings::PortalAddress() + "/alltax.html?id=4");
+
+    // The same executable again: c01.dat stays as it is.
+    init();
+    EXPECT_EQ(test::ReadBytes(tree.program + "c01.dat"), csv);
+}
+
+TEST_F(InitSystemSettingsTest, ANewerTableIsKeptAndAnnounced)
+{
+    writeTable(QStringLiteral("\"TAXVERSION\",\"115.01\"\r\n\"TAXVERDATE\",\"1150501\"\r\n\"TAXE0101\",\"無法建立資料夾 %s\"\r\n").toUtf8());
+    const QByteArray before = test::ReadBytes(table());
+    init();
+    EXPECT_EQ(test::ReadBytes(table()), before);
+    EXPECT_EQ(Shared().version, "115.01");
+    EXPECT_EQ(Shared().versionDate, "1150501");
+    EXPECT_EQ(com.MsgManager.GetMsg("TAXE0101", {"x"}), QStringLiteral("無法建立資料夾 x"));
+}
+
+TEST_F(InitSystemSettingsTest, AnOlderTableIsStampedAndKeepsItsChineseTexts)
+{
+    writeTable(QStringLiteral("\"TAXVERSION\",\"115.00\"\r\n\"TAXVERDATE\",\"1150301\"\r\n\"TAXE01\",\"系統訊息\"\r\n").toUtf8());
+    init();
+    TMessagesManager m = readTable();
+    EXPECT_EQ(m.GetMsg("TAXVERDATE"), "1150415");
+    EXPECT_EQ(m.GetMsg("TAXE01"), QStringLiteral("系統訊息"));
+}
+
+TEST_F(InitSystemSettingsTest, ADamagedTableThrowsAndLeavesNoPlainCopy)
+{
+    ASSERT_TRUE(test::WriteBytes(table(), "this is not an encrypted table at all"));
+    EXPECT_THROW(init(), Error);
+    EXPECT_FALSE(QFileInfo::exists(tree.base + "Temp/Tmp.dat"));
+}
+
+TEST_F(InitSystemSettingsTest, TheSeasonDecidesTheUpdateAddress)
+{
+    const struct {
+        QDate day;
+        bool season;
+    } cases[] = {{QDate(2026, 5, 1), true}, {QDate(2026, 6, 1), true}, {QDate(2026, 4, 30), false}, {QDate(2026, 6, 2), false}};
+    for (const auto& c : cases) {
+        fake.now = QDateTime(c.day, QTime(12, 0));
+        init();
+        const QString expected = c.season ? startup_settings::SeasonUpdateServer() + "/orv/servletc01update?"
+                                          : startup_settings::OffSeasonServer() + "/svc/servletc01update?";
+        EXPECT_EQ(Shared().updateAddress, expected) << c.day.toString().toStdString();
+    }
+}
+
+} // namespace
+} // namespace quillon

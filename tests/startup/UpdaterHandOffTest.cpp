@@ -1,0 +1,167 @@
+#include "startup/UpdaterHandOff.h"
+
+#include "startup/Folders.h"
+#include "startup/SharedSettings.h"
+#include "startup/StartupSettings.h"
+#include "startup/UpdaterConfig.h"
+
+#include "StartupTestSupport.h"
+#include "support/FakeSeams.h"
+#include "support/TestFiles.h"
+
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+using test::FakeSeams;
+using test::ProgramTree;
+
+class HandOffTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(tree.base + "Temp");
+        QDir().mkpath(tree.base + "LIB");
+        UpdateShared([](SharedSettings& s) {
+            s.version = "115.00";
+            s.versionDate = "1150415";
+            s.updateAddress = "https://u.invalid/orv/servletc01update?";
+        });
+    }
+    void updater(const QByteArray& bytes = "#!/bin/sh\n")
+    {
+        ASSERT_TRUE(test::WriteBytes(tree.base + "LIB/" + ExecutableName("Dederov"), bytes));
+    }
+    QString config() { return QString::fromUtf8(test::ReadBytes(tree.base + "Temp/TAX.xml")); }
+    ProgramTree tree;
+    FakeSeams fake;
+};
+
+TEST_F(HandOffTest, WritesTheDocumentInItsOrder)
+{
+    updater();
+    HandOffToUpdater(fake.seams());
+    const QString n = QDir::toNativeSeparators(tree.program);
+    const QString expected = QString(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<DURUziziva>\n"
+        "    <SysInfo>\n"
+        "        <ID>c01</ID>\n"
+        "        <ChineseName>Quillon</ChineseName>\n"
+        "        <Version>115.00</Version>\n"
+        "        <VerDate>1150415</VerDate>\n"
+        "        <ExePath>%1</ExePath>\n"
+        "        <ExeName>%2</ExeName>\n"
+        "        <DocPath>%3</DocPath>\n"
+        "        <DBPath>%4DB/</DBPath>\n"
+        "        <LibPath>%5LIB/</LibPath>\n"
+        "        <Debug>false</Debug>\n"
+        "    </SysInfo>\n"
+        "    <SysUpdate>\n"
+        "        <UpdateURL>https://u.invalid/orv/servletc01update?ver=115.00&amp;verdate=1150415</UpdateURL>\n"
+        "        <ProxyServer/>\n"
+        "        <HTTPResultType>2</HTTPResultType>\n"
+        "        <QuestionTag>true</QuestionTag>\n"
+        "    </SysUpdate>\n"
+        "</DURUziziva>\n")
+                                 .arg(n, ExecutableName("Quillon"), Folders().DocumentFolder(), tree.base, tree.root);
+    EXPECT_EQ(config(), expected);
+    EXPECT_FALSE(config().contains("EnglishName"));
+}
+
+TEST_F(HandOffTest, ProxyOnlyWithAddressAndPort)
+{
+    const struct {
+        const char* address;
+        const char* port;
+        const char* written;
+    } cases[] = {{"10.0.0.1", "8080", "10.0.0.1:8080"}, {"10.0.0.1", "", ""}, {"", "8080", ""}};
+    for (const auto& c : cases) {
+        UpdateShared([&](SharedSettings& s) {
+            s.proxyAddress = c.address;
+            s.proxyPort = c.port;
+        });
+        TXMLDURUzizivaType doc = BuildUpdaterConfig();
+        EXPECT_EQ(doc.SysUpdate().ProxyServer(), c.written);
+    }
+}
+
+TEST_F(HandOffTest, CopiesAndStartsTheUpdaterWithThePathAsOneArgument)
+{
+    updater("new");
+    ASSERT_TRUE(test::WriteBytes(UpdaterCopyPath(), "old copy"));
+    const QString path = HandOffToUpdater(fake.seams());
+    EXPECT_EQ(test::ReadBytes(UpdaterCopyPath()), "new");
+    ASSERT_EQ(fake.started.size(), 1);
+    EXPECT_EQ(fake.started[0].first, tree.program + ExecutableName("RerodurAVO"));
+    EXPECT_EQ(fake.started[0].second, QStringList{QDir::toNativeSeparators(tree.base + "Temp/TAX.xml")});
+    EXPECT_EQ(path, tree.base + "Temp/TAX.xml");
+
+    // A second hand-off overwrites both.
+    updater("newer");
+    UpdateShared([](SharedSettings& s) { s.version = "115.01"; });
+    HandOffToUpdater(fake.seams());
+    EXPECT_EQ(test::ReadBytes(UpdaterCopyPath()), "newer");
+    EXPECT_TRUE(config().contains("<Version>115.01</Version>"));
+}
+
+TEST_F(HandOffTest, AMissingUpdaterStartsNothing)
+{
+    HandOffToUpdater(fake.seams());
+    EXPECT_TRUE(fake.started.isEmpty());
+    EXPECT_TRUE(fake.shown.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(tree.base + "Temp/TAX.xml"));
+}
+
+TEST_F(HandOffTest, AnUnwritableWorkingFolderThrows)
+{
+    QDir(tree.base + "Temp").removeRecursively();
+    ASSERT_TRUE(test::WriteBytes(tree.base + "Temp", "a file in the way"));
+    EXPECT_THROW(HandOffToUpdater(fake.seams()), StreamError);
+}
+
+TEST(UpdaterConfig, ElementsInTheOrderFirstSetAndListsAndParsing)
+{
+    TXMLDURUzizivaType doc;
+    doc.SysUpdate().SetQuestionTag(false);
+    doc.SysInfo().SetExeName("b");
+    doc.SysInfo().SetExePath("a");
+    auto dirs = doc.ChkDirAuthList();
+    dirs.Add().SetDirPath("/two");
+    auto first = dirs.Insert(0);
+    first.SetDirPath("/one");
+    first.SetFatalErr(true);
+    doc.SetPorxyServer().SetRegRoot("HKCU");
+    const QByteArray xml = doc.ToXml();
+    EXPECT_LT(xml.indexOf("<SysUpdate>"), xml.indexOf("<SysInfo>"));
+    EXPECT_LT(xml.indexOf("<ExeName>"), xml.indexOf("<ExePath>"));
+    EXPECT_TRUE(xml.contains("<ChkDirAuth DirPath=\"/one\" FatalErr=\"true\"/>"));
+
+    QString error;
+    auto back = TXMLDURUzizivaType::Parse(xml, &error);
+    ASSERT_TRUE(back.has_value()) << error.toStdString();
+    EXPECT_EQ(back->SysInfo().ExePath(), "a");
+    EXPECT_FALSE(back->SysUpdate().QuestionTag());
+    EXPECT_EQ(back->ChkDirAuthList().Count(), 2);
+    EXPECT_EQ(back->ChkDirAuthList()[0].DirPath(), "/one");
+    EXPECT_TRUE(back->ChkDirAuthList()[0].FatalErr());
+    EXPECT_EQ(back->SetPorxyServer().RegRoot(), "HKCU");
+
+    for (const char* bad : {"", "<a>", "<Other/>", "<DURUziziva><x></DURUziziva>",
+                            "<!DOCTYPE d [<!ENTITY e \"x\">]><DURUziziva>&e;</DURUziziva>"}) {
+        EXPECT_FALSE(TXMLDURUzizivaType::Parse(bad, &error).has_value()) << bad;
+        EXPECT_FALSE(error.isEmpty());
+    }
+    QByteArray deep;
+    for (int i = 0; i < 100; ++i) deep += "<DURUziziva>";
+    EXPECT_FALSE(TXMLDURUzizivaType::Parse(deep).has_value());
+}
+
+} // namespace
+} // namespace quillon
