@@ -47,6 +47,23 @@ QString ImageBaseName(const QString& folder, int report, int page)
     return folder + QStringLiteral("testPDF_000") + QString::number(report) + QString::number(page);
 }
 
+// The same picture in 8-bit grey when it holds no colour (a third of the data, nothing lost);
+// a null image otherwise.
+QImage GreyIfColourless(const QImage& image)
+{
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* out = grey.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = in[x];
+            if (qRed(p) != qBlue(p) || qGreen(p) != qBlue(p)) return {};
+            out[x] = uchar(qBlue(p));
+        }
+    }
+    return grey;
+}
+
 // The page at three times its screen size in a 32-bit image, saved as PNG.
 QString RenderPageImage(const ReportPageStore& pages, int index, const QString& baseName)
 {
@@ -59,7 +76,8 @@ QString RenderPageImage(const ReportPageStore& pages, int index, const QString& 
         DrawReportPage(painter, pages, index, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     const QString png = baseName + QStringLiteral(".png");
-    if (!image.save(png, "PNG")) throw Error(QStringLiteral("無法儲存圖檔:") + png);
+    const QImage grey = GreyIfColourless(image);
+    if (!(grey.isNull() ? image : grey).save(png, "PNG")) throw Error(QStringLiteral("無法儲存圖檔:") + png);
     return png;
 }
 

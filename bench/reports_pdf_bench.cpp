@@ -1,0 +1,106 @@
+// Exports a ten-page error list as protected PDF and, in the same run, lets poppler render the
+// produced PDF back to PNG at 288 dpi (`pdftoppm -r 288 -png`, about the resolution of the page
+// pictures). Prints the times, their ratio, the time per page and the file size per page.
+//   reports_pdf_bench [rounds]
+#include "reports/PdfExport.h"
+#include "reports/ReportEngine.h"
+#include "reports/VeriErrLst.h"
+#include "verify/ErrorListText.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace quillon;
+
+namespace {
+
+// An error list of blocks of two lines, long enough for ten pages.
+QStringList ErrorListLines(int blocks)
+{
+    QString body;
+    for (int i = 1; i <= blocks; ++i)
+        body += QStringLiteral(" 《AQ%1》 第%2筆 技術或智慧財產權之作價金額不得小於零，請查明後更正。\r\n"
+                               "　　　　　　　12345678|01|%2|114|專利權|發明專利第%2號|1000000\r\n")
+                    .arg(i % 100, 2, 10, QLatin1Char('0'))
+                    .arg(i);
+    const ErrorListFrame frame{QStringLiteral("114"), QStringLiteral("12345678"), QStringLiteral(".C01"),
+                               QStringLiteral("115.00 1150415"), QStringLiteral("114/06/05")};
+    return ErrorListBodyLines(FrameErrorList(body, QStringLiteral("2"), blocks, frame));
+}
+
+QStringList TenPageList()
+{
+    for (int blocks = 300;; blocks += 5) {
+        TQRVeriErrLst report;
+        report.SetErrData(ErrorListLines(blocks));
+        if (report.Prepare().PageCount() >= 10) return ErrorListLines(blocks);
+    }
+}
+
+struct Quiet final : MessageBoxes, Shell {
+    void ShowInfo(const QString&, const QString&) override {}
+    void ShowError(const QString&, const QString&) override {}
+    bool AskYesNo(const QString&, const QString&) override { return false; }
+    bool AskOKCancel(const QString&, const QString&) override { return false; }
+    void ShowApplicationError(const QString&) override {}
+    bool Open(const QString&) override { return true; }
+    bool StartProgram(const QString&, const QStringList&) override { return true; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    InstallFontSubstitutions();
+    const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+
+    QTemporaryDir dir;
+    Quiet quiet;
+    PdfExportEnvironment env;
+    env.workingFolder = dir.filePath(QStringLiteral("Temp/"));
+    env.boxes = &quiet;
+    env.shell = &quiet;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+
+    TQRVeriErrLst report;
+    report.SetErrData(TenPageList());
+    qint64 prepareNs = 0, exportNs = 0, renderNs = 0;
+    int pages = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const ReportPageStore store = report.Prepare();
+        prepareNs += t.nsecsElapsed();
+        pages = store.PageCount();
+        t.restart();
+        ExportReportToPdf(store, pdf, QStringLiteral("password"), false, env);
+        exportNs += t.nsecsElapsed();
+
+        t.restart();
+        QProcess poppler;
+        poppler.start(QStringLiteral("pdftoppm"), {QStringLiteral("-upw"), QStringLiteral("password"), QStringLiteral("-r"),
+                                                   QStringLiteral("288"), QStringLiteral("-png"), pdf,
+                                                   dir.filePath(QStringLiteral("page"))});
+        if (!poppler.waitForFinished(600000) || poppler.exitCode() != 0) {
+            std::fprintf(stderr, "pdftoppm failed\n");
+            return 1;
+        }
+        renderNs += t.nsecsElapsed();
+    }
+    const double ms = 1e-6 / rounds;
+    const double size = double(QFileInfo(pdf).size());
+    std::printf("error list: %d pages, %d rounds\n", pages, rounds);
+    std::printf("prepare:              %8.1f ms\n", prepareNs * ms);
+    std::printf("export protected PDF: %8.1f ms  (%.1f ms/page)\n", exportNs * ms, exportNs * ms / pages);
+    std::printf("pdftoppm -r 288 -png: %8.1f ms  (%.1f ms/page)\n", renderNs * ms, renderNs * ms / pages);
+    std::printf("ratio export/pdftoppm: %.2f\n", double(exportNs) / double(renderNs));
+    std::printf("file size: %.0f KiB  (%.1f KiB/page)\n", size / 1024, size / 1024 / pages);
+    return 0;
+}
