@@ -1,5 +1,7 @@
 #include "record/EngineText.h"
 
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace quillon::engine {
@@ -64,22 +66,110 @@ IntegerText ReadInteger(QStringView s)
     return r;
 }
 
+namespace {
+constexpr quint64 kHigh = 0x8080808080808080ULL;
+constexpr quint64 kLow = 0x0101010101010101ULL;
+
+quint64 Load8(const char* p)
+{
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+} // namespace
+
 qsizetype Utf16Units(QByteArrayView b)
 {
+    const char* p = b.data();
+    const qsizetype n = b.size();
     qsizetype units = 0;
-    for (const char ch : b) {
-        const auto c = static_cast<unsigned char>(ch);
+    qsizetype k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const quint64 w = Load8(p + k);
+        if (!(w & kHigh)) {
+            units += 8;
+            continue;
+        }
+        // Continuation bytes are 10xxxxxx; a lead of four bytes (11110xxx) needs two units.
+        const quint64 continuation = w & ~(w << 1) & kHigh;
+        const quint64 fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & kHigh;
+        units += 8 - std::popcount(continuation) + std::popcount(fourByteLead);
+    }
+    for (; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(p[k]);
         units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
     }
     return units;
 }
 
+bool IsAscii(QByteArrayView b)
+{
+    const char* p = b.data();
+    const qsizetype n = b.size();
+    quint64 acc = 0;
+    qsizetype k = 0;
+    for (; k + 8 <= n; k += 8) acc |= Load8(p + k);
+    unsigned char tail = 0;
+    for (; k < n; ++k) tail |= static_cast<unsigned char>(p[k]);
+    return !(acc & kHigh) && !(tail & 0x80);
+}
+
+qsizetype FindBars(QByteArrayView line, qsizetype* positions, qsizetype max)
+{
+    const char* p = line.data();
+    const qsizetype n = line.size();
+    qsizetype found = 0;
+    qsizetype k = 0;
+    constexpr quint64 bars = kLow * quint64('|');
+    for (; k + 8 <= n && found < max; k += 8) {
+        const quint64 x = Load8(p + k) ^ bars;
+        quint64 zero = (x - kLow) & ~x & kHigh; // a high bit for each zero byte (and maybe above one)
+        while (zero && found < max) {
+            const int byte = std::countr_zero(zero) / 8;
+            if (p[k + byte] == '|') positions[found++] = k + byte;
+            zero &= zero - 1;
+        }
+    }
+    for (; k < n && found < max; ++k) {
+        if (p[k] == '|') positions[found++] = k;
+    }
+    return found;
+}
+
+NonAsciiSpan FindNonAscii(QByteArrayView b)
+{
+    const char* p = b.data();
+    const qsizetype n = b.size();
+    NonAsciiSpan span{n, -1};
+    qsizetype k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const quint64 high = Load8(p + k) & kHigh;
+        if (!high) continue;
+        if (span.last < 0) span.first = k + std::countr_zero(high) / 8;
+        span.last = k + (63 - std::countl_zero(high)) / 8;
+    }
+    for (; k < n; ++k) {
+        if (static_cast<unsigned char>(p[k]) & 0x80) {
+            if (span.last < 0) span.first = k;
+            span.last = k;
+        }
+    }
+    return span;
+}
+
 qsizetype AdvanceUnits(QByteArrayView b, qsizetype from, qsizetype units)
 {
+    const char* p = b.data();
     const qsizetype n = b.size();
     qsizetype pos = from;
     while (units > 0 && pos < n) {
-        const auto c = static_cast<unsigned char>(b[pos]);
+        // Runs of ASCII (the blanks of padded values) eight at a time.
+        if (units >= 8 && pos + 8 <= n && !(Load8(p + pos) & kHigh)) {
+            pos += 8;
+            units -= 8;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(p[pos]);
         // A stray continuation byte counts as one character of its own.
         qsizetype len = 1;
         qsizetype width = 1;

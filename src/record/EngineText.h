@@ -18,12 +18,26 @@ struct IntegerText {
 };
 IntegerText ReadInteger(QStringView text);
 
-// UTF-16 code units of the characters in valid UTF-8 bytes.
+// UTF-16 code units of the characters in valid UTF-8 bytes (eight bytes at a time).
 qsizetype Utf16Units(QByteArrayView utf8);
+
+// Whether all bytes are ASCII.
+bool IsAscii(QByteArrayView bytes);
 
 // Byte offset reached from `from` after `units` UTF-16 units. Never splits a character:
 // a character needing more units than remain is left for the next piece. Stops at the end.
 qsizetype AdvanceUnits(QByteArrayView utf8, qsizetype from, qsizetype units);
+
+// Positions of the first `max` "|" in `line`; returns how many were found.
+qsizetype FindBars(QByteArrayView line, qsizetype* positions, qsizetype max);
+
+// The span [first, last] holding every non-ASCII byte; first > last when there is none.
+struct NonAsciiSpan {
+    qsizetype first = 0;
+    qsizetype last = -1;
+    bool touches(qsizetype from, qsizetype to) const { return from <= last && to > first; }
+};
+NonAsciiSpan FindNonAscii(QByteArrayView bytes);
 
 // Fills "%s" and "%d" in order; the arguments are not scanned again.
 QString FormatMessage(QStringView format, std::initializer_list<QString> args);

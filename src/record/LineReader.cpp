@@ -21,6 +21,7 @@ bool LineReader::open(const QString& path)
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw StreamError(engine::FormatMessage(u"無法開啟檔案:%s", {path}));
     m_size = m_file.size();
+    m_open = true;
     if (m_buf.size() != size_t(kBlock)) {
         std::vector<char>(size_t(kBlock)).swap(m_buf);
     }
@@ -30,6 +31,7 @@ bool LineReader::open(const QString& path)
 void LineReader::close()
 {
     if (m_file.isOpen()) m_file.close();
+    m_open = false;
     m_begin = m_end = 0;
     m_lfFrom = 0;
     m_lfAt = -1;

@@ -17,7 +17,7 @@ public:
     // False when the path names no file. Throws StreamError when it cannot be opened.
     bool open(const QString& path);
     void close();
-    bool isOpen() const { return m_file.isOpen(); }
+    bool isOpen() const { return m_open; }
     // The position reached the size the file had when it was opened.
     bool atEnd() const { return !isOpen() || m_pos >= m_size; }
 
@@ -30,6 +30,7 @@ private:
     QByteArrayView take(qsizetype length, qsizetype consumed);
 
     QFile m_file;
+    bool m_open = false;
     std::vector<char> m_buf;
     qsizetype m_begin = 0;    // first unconsumed byte in m_buf
     qsizetype m_end = 0;      // end of the valid bytes in m_buf

@@ -1,30 +1,61 @@
 #include "record/RecordStore.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace quillon {
 
 namespace {
-constexpr qsizetype kChunkSize = qsizetype(1) << 20;
+constexpr qsizetype kMinChunk = qsizetype(1) << 16;
+constexpr qsizetype kMaxChunk = qsizetype(1) << 25;
+constexpr qsizetype kHugePage = qsizetype(1) << 21;
+
+// Large chunks go on huge pages where the system offers them: far fewer page faults
+// while a big file is loaded.
+char* AllocateChunk(qsizetype capacity)
+{
+    void* p = nullptr;
+    if (capacity >= kHugePage && capacity % kHugePage == 0) {
+        p = std::aligned_alloc(size_t(kHugePage), size_t(capacity));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        if (p) madvise(p, size_t(capacity), MADV_HUGEPAGE);
+#endif
+    } else {
+        p = std::malloc(size_t(capacity));
+    }
+    if (!p) throw std::bad_alloc();
+    return static_cast<char*>(p);
 }
+} // namespace
 
 char* RecordStore::reserve(qsizetype maxBytes)
 {
     if (maxBytes < 1) maxBytes = 1;
+    if (maxBytes >= std::numeric_limits<qint32>::max()) throw std::length_error("record too long");
     if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < maxBytes) {
-        Chunk chunk;
-        chunk.capacity = maxBytes > kChunkSize / 4 ? maxBytes : kChunkSize;
-        chunk.data = std::make_unique_for_overwrite<char[]>(size_t(chunk.capacity));
-        m_chunks.push_back(std::move(chunk));
+        // Chunks grow with the store, so a small record type stays small.
+        qsizetype capacity = std::clamp(m_allocated, kMinChunk, kMaxChunk);
+        if (capacity >= kHugePage) capacity = (capacity / kHugePage) * kHugePage;
+        if (capacity < maxBytes) capacity = maxBytes;
+        m_chunks.push_back({AllocateChunk(capacity), capacity, 0});
+        m_allocated += capacity;
     }
     Chunk& c = m_chunks.back();
-    m_reserved = c.data.get() + c.used;
+    m_reserved = c.data + c.used;
     return m_reserved;
 }
 
 void RecordStore::commit(qsizetype used, int lineNo)
 {
-    m_entries.push_back({m_reserved, used, lineNo});
+    m_entries.push_back({m_reserved, qint32(used), lineNo});
     m_chunks.back().used += used;
     m_reserved = nullptr;
 }
@@ -40,7 +71,9 @@ void RecordStore::clear()
 {
     m_entries.clear();
     m_entries.shrink_to_fit();
+    for (Chunk& c : m_chunks) std::free(c.data);
     m_chunks.clear();
+    m_allocated = 0;
     m_reserved = nullptr;
 }
 

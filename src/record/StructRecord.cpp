@@ -35,6 +35,12 @@ qsizetype WriteLineNo(char* out, int lineNo)
     while (p < kLineNoWidth) out[p++] = ' ';
     return p;
 }
+// Blanks written eight at a time; may write up to seven bytes past `count`.
+inline void FillBlanks(char* out, qsizetype count)
+{
+    constexpr quint64 blanks = 0x2020202020202020ULL;
+    for (qsizetype k = 0; k < count; k += 8) std::memcpy(out + k, &blanks, 8);
+}
 } // namespace
 
 TStructRecord::TStructRecord(QString name) : m_name(std::move(name)), m_store(std::make_unique<RecordStore>()) {}
@@ -89,11 +95,13 @@ void TStructRecord::ClearLayout()
     m_keyLabels.clear();
     m_lineNoIndex = -1;
     m_recordLength = 0;
+    m_totalWidth = 0;
     m_active = false;
 }
 
 void TStructRecord::AppendField(const TRecordDef& def)
 {
+    m_totalWidth += def.DefLength;
     m_defs.append(def);
     m_fields.push_back(std::make_unique<TXField>(def, this));
     m_fieldPtrs.append(m_fields.back().get());
@@ -305,53 +313,63 @@ void TStructRecord::StoreRecord(int lineNo, QByteArrayView bytes)
         }
         const bool delimited = DelimitedForLoad(line);
         QByteArray repaired;
-        if (!line.isValidUtf8()) {
+        const bool ascii = engine::IsAscii(line);
+        if (!ascii && !line.isValidUtf8()) {
             // Decoding replaces the broken sequences; the stored record is valid UTF-8.
             repaired = QString::fromUtf8(line).toUtf8();
             line = repaired;
         }
-        if (delimited) StoreDelimited(lineNo, line);
+        if (delimited) StoreDelimited(lineNo, line, ascii);
         else StoreFixedWidth(lineNo, line);
     } catch (const std::exception&) {
     }
 }
 
-void TStructRecord::StoreDelimited(int lineNo, QByteArrayView utf8)
+void TStructRecord::StoreDelimited(int lineNo, QByteArrayView utf8, bool ascii)
 {
-    qsizetype padding = 0;
-    for (const auto& f : m_fields) padding += f->DataLen();
+    // Values outside this span are ASCII: their width is their length.
+    const engine::NonAsciiSpan wide = ascii ? engine::NonAsciiSpan{} : engine::FindNonAscii(utf8);
     const qsizetype n = utf8.size();
-    char* out = m_store->reserve(n + padding + 16);
+    const qsizetype valueFields = qsizetype(m_fields.size()) - (m_lineNoIndex >= 0 ? 1 : 0);
+    qsizetype stackBars[64];
+    std::vector<qsizetype> heapBars;
+    qsizetype* bars = stackBars;
+    if (valueFields > 64) {
+        heapBars.resize(size_t(valueFields));
+        bars = heapBars.data();
+    }
+    const qsizetype found = engine::FindBars(utf8, bars, valueFields);
+
+    // Room for the values, their padding, the line number and the word-wise blank fill.
+    char* out = m_store->reserve(n + m_totalWidth + 32);
     const char* src = utf8.data();
     qsizetype p = 0;
-    qsizetype s = 0;       // next value starts here
-    bool pastEnd = false;  // every "|" consumed and the rest taken
+    qsizetype value = 0; // index of the next "|"-separated value
     for (int i = 0; i < int(m_fields.size()); ++i) {
         TXField& f = *m_fields[size_t(i)];
         const qsizetype start = p;
-        qsizetype units;
+        qsizetype units = 0;
         if (i == m_lineNoIndex) {
             p += WriteLineNo(out + p, lineNo);
             units = p - start;
         } else {
-            qsizetype len = 0;
-            if (!pastEnd) {
-                const void* bar = s < n ? std::memchr(src + s, '|', size_t(n - s)) : nullptr;
-                if (bar) {
-                    len = static_cast<const char*>(bar) - (src + s);
-                } else {
-                    len = n - s;
-                    pastEnd = true;
+            // Up to the next "|"; after the last one the rest of the line; past it nothing.
+            if (value <= found) {
+                const qsizetype from = value == 0 ? 0 : bars[value - 1] + 1;
+                const qsizetype to = value < found ? bars[value] : n;
+                const qsizetype len = to - from;
+                if (len > 0) {
+                    std::memcpy(out + p, src + from, size_t(len));
+                    units = wide.touches(from, to) ? engine::Utf16Units(QByteArrayView(src + from, len)) : len;
+                    p += len;
                 }
-                if (len) std::memcpy(out + p, src + s, size_t(len));
-                units = engine::Utf16Units(QByteArrayView(src + s, len));
-                s += len + 1;
-                p += len;
-            } else {
-                units = 0;
             }
+            ++value;
         }
-        for (qsizetype k = units; k < f.DataLen(); ++k) out[p++] = ' ';
+        if (units < f.DataLen()) {
+            FillBlanks(out + p, f.DataLen() - units);
+            p += f.DataLen() - units;
+        }
         f.SetValueView(QByteArrayView(out + start, p - start));
     }
     m_store->commit(p, lineNo);
@@ -403,6 +421,8 @@ void TStructRecord::FillFields(QByteArrayView record, int lineNo)
     int index = 0;
     try {
         const bool ansi = TextMode() == tmANSI;
+        const engine::NonAsciiSpan wide = ansi ? engine::NonAsciiSpan{} : engine::FindNonAscii(record);
+        const qsizetype size = record.size();
         for (; index < int(m_fields.size()); ++index) {
             if (index == m_lineNoIndex) continue;
             TXField& f = *m_fields[size_t(index)];
@@ -411,7 +431,8 @@ void TStructRecord::FillFields(QByteArrayView record, int lineNo)
                 f.SetAsString(FromAnsi(record.sliced(pos, len).toByteArray()));
                 pos += len;
             } else {
-                const qsizetype end = engine::AdvanceUnits(record, pos, f.DataLen());
+                const qsizetype quick = std::min<qsizetype>(pos + f.DataLen(), size);
+                const qsizetype end = wide.touches(pos, quick) ? engine::AdvanceUnits(record, pos, f.DataLen()) : quick;
                 f.SetValueView(record.sliced(pos, end - pos));
                 pos = end;
             }

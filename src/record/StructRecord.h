@@ -150,7 +150,7 @@ private:
     void AppendField(const TRecordDef& def);
     void ParseUnique();
     void StoreRecord(int lineNo, QByteArrayView bytes);
-    void StoreDelimited(int lineNo, QByteArrayView utf8);
+    void StoreDelimited(int lineNo, QByteArrayView utf8, bool ascii);
     void StoreFixedWidth(int lineNo, QByteArrayView utf8);
     void StoreAnsi(int lineNo, QByteArrayView bytes);
     void CheckStoredValues(int lineNo);
@@ -180,6 +180,7 @@ private:
     QList<TRecordDef> m_defs;
     int m_lineNoIndex = -1; // index of FromLineNo, -1 when absent
     int m_recordLength = 0;
+    qsizetype m_totalWidth = 0; // every DataLen, FromLineNo included
     QString m_recordName;
     bool m_active = false;
 

@@ -92,12 +92,6 @@ void TXField::ResetField()
     m_value = {};
 }
 
-void TXField::SetValueView(QByteArrayView bytes)
-{
-    m_own.clear();
-    m_value = bytes;
-}
-
 namespace {
 bool AllDigits(QStringView t)
 {

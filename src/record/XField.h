@@ -47,7 +47,11 @@ public:
 
     // Engine use: point the value at bytes owned by the record type (no copy). The bytes
     // must stay alive until the field is set again or reset.
-    void SetValueView(QByteArrayView bytes);
+    void SetValueView(QByteArrayView bytes)
+    {
+        if (!m_own.isNull()) m_own = QByteArray();
+        m_value = bytes;
+    }
 
 private:
     QString m_name;

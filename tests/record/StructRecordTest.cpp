@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace quillon;
 
 namespace {
@@ -393,6 +395,41 @@ TEST(Lookups, ErrorsAndListings)
     r->AddGarbageData(8, "xy12");
     EXPECT_EQ(r->FieldNameAndData(), QStringLiteral("Record No:1\rA:xy\rB:12 \rFromLineNo:8      \r"));
     MarkDelimitedTestPending();
+}
+
+} // namespace
+
+namespace {
+
+// The delimited store against a plain reading of the rules on decoded text, over random
+// lines mixing ASCII, Chinese, a character outside the BMP, blanks and "|".
+TEST_F(Delimited, MatchesThePlainRulesOnRandomLines)
+{
+    const QStringList layout = {QStringLiteral("A,STRING,3,a"), QStringLiteral("B,STRING,9,b"),
+                                QStringLiteral("C,NUMBER,1,c"), QStringLiteral("D,STRING,17,d")};
+    auto r = Loaded(layout);
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("中"), QStringLiteral("😀"), QStringLiteral(" "),
+                              QStringLiteral("|"), QStringLiteral("xyzxyzxyz")};
+    std::mt19937 rng(11);
+    r->AddGarbageData(1, "|||"); // decides: delimited
+    for (int round = 0; round < 400; ++round) {
+        QString line;
+        const int parts = int(rng() % 24);
+        for (int i = 0; i < parts; ++i) line += pieces[rng() % std::size(pieces)];
+        r->AddGarbageData(round + 2, line.toUtf8());
+        QStringList values = line.split(u'|');
+        QString record;
+        for (int i = 0; i < 4; ++i) {
+            QString v = i < values.size() ? values[i] : QString();
+            const int width = r->FieldByIndex(i).DataLen();
+            if (v.size() < width) v += QString(width - v.size(), u' ');
+            EXPECT_EQ(r->FieldByIndex(i).AsString(), v) << line.toStdString();
+            record += v;
+        }
+        record += QString::number(round + 2).leftJustified(7, u' ');
+        r->Last();
+        EXPECT_EQ(QString::fromUtf8(r->CurrentRecordBytes()), record);
+    }
 }
 
 } // namespace

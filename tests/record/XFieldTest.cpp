@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace quillon;
 
 namespace {
@@ -110,6 +112,45 @@ TEST(EngineText, IntegerReading)
     EXPECT_FALSE(ReadInteger(u"9223372036854775808").whole);
     EXPECT_EQ(ReadInteger(u"-9223372036854775808").value, std::numeric_limits<qint64>::min());
     EXPECT_EQ(ReadInteger(u"0x10").value, 16);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineText, WordWiseScansAgreeWithPlainOnes)
+{
+    std::mt19937 rng(3);
+    const QByteArray pieces[] = {"a", "|", " ", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC3\xA9"};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray s;
+        const int parts = int(rng() % 40);
+        for (int i = 0; i < parts; ++i) s += pieces[rng() % std::size(pieces)];
+        EXPECT_EQ(engine::Utf16Units(s), QString::fromUtf8(s).size());
+        std::vector<qsizetype> bars(64);
+        const qsizetype found = engine::FindBars(s, bars.data(), 64);
+        std::vector<qsizetype> expected;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i] == '|') expected.push_back(i);
+        }
+        bars.resize(size_t(found));
+        EXPECT_EQ(bars, expected);
+        const engine::NonAsciiSpan span = engine::FindNonAscii(s);
+        qsizetype first = s.size(), last = -1;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (static_cast<unsigned char>(s[i]) >= 0x80) {
+                if (last < 0) first = i;
+                last = i;
+            }
+        }
+        EXPECT_EQ(span.last, last);
+        if (last >= 0) EXPECT_EQ(span.first, first);
+        // Taking n units never splits a character and matches the decoded text.
+        const qsizetype n = qsizetype(rng() % 30);
+        const qsizetype cut = engine::AdvanceUnits(s, 0, n);
+        EXPECT_TRUE(QByteArrayView(s).first(cut).isValidUtf8());
+        EXPECT_LE(QString::fromUtf8(s.first(cut)).size(), n);
+    }
 }
 
 } // namespace
