@@ -4,6 +4,8 @@
 #include "crypto/Base64.h"
 #include "crypto/CryptoSettings.h"
 #include "crypto/Digests.h"
+#include "crypto/FileIo.h"
+#include "crypto/AnsiText.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 
@@ -58,12 +60,6 @@ QByteArray pkcs7Tail(const char* rest, qsizetype restLen)
     return tail;
 }
 
-void openForReading(QFile& file)
-{
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
-}
-
 } // namespace
 
 TAESCrypto::TAESCrypto() = default;
@@ -88,9 +84,9 @@ void TAESCrypto::SetPassword(const QString& p)
     m_key.fill(0);
     std::memcpy(m_key.data(), keyText.constData(), std::min<size_t>(m_key.size(), size_t(keyText.size())));
 
-    QByteArray reversed = ToAnsi(p);
+    QByteArray reversed = detail::AnsiBytes(p);
     std::reverse(reversed.begin(), reversed.end());
-    m_iv = Md5OfBytes(reversed + ToAnsi(salt));
+    m_iv = Md5OfBytes(reversed + detail::AnsiBytes(salt));
 }
 
 QString TAESCrypto::AesKey() const
@@ -187,9 +183,9 @@ bool TAESCrypto::EncryptFile(const QString& inFile, const QString& outFile) cons
 {
     if (!QFile::exists(inFile)) throw Error(QStringLiteral("File not found:") + inFile);
     QFile in(inFile);
-    openForReading(in);
+    detail::OpenForReading(in);
     QSaveFile out(outFile);
-    if (!out.open(QIODevice::WriteOnly)) throw IoError(QStringLiteral("Cannot create file \"%1\". %2").arg(outFile, out.errorString()));
+    detail::OpenForWriting(out);
     EncryptStream(in, out);
     if (!out.commit()) writeError();
     return QFile::exists(outFile);
@@ -267,9 +263,9 @@ bool TAESCrypto::DecryptFile(const QString& inFile, const QString& outFile) cons
 {
     if (!QFile::exists(inFile)) throw Error(QStringLiteral("File not found:") + inFile);
     QFile in(inFile);
-    openForReading(in);
+    detail::OpenForReading(in);
     QSaveFile out(outFile);
-    if (!out.open(QIODevice::WriteOnly)) throw IoError(QStringLiteral("Cannot create file \"%1\". %2").arg(outFile, out.errorString()));
+    detail::OpenForWriting(out);
     DecryptStream(in, out);
     if (!out.commit()) writeError();
     return QFile::exists(outFile);

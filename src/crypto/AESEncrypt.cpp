@@ -3,6 +3,7 @@
 #include "crypto/Base64.h"
 #include "crypto/CRC32.h"
 #include "crypto/Digests.h"
+#include "crypto/AnsiText.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 
@@ -129,7 +130,7 @@ void TAESEncrypt::DoDecrypt(QIODevice& stream)
 
 void TAESEncrypt::encryptContainer(const QByteArray& plain)
 {
-    if (ToAnsi(PW).size() < 6) fail("Password of length must At least 6 !!");
+    if (detail::AnsiBytes(PW).size() < 6) fail("Password of length must At least 6 !!");
     m_aes.SetPassword(PW);
     m_source = plain;
     m_result.clear();
@@ -147,7 +148,7 @@ void TAESEncrypt::encryptContainer(const QByteArray& plain)
 
 void TAESEncrypt::decryptContainer(const QByteArray& sealed)
 {
-    if (ToAnsi(PW).size() < 6) fail("Password of length must At least 6 !!");
+    if (detail::AnsiBytes(PW).size() < 6) fail("Password of length must At least 6 !!");
     m_aes.SetPassword(PW);
     m_source = sealed;
 

@@ -2,6 +2,8 @@
 
 #include "crypto/CryptoSettings.h"
 #include "crypto/Digests.h"
+#include "crypto/FileIo.h"
+#include "crypto/AnsiText.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 
@@ -36,8 +38,8 @@ struct LegacyKeys {
 
 LegacyKeys legacyKeys(const QString& pw)
 {
-    const QByteArray salt = ToAnsi(crypto_settings::LegacySalt());
-    QByteArray bytes = ToAnsi(pw);
+    const QByteArray salt = detail::AnsiBytes(crypto_settings::LegacySalt());
+    QByteArray bytes = detail::AnsiBytes(pw);
     LegacyKeys keys{Md5OfBytes(bytes + salt), {}};
     std::reverse(bytes.begin(), bytes.end());
     keys.k2 = Md5OfBytes(bytes + salt);
@@ -51,12 +53,6 @@ void toggleOddBlocks(QByteArray& data, const MD5Digest& k2)
     for (qsizetype b = 0; b * kBlock < data.size(); b += 2) xorInto(p + b * kBlock, k2);
 }
 
-void openForReading(QFile& file)
-{
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
-}
-
 } // namespace
 
 QByteArray TCBCEncrypt::readWhole(QIODevice& stream)
@@ -67,73 +63,51 @@ QByteArray TCBCEncrypt::readWhole(QIODevice& stream)
     return all;
 }
 
-void TCBCEncrypt::DecryptByFile(const QString& FilePathWithName)
+void TCBCEncrypt::runOnFile(const QString& name, Operation operation)
 {
-    if (FilePathWithName.isEmpty()) fail("File Name is Empty!!");
-    QFile file(FilePathWithName);
-    openForReading(file);
-    DoDecrypt(file);
+    if (name.isEmpty()) fail("File Name is Empty!!");
+    QFile file(name);
+    detail::OpenForReading(file);
+    (this->*operation)(file);
 }
 
-void TCBCEncrypt::DecryptByString(const QString& data)
-{
-    DecryptByBytes(ToAnsi(data));
-}
-
-void TCBCEncrypt::DecryptByBytes(const QByteArray& data)
+void TCBCEncrypt::runOnBytes(const QByteArray& data, Operation operation)
 {
     QByteArray copy = data;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    DoDecrypt(buffer);
+    (this->*operation)(buffer);
 }
 
-void TCBCEncrypt::DecryptByStream(QIODevice& Stream)
+void TCBCEncrypt::runOnStream(QIODevice& stream, Operation operation)
 {
     struct Rewind {
         QIODevice& s;
         ~Rewind() { if (!s.isSequential()) s.seek(0); }
-    } rewind{Stream};
-    DoDecrypt(Stream);
+    } rewind{stream};
+    (this->*operation)(stream);
 }
+
+void TCBCEncrypt::DecryptByFile(const QString& FilePathWithName) { runOnFile(FilePathWithName, &TCBCEncrypt::DoDecrypt); }
+void TCBCEncrypt::DecryptByString(const QString& data) { runOnBytes(detail::AnsiBytes(data), &TCBCEncrypt::DoDecrypt); }
+void TCBCEncrypt::DecryptByBytes(const QByteArray& data) { runOnBytes(data, &TCBCEncrypt::DoDecrypt); }
+void TCBCEncrypt::DecryptByStream(QIODevice& Stream) { runOnStream(Stream, &TCBCEncrypt::DoDecrypt); }
 
 void TCBCEncrypt::EncryptByFile(const QString& FilePathWithName)
 {
-    if (FilePathWithName.isEmpty()) fail("File Name is Empty!!");
-    QFile file(FilePathWithName);
-    openForReading(file);
+    runOnFile(FilePathWithName, &TCBCEncrypt::DoEncrypt);
     m_inputFileName = FilePathWithName;
-    DoEncrypt(file);
 }
 
-void TCBCEncrypt::EncryptByString(const QString& data)
-{
-    EncryptByBytes(ToAnsi(data));
-}
-
-void TCBCEncrypt::EncryptByBytes(const QByteArray& data)
-{
-    QByteArray copy = data;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    DoEncrypt(buffer);
-}
-
-void TCBCEncrypt::EncryptByStream(QIODevice& Stream)
-{
-    struct Rewind {
-        QIODevice& s;
-        ~Rewind() { if (!s.isSequential()) s.seek(0); }
-    } rewind{Stream};
-    DoEncrypt(Stream);
-}
+void TCBCEncrypt::EncryptByString(const QString& data) { runOnBytes(detail::AnsiBytes(data), &TCBCEncrypt::DoEncrypt); }
+void TCBCEncrypt::EncryptByBytes(const QByteArray& data) { runOnBytes(data, &TCBCEncrypt::DoEncrypt); }
+void TCBCEncrypt::EncryptByStream(QIODevice& Stream) { runOnStream(Stream, &TCBCEncrypt::DoEncrypt); }
 
 void TCBCEncrypt::SaveToFile(const QString& FileName)
 {
     if (FileName.isEmpty()) fail("File Name is Empty!!");
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IoError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    detail::OpenForWriting(file);
     if (file.write(m_result) != m_result.size() || !file.commit())
         throw StreamError(QStringLiteral("Stream write error"));
     m_outputFileName = FileName;
@@ -165,7 +139,7 @@ void TCBCEncrypt::DoDecrypt(QIODevice& stream)
 void TCBCEncrypt::encryptLegacy(const QByteArray& plain)
 {
     if (plain.size() < kMinimum) fail("Data is not enough!!");
-    if (ToAnsi(PW).size() < 8) fail("Password of length must At least 8 !!");
+    if (detail::AnsiBytes(PW).size() < 8) fail("Password of length must At least 8 !!");
     m_source = plain;
 
     QByteArray m = plain + Crc32Text(plain).toLatin1();
@@ -189,7 +163,7 @@ void TCBCEncrypt::decryptLegacy(const QByteArray& sealed)
 {
     if (sealed.size() % kBlock != 0) fail("Encry Data length error!!");
     if (sealed.size() < kMinimum) throw AesError(QStringLiteral("Encry Data is not enough!!At least %1 bytes !!").arg(kMinimum));
-    if (ToAnsi(PW).size() < 8) fail("Password of length must At least 8 !!");
+    if (detail::AnsiBytes(PW).size() < 8) fail("Password of length must At least 8 !!");
     m_source = sealed;
 
     const LegacyKeys keys = legacyKeys(PW);

@@ -63,6 +63,11 @@ protected:
     QByteArray m_result;
 
 private:
+    using Operation = void (TCBCEncrypt::*)(QIODevice&);
+    void runOnFile(const QString& name, Operation operation);
+    void runOnBytes(const QByteArray& data, Operation operation);
+    void runOnStream(QIODevice& stream, Operation operation);
+
     QString m_inputFileName;
     QString m_outputFileName;
 };

@@ -1,5 +1,6 @@
 #include "crypto/CryptFile.h"
 
+#include "crypto/FileIo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 
@@ -37,8 +38,7 @@ QString CryptFile(TEncrypt& Encrypt, const QString& isSouPath, const QString& is
             Encrypt.Decrypt();
     } else {
         QFile source(isSouPath);
-        if (!source.open(QIODevice::ReadOnly))
-            throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(isSouPath, source.errorString()));
+        detail::OpenForReading(source);
         QByteArray output;
         QBuffer dest(&output);
         dest.open(QIODevice::WriteOnly);

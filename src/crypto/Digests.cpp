@@ -1,5 +1,6 @@
 #include "crypto/Digests.h"
 
+#include "crypto/AnsiText.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 
@@ -41,7 +42,7 @@ MD5Digest Md5OfBytes(QByteArrayView bytes)
 
 MD5Digest Md5OfText(const QString& text)
 {
-    return Md5OfBytes(ToAnsi(text));
+    return Md5OfBytes(detail::AnsiBytes(text));
 }
 
 MD5Digest Md5OfStream(QIODevice& stream)

@@ -1,6 +1,7 @@
 #include "crypto/Encrypt.h"
 
 #include "crypto/CryptoSettings.h"
+#include "crypto/FileIo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 
@@ -179,8 +180,7 @@ namespace {
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    detail::OpenForReading(file);
     return readAll(file);
 }
 
@@ -188,8 +188,7 @@ QByteArray readFile(const QString& path)
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IoError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    detail::OpenForWriting(file);
     if (file.write(bytes) != bytes.size() || !file.commit()) fail("Stream write error");
 }
 

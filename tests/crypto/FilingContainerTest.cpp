@@ -351,3 +351,18 @@ TEST(FilingContainer, IsPlainFilingFile)
     ASSERT_TRUE(test::WriteBytes(sealed, seal(plainFiling(), true)));
     EXPECT_FALSE(IsPlainFilingFile(sealed, ban));
 }
+
+TEST(FilingContainer, OversizedBase64FailsCleanly)
+{
+    // 100 MB of Base64 with a correct check value: decoded, decrypted, refused by the CRC.
+    QTemporaryDir dir;
+    const QList<QByteArray> f = seal(plainFiling()).split(',');
+    const QByteArray data(100 * 1024 * 1024, 'A');
+    const QByteArray body = f[2] + ',' + data;
+    const QString chosen = dir.filePath(QStringLiteral("big.C01")), copy = dir.filePath(QStringLiteral("ORVC2"));
+    ASSERT_TRUE(test::WriteBytes(chosen, "AES," + Crc32Text(body).toLatin1() + ',' + body));
+    EXPECT_EQ(ErrorOf([&] { Decrypt001(copy, chosen, kVan); }), QStringLiteral("密碼錯誤，解密失敗！"));
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_EQ(ErrorOf([&] { TBase64::Decode(QByteArrayView(data).first(data.size() - 3)); }),
+              QStringLiteral("Wrong decoded message length"));
+}

@@ -1,0 +1,22 @@
+#pragma once
+// ANSI bytes of a text, without the code page converter when the text is plain ASCII
+// (passwords, salts and Base64 almost always are). Internal to the crypto layer.
+#include "platform/AnsiCodec.h"
+
+#include <QString>
+
+namespace quillon::detail {
+
+inline bool IsAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+inline QByteArray AnsiBytes(const QString& text)
+{
+    return IsAscii(text) ? text.toLatin1() : ToAnsi(text);
+}
+
+} // namespace quillon::detail

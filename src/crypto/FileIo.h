@@ -1,0 +1,22 @@
+#pragma once
+// File errors of the crypto layer. Internal.
+#include "platform/Error.h"
+
+#include <QFileDevice>
+#include <QString>
+
+namespace quillon::detail {
+
+inline void OpenForReading(QFileDevice& file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
+}
+
+inline void OpenForWriting(QFileDevice& file)
+{
+    if (!file.open(QIODevice::WriteOnly))
+        throw IoError(QStringLiteral("Cannot create file \"%1\". %2").arg(file.fileName(), file.errorString()));
+}
+
+} // namespace quillon::detail
