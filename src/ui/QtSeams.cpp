@@ -1,0 +1,180 @@
+#include "ui/QtSeams.h"
+
+#include "ui/ErrorDialog.h"
+#include "ui/GetVan.h"
+#include "ui/MsgDialog.h"
+#include "ui/PassWdSetUp.h"
+#include "ui/Wait.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace quillon {
+
+namespace {
+
+QString qtPattern(const QString& pattern)
+{
+    QStringList out;
+    for (const QString& p : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString one = p.trimmed();
+        if (one == QLatin1String("*.*") || one == QLatin1String("*")) {
+            out << QStringLiteral("*");
+            continue;
+        }
+        out << one;
+        if (one.toLower() != one) out << one.toLower();
+        if (one.toUpper() != one) out << one.toUpper();
+    }
+    out.removeDuplicates();
+    return out.join(QLatin1Char(' '));
+}
+
+QWidget* activeParent() { return QApplication::activeWindow(); }
+
+QMessageBox::StandardButton box(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox b(icon, caption, text, buttons, activeParent());
+    b.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(b.exec());
+}
+
+} // namespace
+
+QString ToQtFilter(const QString& systemFilter)
+{
+    const QStringList parts = systemFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") + qtPattern(parts[i + 1]) + QLatin1Char(')');
+    if (parts.size() % 2 == 1 && !parts.last().isEmpty()) // a description without pattern
+        filters << parts.last() + QStringLiteral(" (") + qtPattern(parts.last()) + QLatin1Char(')');
+    return filters.join(QStringLiteral(";;"));
+}
+
+void QtMessageBoxes::ShowInfo(const QString& text, const QString& caption)
+{
+    box(QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtMessageBoxes::ShowError(const QString& text, const QString& caption)
+{
+    box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtMessageBoxes::AskYesNo(const QString& text, const QString& caption)
+{
+    return box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtMessageBoxes::AskOKCancel(const QString& text, const QString& caption)
+{
+    return box(QMessageBox::Warning, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+void QtMessageBoxes::ShowApplicationError(const QString& text)
+{
+    // The application's general error display carries the program's title.
+    box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+std::optional<QString> QtFileDialogs::OpenFile(const FileDialogRequest& r)
+{
+    QString start = r.initialFolder;
+    if (!r.fileName.isEmpty()) start = QFileInfo(r.fileName).isAbsolute() ? r.fileName : r.initialFolder + r.fileName;
+    const QString chosen = QFileDialog::getOpenFileName(activeParent(), r.title, start, ToQtFilter(r.filter));
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
+}
+
+std::optional<QString> QtFileDialogs::SaveFile(const FileDialogRequest& r)
+{
+    QString start = r.initialFolder;
+    if (!r.fileName.isEmpty()) start = QFileInfo(r.fileName).isAbsolute() ? r.fileName : r.initialFolder + r.fileName;
+    // The system overwrites without asking.
+    const QString chosen = QFileDialog::getSaveFileName(activeParent(), r.title, start, ToQtFilter(r.filter), nullptr,
+                                                        QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
+}
+
+bool QtShell::Open(const QString& fileOrAddress)
+{
+    const QUrl url = QUrl::fromUserInput(fileOrAddress, QString(), QUrl::AssumeLocalFile);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool QtShell::StartProgram(const QString& program, const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+QStringList QtPrinters::PrinterNames() { return QPrinterInfo::availablePrinterNames(); }
+
+QtSeams::QtSeams()
+{
+    m_seams = Seams{&boxes, &files, this, this, this, &shell, &store, &printers, &clock};
+}
+
+QtSeams::~QtSeams()
+{
+    // Dialogs without a parent are ours to free.
+    for (QWidget* w : {static_cast<QWidget*>(m_van.data()), static_cast<QWidget*>(m_board.data()),
+                       static_cast<QWidget*>(m_wait.data()), static_cast<QWidget*>(m_errorDialog.data())})
+        if (w && !w->parent()) delete w;
+}
+
+Seams QtSeams::seams() { return m_seams; }
+
+TfrmGetVan& QtSeams::VanPrompt()
+{
+    if (!m_van) m_van = new TfrmGetVan(boxes, m_parent);
+    return *m_van;
+}
+
+TfrmMsgDialog& QtSeams::MessageBoard()
+{
+    if (!m_board) m_board = new TfrmMsgDialog(m_parent);
+    return *m_board;
+}
+
+TfrmWait& QtSeams::WaitDialog()
+{
+    if (!m_wait) m_wait = new TfrmWait(m_parent);
+    return *m_wait;
+}
+
+TfrmErrorDialog& QtSeams::ErrorDialog()
+{
+    if (!m_errorDialog) m_errorDialog = new TfrmErrorDialog(m_seams, m_parent);
+    return *m_errorDialog;
+}
+
+std::optional<QString> QtSeams::AskVan()
+{
+    TfrmGetVan& prompt = VanPrompt();
+    if (prompt.exec() != QDialog::Accepted) return std::nullopt;
+    return prompt.VanNo();
+}
+
+std::optional<QString> QtSeams::AskPdfPassword() { return quillon::AskPdfPassword(boxes, m_parent); }
+
+void QtSeams::ShowMessageBoard(const QString& text) { MessageBoard().ShowMessageBoard(text); }
+
+void QtSeams::ShowWait(const QString& message) { WaitDialog().ShowWait(message); }
+
+void QtSeams::HideWait()
+{
+    if (m_wait) m_wait->HideWait();
+}
+
+void QtSeams::ShowErrorList(const QString& framedText, const QString& ban) { ErrorDialog().ShowErrorList(framedText, ban); }
+
+} // namespace quillon

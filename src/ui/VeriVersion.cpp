@@ -1,0 +1,154 @@
+#include "ui/VeriVersion.h"
+
+#include "startup/SharedSettings.h"
+#include "ui/GradBtn.h"
+#include "ui/UiFonts.h"
+
+#include <QLabel>
+
+namespace quillon {
+
+namespace {
+
+constexpr int kMargin = 5, kLeftWidth = 129, kRightWidth = 531, kRow = 27;
+
+// The number of digits `from`..`from+len` of a ROC date; 0 when they are not a number.
+int datePart(const QString& date, int from, int len)
+{
+    bool ok = false;
+    const int n = date.mid(from, len).toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+QString TfrmVeriVersion::FilingPeriodText(const QString& start, const QString& end)
+{
+    return QString::asprintf(" %3d年%3d月%3d日至%3d年%3d月%3d日", datePart(start, 0, 3), datePart(start, 3, 2),
+                             datePart(start, 5, 2), datePart(end, 0, 3), datePart(end, 3, 2), datePart(end, 5, 2));
+}
+
+QString TfrmVeriVersion::VersionPanelText(int major, int minor)
+{
+    return QStringLiteral(" 第 ") + QString::asprintf("%d.%.02d", major, minor) + QStringLiteral(" 版");
+}
+
+QString TfrmVeriVersion::VersionLogLine(const QString& title, const TVersionControl& v)
+{
+    return QStringLiteral("執行版次: ") + title + QStringLiteral(" - 第 ")
+           + QString::asprintf("%d.%.02d %.3d%.4d", v.FileVersionMajor(), v.FileVersionMinor(), v.FileVersionRelease(),
+                               v.FileVersionBuild());
+}
+
+void TfrmVeriVersion::SetHoverColors(TGradBtn& b)
+{
+    b.SetBtnHiliteClr(Qt::yellow);
+    b.SetBtnShadowClr(QColor(128, 0, 64));
+    b.SetBtnFrameSize(2);
+    b.SetBeginColor(QColor(255, 128, 64));
+    b.SetEndColor(QColor(255, 255, 128));
+}
+
+void TfrmVeriVersion::SetCloseColors(TGradBtn& b)
+{
+    b.SetBtnHiliteClr(QColor(128, 255, 128));
+    b.SetBtnShadowClr(QColor(0, 128, 0));
+    b.SetBtnFrameSize(2);
+    b.SetBeginColor(QColor(0, 196, 0));
+    b.SetEndColor(QColor(176, 249, 179));
+}
+
+void TfrmVeriVersion::SetOtherColors(TGradBtn& b)
+{
+    b.SetBtnHiliteClr(QColor(0, 255, 255));
+    b.SetBtnShadowClr(QColor(0, 0, 160));
+    b.SetBtnFrameSize(2);
+    b.SetBeginColor(QColor(0, 128, 255));
+    b.SetEndColor(QColor(202, 255, 255));
+}
+
+QLabel* TfrmVeriVersion::panel(const QString& text, const QRect& geometry, const QColor& colour, Qt::Alignment align)
+{
+    auto* p = new QLabel(text, this);
+    p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    p->setLineWidth(1);
+    p->setAutoFillBackground(true);
+    QPalette pal = p->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pal.setColor(QPalette::WindowText, colour);
+    p->setPalette(pal);
+    p->setAlignment(align);
+    p->setGeometry(geometry);
+    return p;
+}
+
+TfrmVeriVersion::TfrmVeriVersion(const ContactTexts& contacts, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("版本說明"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(671, 283);
+    setFont(UiFont(kKaiFont, 19));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    const QColor navy(0, 0, 128), darkGreen(0, 64, 0);
+    const int left = kMargin, right = kMargin + kLeftWidth;
+    const Qt::Alignment centred = Qt::AlignCenter, leftAligned = Qt::AlignLeft | Qt::AlignVCenter;
+    const QStringList captions = {QStringLiteral("系 統 名 稱"), QStringLiteral("版 　 　 本"), QStringLiteral("申 報 期 間")};
+    for (int i = 0; i < captions.size(); ++i)
+        panel(captions[i], QRect(left, kMargin + i * kRow, kLeftWidth, kRow), navy, centred);
+    panel(QStringLiteral("說 　 　 明"), QRect(left, kMargin + 3 * kRow, kLeftWidth, 6 * kRow), navy, centred);
+
+    pnlSystemName = panel(QString(), QRect(right, kMargin, kRightWidth, kRow), Qt::red, leftAligned);
+    pnlVersion = panel(QString(), QRect(right, kMargin + kRow, kRightWidth, kRow), Qt::blue, leftAligned);
+    pnlPeriod = panel(QString(), QRect(right, kMargin + 2 * kRow, kRightWidth, kRow), QColor(128, 128, 0), leftAligned);
+    const QStringList notes = {
+        QStringLiteral(" 稅務申報問題請洽各地區國稅局或分局(稽徵所)"),
+        QStringLiteral(" 軟體操作問題請電") + contacts.maker,
+        QStringLiteral(" TEL：") + contacts.telSeason,
+        QStringLiteral(" FAX: ") + contacts.fax,
+        QStringLiteral(" E-MAIL：") + contacts.email,
+        QStringLiteral(" 網址：") + contacts.portal,
+    };
+    for (int i = 0; i < notes.size(); ++i)
+        pnlNotes.append(panel(notes[i], QRect(right, kMargin + (3 + i) * kRow, kRightWidth, kRow), darkGreen, leftAligned));
+
+    const int buttonTop = kMargin + 9 * kRow + 4;
+    const QFont buttonFont = UiFont(kKaiFont, 19, true);
+    GradBtn1 = new TGradBtn(QStringLiteral("版   本   檢   查"), this);
+    GradBtn1->setObjectName(QStringLiteral("GradBtn1"));
+    GradBtn1->setFont(buttonFont);
+    GradBtn1->setGeometry(kMargin, buttonTop, 327, 30);
+    SetOtherColors(*GradBtn1);
+    CloseButton = new TGradBtn(QStringLiteral("結　　　　　束"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setFont(buttonFont);
+    CloseButton->setGeometry(338, buttonTop, 327, 30);
+    SetCloseColors(*CloseButton);
+
+    for (TGradBtn* b : {CloseButton, GradBtn1}) {
+        connect(b, &TGradBtn::OnMouseEnter, this, [b] { SetHoverColors(*b); });
+        connect(b, &TGradBtn::OnMouseLeave, this, [this, b] {
+            if (b == CloseButton)
+                SetCloseColors(*b);
+            else
+                SetOtherColors(*b);
+        });
+    }
+    connect(CloseButton, &TGradBtn::OnClick, this, &QDialog::accept);
+}
+
+void TfrmVeriVersion::showEvent(QShowEvent* event)
+{
+    pnlPeriod->setText(FilingPeriodText(kFilingPeriodStart, FilingDeadline()));
+    pnlVersion->setText(VersionPanelText(VersionControl1.FileVersionMajor(), VersionControl1.FileVersionMinor()));
+    GradBtn1->hide();
+    CloseButton->setGeometry(5, CloseButton->y(), 660, CloseButton->height());
+    pnlSystemName->setText(QStringLiteral(" Quillon"));
+    QDialog::showEvent(event);
+}
+
+} // namespace quillon
