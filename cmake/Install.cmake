@@ -1,0 +1,40 @@
+# The installed folder tree (cmake --install; scripts/stage installs into build/stage):
+#   KOVA/ORV/BIN/  the programs, Dlist.dat (the libraries shipped there, with CRC-32),
+#                  c01.dat (message table), TaxAdd.dat (tax-office table)
+#   KOVA/ORV/LIB/  Dederov, the updater
+# E is BIN, P is KOVA/ORV, G is KOVA, as the program derives them from its own path.
+set(QUILLON_INSTALL_BIN_DIR "KOVA/ORV/BIN" CACHE STRING "Installed program folder, relative to the prefix")
+set(QUILLON_INSTALL_LIB_DIR "KOVA/ORV/LIB" CACHE STRING "Installed updater folder, relative to the prefix")
+
+# quillon_install_program(<target>): installs an executable into the program folder.
+function(quillon_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${QUILLON_INSTALL_BIN_DIR})
+  set_property(GLOBAL PROPERTY QUILLON_INSTALLED_${target} TRUE)
+endfunction()
+
+# The desktop program and the command-line tool: this file is read after their folders, so
+# a program whose folder could not call quillon_install_program yet is installed here.
+foreach(program Quillon quillon-cli)
+  get_property(done GLOBAL PROPERTY QUILLON_INSTALLED_${program})
+  if(TARGET ${program} AND NOT done)
+    quillon_install_program(${program})
+  endif()
+endforeach()
+
+if(TARGET Dederov)
+  install(TARGETS Dederov RUNTIME DESTINATION ${QUILLON_INSTALL_LIB_DIR})
+endif()
+
+if(TARGET quillon-datafile)
+  get_property(data_files GLOBAL PROPERTY QUILLON_DATA_FILES)
+  install(FILES ${data_files} DESTINATION ${QUILLON_INSTALL_BIN_DIR})
+  # Dlist.dat last, from what actually landed in the program folder.
+  install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUILLON_INSTALL_BIN_DIR}\")
+    execute_process(COMMAND \"$<TARGET_FILE:quillon-datafile>\" dlist \"\${bin}/Dlist.dat\" \"\${bin}\"
+                    RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR \"Dlist.dat could not be written\")
+    endif()
+    message(STATUS \"Installing: \${bin}/Dlist.dat\")")
+endif()

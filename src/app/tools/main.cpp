@@ -1,0 +1,86 @@
+// quillon-datafile: makes the protected data files of the installation at build time.
+//   message-table <source.csv> <c01.dat>  the message table with the build's version stamp
+//   protect <plain file> <protected file> any file through the password file cipher
+//   dlist <Dlist.dat> <folder>             the folder's libraries with their CRC-32
+#include "crypto/CRC32.h"
+#include "crypto/CryptFile.h"
+#include "crypto/CryptoSettings.h"
+#include "platform/Error.h"
+#include "startup/InstalledFiles.h"
+#include "startup/MarlowMessages.h"
+#include "startup/SystemSettings.h"
+
+#include "QuillonVersion.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+using namespace quillon;
+
+// CryptFile deletes the plain source after encrypting, so it gets a private copy.
+void protect(const QString& plainPath, const QString& target)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) throw IoError(QStringLiteral("no temporary folder"));
+    const QString copy = dir.filePath(QStringLiteral("plain"));
+    if (!QFile::copy(plainPath, copy)) throw IoError(QStringLiteral("cannot read %1").arg(plainPath));
+    QFile::remove(target);
+    CryptFile(copy, target, crypto_settings::DataFilePassword(), CryptEncrypt, TTaxType::Kind5);
+}
+
+void messageTable(const QString& source, const QString& target)
+{
+    TMessagesManager table;
+    table.LoadFromCSVFile(source);
+    table.SetMsgText(QStringLiteral("TAXVERSION"), ExecutableVersion(QUILLON_FILE_VERSION_MAJOR, QUILLON_FILE_VERSION_MINOR));
+    table.SetMsgText(QStringLiteral("TAXVERDATE"),
+                     ExecutableVersionDate(QUILLON_FILE_VERSION_RELEASE, QUILLON_FILE_VERSION_BUILD));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("c01.csv"));
+    table.SaveToCSVFile(csv);
+    protect(csv, target);
+}
+
+void dlist(const QString& target, const QString& folder)
+{
+    QByteArray text;
+    const QFileInfoList libraries = QDir(folder).entryInfoList(LibraryPatterns(), QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& library : libraries)
+        text += library.fileName().toUtf8() + '|' + TCRC32::CalcFileByName(library.absoluteFilePath()).toLatin1() + "\r\n";
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        throw IoError(QStringLiteral("cannot write %1").arg(target));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    try {
+        if (args.size() == 3 && args[0] == QLatin1String("message-table")) {
+            messageTable(args[1], args[2]);
+        } else if (args.size() == 3 && args[0] == QLatin1String("protect")) {
+            protect(args[1], args[2]);
+        } else if (args.size() == 3 && args[0] == QLatin1String("dlist")) {
+            dlist(args[1], args[2]);
+        } else {
+            err << "usage: quillon-datafile message-table <source.csv> <c01.dat>\n"
+                   "       quillon-datafile protect <plain file> <protected file>\n"
+                   "       quillon-datafile dlist <Dlist.dat> <folder>\n";
+            return 2;
+        }
+    } catch (const Error& e) {
+        err << "quillon-datafile: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}

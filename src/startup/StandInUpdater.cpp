@@ -1,0 +1,44 @@
+#include "startup/StandInUpdater.h"
+
+#include "platform/Seams.h"
+#include "startup/Folders.h"
+#include "startup/StartupSettings.h"
+#include "startup/UpdaterConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace quillon {
+
+int RunStandInUpdater(const QStringList& arguments, Shell& shell, QTextStream& err)
+{
+    auto fail = [&](const QString& message) {
+        err << "Dederov: " << message << Qt::endl;
+        return 1;
+    };
+    if (arguments.isEmpty() || arguments.first().isEmpty()) return fail(QStringLiteral("usage: Dederov <path of TAX.xml>"));
+    const QString path = arguments.first();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    QString why;
+    auto doc = TXMLDURUzizivaType::Parse(file.read((1 << 20) + 1), &why);
+    if (!doc) return fail(QStringLiteral("%1 is not a valid updater configuration: %2").arg(path, why));
+    const XmlElement* info = doc->Root().FindChild(QStringLiteral("SysInfo"));
+    const QString exePath = info ? info->ChildText(QStringLiteral("ExePath")) : QString();
+    const QString exeName = info ? info->ChildText(QStringLiteral("ExeName")) : QString();
+    if (exePath.isEmpty() || exeName.isEmpty())
+        return fail(QStringLiteral("%1 names no program (SysInfo/ExePath and SysInfo/ExeName)").arg(path));
+    // The name is a file name in ExePath, never a path of its own.
+    if (exeName.contains(QLatin1Char('/')) || exeName.contains(QLatin1Char('\\')) || exeName == QStringLiteral("..") ||
+        exeName == QStringLiteral("."))
+        return fail(QStringLiteral("%1: ExeName \"%2\" is not a plain file name").arg(path, exeName));
+    const QString program = JoinPath(QDir::fromNativeSeparators(exePath), exeName);
+    if (!QFileInfo(program).isFile()) return fail(QStringLiteral("the program %1 does not exist").arg(program));
+    if (!shell.StartProgram(program, {kUpdaterReturnArgument}))
+        return fail(QStringLiteral("the program %1 could not be started").arg(program));
+    return 0;
+}
+
+} // namespace quillon
