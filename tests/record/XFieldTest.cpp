@@ -144,7 +144,9 @@ TEST(EngineText, WordWiseScansAgreeWithPlainOnes)
             }
         }
         EXPECT_EQ(span.last, last);
-        if (last >= 0) EXPECT_EQ(span.first, first);
+        if (last >= 0) {
+            EXPECT_EQ(span.first, first);
+        }
         // Taking n units never splits a character and matches the decoded text.
         const qsizetype n = qsizetype(rng() % 30);
         const qsizetype cut = engine::AdvanceUnits(s, 0, n);
