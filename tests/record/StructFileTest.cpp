@@ -71,6 +71,14 @@ protected:
         return out;
     }
 
+    // A record type of one field, loaded and attached to the file.
+    void Attach(TStructRecord& r, const char* fieldLine = "V,STRING,2,v")
+    {
+        r.SetFieldDefineText(QStringList{QString::fromUtf8(fieldLine)});
+        r.Loaded();
+        r.SetStructFile(&m_file);
+    }
+
     QStringList LeakedLines()
     {
         QStringList out;
@@ -171,9 +179,7 @@ TEST_F(StructFileTest, RefusedLinesGoToTheLoadingErrorCollector)
     errors.Loaded();
     m_file.SetLoadingErrorRecord(&errors);
     TStructRecord all;
-    all.SetFieldDefineText(QStringList{QStringLiteral("V,STRING,5,v")});
-    all.Loaded();
-    all.SetStructFile(&m_file);
+    Attach(all, "V,STRING,5,v");
     std::vector<int> offered;
     all.OnRecordFetchBytes = [&](TStructRecord&, int n, QByteArrayView, bool& accept) {
         offered.push_back(n);
@@ -230,9 +236,7 @@ TEST_F(StructFileTest, EveryRecordTypeIsAskedInAttachmentOrder)
 TEST_F(StructFileTest, RecordTypeWithoutHandlerTakesNothing)
 {
     TStructRecord r;
-    r.SetFieldDefineText(QStringList{QStringLiteral("V,STRING,2,v")});
-    r.Loaded();
-    r.SetStructFile(&m_file);
+    Attach(r);
     Write("a|b|c|d\r\ne\r\n");
     m_file.Execute();
     EXPECT_EQ(r.Count(), 0);
@@ -242,9 +246,7 @@ TEST_F(StructFileTest, RecordTypeWithoutHandlerTakesNothing)
 TEST_F(StructFileTest, ExecuteWrapsFailures)
 {
     TStructRecord r;
-    r.SetFieldDefineText(QStringList{QStringLiteral("V,STRING,2,v")});
-    r.Loaded();
-    r.SetStructFile(&m_file);
+    Attach(r);
     r.OnRecordFetchBytes = [](TStructRecord&, int n, QByteArrayView, bool& accept) {
         if (n == 2) throw Error(QStringLiteral("壞了 100%s %d"));
         accept = true;
