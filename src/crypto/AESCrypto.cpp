@@ -112,11 +112,17 @@ QByteArray TAESCrypto::Encrypt(QByteArrayView bytes) const
 
 QByteArray TAESCrypto::Decrypt(QByteArrayView bytes) const
 {
-    if (bytes.isEmpty()) return {};
-    if (bytes.size() % kBlock != 0) invalidSize();
-    QByteArray out(bytes.size(), Qt::Uninitialized);
+    return Decrypt(bytes.toByteArray());
+}
+
+QByteArray TAESCrypto::Decrypt(QByteArray&& bytes) const
+{
+    QByteArray out = std::move(bytes);
+    if (out.isEmpty()) return {};
+    if (out.size() % kBlock != 0) invalidSize();
     detail::AesCbc cbc(detail::AesCbc::Decrypt, m_key.data(), m_iv.data());
-    cbc.Process(bytes, out.data());
+    char* buffer = out.data(); // detached first: CBC decryption may run in place
+    cbc.Process(QByteArrayView(buffer, out.size()), buffer);
     const qsizetype last = out.size() - kBlock;
     out.truncate(last + keptOfLastBlock(out.constData() + last));
     return out;

@@ -41,6 +41,8 @@ public:
     // Fails with AesError "Invalid buffer size for decryption" when the length is not a
     // multiple of 16. Empty gives empty.
     QByteArray Decrypt(QByteArrayView bytes) const;
+    // The same, decrypting in the buffer it is given.
+    QByteArray Decrypt(QByteArray&& bytes) const;
 
     QByteArray EncryptStrToBytes(const QString& text) const;
     QString EncryptStrToB64(const QString& text) const;

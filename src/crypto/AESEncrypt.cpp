@@ -10,6 +10,8 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace quillon {
 namespace {
 
@@ -19,49 +21,56 @@ namespace {
 
 // Fields 2 to 4 of a container with their line breaks removed. The check value covers
 // each character as the byte of its code; for decoding, a character outside ASCII becomes
-// a byte that no Base64 alphabet holds.
+// a byte that no Base64 alphabet holds. The views point into the container or into kept.
 struct ContainerFields {
-    QByteArray checkValue; // field 2
-    QByteArray header;     // field 3, as the check value covers it
-    QByteArray data;       // field 4, likewise
-    QByteArray headerText; // field 3 for decoding
-    QByteArray dataText;   // field 4 for decoding
+    QByteArrayView checkValue; // field 2
+    QByteArrayView header;     // field 3, as the check value covers it
+    QByteArrayView data;       // field 4, likewise
+    QByteArrayView headerText; // field 3 for decoding
+    QByteArrayView dataText;   // field 4 for decoding
+    QByteArray kept[5];
 };
 
-QByteArray withoutLineBreaks(QByteArrayView bytes)
+QByteArrayView withoutLineBreaks(QByteArrayView bytes, QByteArray& kept)
 {
-    if (!bytes.contains('\r') && !bytes.contains('\n')) return bytes.toByteArray();
-    QByteArray out;
-    out.reserve(bytes.size());
+    if (!bytes.contains('\r') && !bytes.contains('\n')) return bytes;
+    kept.reserve(bytes.size());
     for (char c : bytes)
-        if (c != '\r' && c != '\n') out.append(c);
-    return out;
+        if (c != '\r' && c != '\n') kept.append(c);
+    return kept;
 }
 
-QByteArray charBytes(QStringView text, bool forDecoding)
+QByteArrayView charBytes(QStringView text, bool forDecoding, QByteArray& kept)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    kept.reserve(text.size());
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (u == u'\r' || u == u'\n') continue;
-        out.append(static_cast<char>(forDecoding && u > 0x7F ? 0x80 : (u & 0xFF)));
+        kept.append(static_cast<char>(forDecoding && u > 0x7F ? 0x80 : (u & 0xFF)));
     }
-    return out;
+    return kept;
 }
 
 bool isPlainAscii(QByteArrayView bytes)
 {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '"') return false;
+    if (bytes.contains('"')) return false;
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) return false;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
     return true;
 }
 
 // The container read as text: a byte-order mark selects the encoding, otherwise the ANSI
 // code page. Pure ASCII without quotes (every container this system meets) is split as bytes.
-ContainerFields splitContainer(const QByteArray& sealed)
+void splitContainer(const QByteArray& sealed, ContainerFields& f)
 {
-    ContainerFields f;
     const auto bom = QStringConverter::encodingForData(sealed);
     if (!bom && isPlainAscii(sealed)) {
         qsizetype commas[3];
@@ -72,12 +81,10 @@ ContainerFields splitContainer(const QByteArray& sealed)
         }
         if (count != 3) formatError();
         const QByteArrayView all(sealed);
-        f.checkValue = withoutLineBreaks(all.sliced(commas[0] + 1, commas[1] - commas[0] - 1));
-        f.header = withoutLineBreaks(all.sliced(commas[1] + 1, commas[2] - commas[1] - 1));
-        f.data = withoutLineBreaks(all.sliced(commas[2] + 1));
-        f.headerText = f.header;
-        f.dataText = f.data;
-        return f;
+        f.checkValue = withoutLineBreaks(all.sliced(commas[0] + 1, commas[1] - commas[0] - 1), f.kept[0]);
+        f.header = f.headerText = withoutLineBreaks(all.sliced(commas[1] + 1, commas[2] - commas[1] - 1), f.kept[1]);
+        f.data = f.dataText = withoutLineBreaks(all.sliced(commas[2] + 1), f.kept[2]);
+        return;
     }
     QString text;
     if (bom) {
@@ -89,12 +96,11 @@ ContainerFields splitContainer(const QByteArray& sealed)
     if (!text.contains(QLatin1Char(','))) formatError();
     const QStringList fields = SplitCommaText(text);
     if (fields.size() != 4) formatError();
-    f.checkValue = charBytes(fields[1], false);
-    f.header = charBytes(fields[2], false);
-    f.data = charBytes(fields[3], false);
-    f.headerText = charBytes(fields[2], true);
-    f.dataText = charBytes(fields[3], true);
-    return f;
+    f.checkValue = charBytes(fields[1], false, f.kept[0]);
+    f.header = charBytes(fields[2], false, f.kept[1]);
+    f.data = charBytes(fields[3], false, f.kept[2]);
+    f.headerText = charBytes(fields[2], true, f.kept[3]);
+    f.dataText = charBytes(fields[3], true, f.kept[4]);
 }
 
 } // namespace
@@ -132,7 +138,6 @@ void TAESEncrypt::encryptContainer(const QByteArray& plain)
 {
     if (detail::AnsiBytes(PW).size() < 6) fail("Password of length must At least 6 !!");
     m_aes.SetPassword(PW);
-    m_source = plain;
     m_result.clear();
 
     EncryptHeader.SetField(TAESHeader::PlainCRCIndex, Crc32Text(plain));
@@ -146,21 +151,25 @@ void TAESEncrypt::encryptContainer(const QByteArray& plain)
     m_result = out;
 }
 
-void TAESEncrypt::decryptContainer(const QByteArray& sealed)
+void TAESEncrypt::decryptContainer(QByteArray sealed)
 {
     if (detail::AnsiBytes(PW).size() < 6) fail("Password of length must At least 6 !!");
     m_aes.SetPassword(PW);
-    m_source = sealed;
 
-    const ContainerFields fields = splitContainer(sealed);
+    ContainerFields fields;
+    splitContainer(sealed, fields);
     const quint32 check = Crc32(fields.data, Crc32(",", Crc32(fields.header)));
     if (Crc32Text(check).toLatin1() != fields.checkValue) formatError();
 
     DecryptHeader.ReadHeader(QString::fromLatin1(fields.headerText));
 
+    // The data is decoded and decrypted in the container's own buffer: the header and the
+    // check value have been read, and the bytes never overtake the text being decoded.
     QByteArray plain;
     try {
-        plain = m_aes.DecryptB64ToBytes(QByteArrayView(fields.dataText));
+        const qsizetype n = detail::Base64DecodeInto(fields.dataText, sealed.data());
+        sealed.truncate(n);
+        plain = m_aes.Decrypt(std::move(sealed));
     } catch (const Error&) {
         m_result.clear();
         passwordError();

@@ -32,7 +32,7 @@ protected:
 
 private:
     void encryptContainer(const QByteArray& plain);
-    void decryptContainer(const QByteArray& sealed);
+    void decryptContainer(QByteArray sealed);
 
     TAESCrypto m_aes;
 };

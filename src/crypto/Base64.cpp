@@ -21,14 +21,30 @@ constexpr std::array<signed char, 256> makeTable()
 }
 constexpr auto kTable = makeTable();
 
+// The value of a character already shifted to its place in a group of four; anything but
+// the alphabet (including "=") sets a bit above the 24 data bits.
+constexpr quint32 kNotData = 1u << 24;
+constexpr std::array<quint32, 256> makeShifted(int shift)
+{
+    std::array<quint32, 256> table{};
+    for (int c = 0; c < 256; ++c) table[size_t(c)] = kTable[size_t(c)] >= 0 ? quint32(kTable[size_t(c)]) << shift : kNotData;
+    return table;
+}
+constexpr auto kShift18 = makeShifted(18);
+constexpr auto kShift12 = makeShifted(12);
+constexpr auto kShift6 = makeShifted(6);
+constexpr auto kShift0 = makeShifted(0);
+
 [[noreturn]] void wrongLength() { throw Error(QStringLiteral("Wrong decoded message length")); }
 [[noreturn]] void wrongCharacter() { throw Error(QStringLiteral("Wrong character in decoded message")); }
 
-// Decodes text already free of blanks around it and of CR/LF inside it.
-QByteArray decodeClean(QByteArrayView text)
+// Decodes text already free of blanks around it and of CR/LF inside it into out, which
+// has room for text.size() bytes; out may be the text's own start (each group is read
+// before its bytes are written, and they never reach an unread group).
+qsizetype decodeInto(QByteArrayView text, char* outBytes)
 {
     const qsizetype len = text.size();
-    if (len == 0) return {};
+    if (len == 0) return 0;
     qsizetype outLen;
     if (text.endsWith("==")) {
         if (len % 4 != 0) wrongLength();
@@ -41,18 +57,17 @@ QByteArray decodeClean(QByteArrayView text)
         outLen = len / 4 * 3 + (len % 4 == 2 ? 1 : 0) + (len % 4 == 3 ? 2 : 0);
     }
 
-    QByteArray out(len / 4 * 3 + 3, Qt::Uninitialized);
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    auto* o = reinterpret_cast<unsigned char*>(outBytes);
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const qsizetype full = len / 4 * 4;
     for (qsizetype i = 0; i < full; i += 4) {
-        const int a = kTable[p[i]], b = kTable[p[i + 1]];
-        int c = kTable[p[i + 2]], d = kTable[p[i + 3]];
-        // "=" may stand only in the last two places of a group.
-        if ((a | b) < 0 || c == kInvalid || d == kInvalid) wrongCharacter();
-        if (c == kPad) c = 0;
-        if (d == kPad) d = 0;
-        const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);
+        quint32 v = kShift18[p[i]] | kShift12[p[i + 1]] | kShift6[p[i + 2]] | kShift0[p[i + 3]];
+        if (v & ~0xFFFFFFu) {
+            // "=" may stand only in the last two places of a group, for zero bits.
+            const int a = kTable[p[i]], b = kTable[p[i + 1]], c = kTable[p[i + 2]], d = kTable[p[i + 3]];
+            if ((a | b) < 0 || c == kInvalid || d == kInvalid) wrongCharacter();
+            v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c < 0 ? 0 : c) << 6) | unsigned(d < 0 ? 0 : d);
+        }
         o[0] = static_cast<unsigned char>(v >> 16);
         o[1] = static_cast<unsigned char>(v >> 8);
         o[2] = static_cast<unsigned char>(v);
@@ -67,11 +82,23 @@ QByteArray decodeClean(QByteArrayView text)
         o[0] = static_cast<unsigned char>(v >> 16);
         o[1] = static_cast<unsigned char>(v >> 8);
     }
-    out.truncate(outLen);
+    return outLen;
+}
+
+QByteArray decodeClean(QByteArrayView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    out.truncate(decodeInto(text, out.data()));
     return out;
 }
 
-bool isBlank(unsigned code) { return code <= 32; }
+QByteArrayView trimmed(QByteArrayView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+    return text.sliced(b, e - b);
+}
 
 } // namespace
 
@@ -104,18 +131,27 @@ QString TBase64::Encode(QByteArrayView bytes, bool TerminateWithEqualSigns)
     return QString::fromLatin1(EncodeToBytes(bytes, TerminateWithEqualSigns));
 }
 
-QByteArray TBase64::Decode(QByteArrayView EncodedText)
+static QByteArray withoutLineBreaks(QByteArrayView core)
 {
-    qsizetype b = 0, e = EncodedText.size();
-    while (b < e && isBlank(static_cast<unsigned char>(EncodedText[b]))) ++b;
-    while (e > b && isBlank(static_cast<unsigned char>(EncodedText[e - 1]))) --e;
-    const QByteArrayView core = EncodedText.sliced(b, e - b);
-    if (!core.contains('\r') && !core.contains('\n')) return decodeClean(core);
     QByteArray clean;
     clean.reserve(core.size());
     for (char c : core)
         if (c != '\r' && c != '\n') clean.append(c);
-    return decodeClean(clean);
+    return clean;
+}
+
+QByteArray TBase64::Decode(QByteArrayView EncodedText)
+{
+    const QByteArrayView core = trimmed(EncodedText);
+    if (!core.contains('\r') && !core.contains('\n')) return decodeClean(core);
+    return decodeClean(withoutLineBreaks(core));
+}
+
+qsizetype detail::Base64DecodeInto(QByteArrayView EncodedText, char* out)
+{
+    const QByteArrayView core = trimmed(EncodedText);
+    if (!core.contains('\r') && !core.contains('\n')) return decodeInto(core, out);
+    return decodeInto(withoutLineBreaks(core), out);
 }
 
 QByteArray TBase64::Decode(QStringView EncodedText)

@@ -140,7 +140,6 @@ void TCBCEncrypt::encryptLegacy(const QByteArray& plain)
 {
     if (plain.size() < kMinimum) fail("Data is not enough!!");
     if (detail::AnsiBytes(PW).size() < 8) fail("Password of length must At least 8 !!");
-    m_source = plain;
 
     QByteArray m = plain + Crc32Text(plain).toLatin1();
     const int n = int(kBlock - m.size() % kBlock);
@@ -159,26 +158,22 @@ void TCBCEncrypt::encryptLegacy(const QByteArray& plain)
     m_result = m;
 }
 
-void TCBCEncrypt::decryptLegacy(const QByteArray& sealed)
+void TCBCEncrypt::decryptLegacy(QByteArray sealed)
 {
     if (sealed.size() % kBlock != 0) fail("Encry Data length error!!");
     if (sealed.size() < kMinimum) throw AesError(QStringLiteral("Encry Data is not enough!!At least %1 bytes !!").arg(kMinimum));
     if (detail::AnsiBytes(PW).size() < 8) fail("Password of length must At least 8 !!");
-    m_source = sealed;
 
     const LegacyKeys keys = legacyKeys(PW);
-    QByteArray c = sealed;
-    toggleOddBlocks(c, keys.k2);
-    QByteArray m(c.size(), Qt::Uninitialized);
-    const char* cp = c.constData();
+    QByteArray m = std::move(sealed);
+    toggleOddBlocks(m, keys.k2);
+    // Back to front, so each block still sees the cipher block before it.
     char* mp = m.data();
-    for (qsizetype b = kBlock; b < c.size(); b += kBlock) {
-        std::copy(cp + b, cp + b + kBlock, mp + b);
-        xorInto(mp + b, cp + b - kBlock);
+    for (qsizetype b = m.size() - kBlock; b >= kBlock; b -= kBlock) {
+        xorInto(mp + b, mp + b - kBlock);
         xorInto(mp + b, keys.k1);
     }
     const MD5Digest iv = Md5OfBytes(QByteArrayView(m).sliced(kBlock));
-    std::copy(cp, cp + kBlock, mp);
     xorInto(mp, iv);
     xorInto(mp, keys.k1);
 

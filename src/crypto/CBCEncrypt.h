@@ -43,7 +43,6 @@ public:
     // The result buffer as ANSI text, and as bytes.
     QString getString() const;
     const QByteArray& Result() const { return m_result; }
-    const QByteArray& Source() const { return m_source; }
 
     QString getInputFileName() const { return m_inputFileName; }
     QString getOutputFileName() const { return m_outputFileName; }
@@ -53,13 +52,12 @@ protected:
     virtual void DoEncrypt(QIODevice& stream);
     virtual void DoDecrypt(QIODevice& stream);
 
-    // The legacy form over bytes in memory.
+    // The legacy form over bytes in memory; decryption works in the buffer it is given.
     void encryptLegacy(const QByteArray& plain);
-    void decryptLegacy(const QByteArray& sealed);
+    void decryptLegacy(QByteArray sealed);
 
     static QByteArray readWhole(QIODevice& stream);
 
-    QByteArray m_source;
     QByteArray m_result;
 
 private:
