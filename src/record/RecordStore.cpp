@@ -7,30 +7,15 @@
 #include <new>
 #include <stdexcept>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace quillon {
 
 namespace {
 constexpr qsizetype kMinChunk = qsizetype(1) << 16;
 constexpr qsizetype kMaxChunk = qsizetype(1) << 25;
-constexpr qsizetype kHugePage = qsizetype(1) << 21;
 
-// Large chunks go on huge pages where the system offers them: far fewer page faults
-// while a big file is loaded.
 char* AllocateChunk(qsizetype capacity)
 {
-    void* p = nullptr;
-    if (capacity >= kHugePage && capacity % kHugePage == 0) {
-        p = std::aligned_alloc(size_t(kHugePage), size_t(capacity));
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        if (p) madvise(p, size_t(capacity), MADV_HUGEPAGE);
-#endif
-    } else {
-        p = std::malloc(size_t(capacity));
-    }
+    void* p = std::malloc(size_t(capacity));
     if (!p) throw std::bad_alloc();
     return static_cast<char*>(p);
 }
@@ -43,7 +28,6 @@ char* RecordStore::reserve(qsizetype maxBytes)
     if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < maxBytes) {
         // Chunks grow with the store, so a small record type stays small.
         qsizetype capacity = std::clamp(m_allocated, kMinChunk, kMaxChunk);
-        if (capacity >= kHugePage) capacity = (capacity / kHugePage) * kHugePage;
         if (capacity < maxBytes) capacity = maxBytes;
         m_chunks.push_back({AllocateChunk(capacity), capacity, 0});
         m_allocated += capacity;
