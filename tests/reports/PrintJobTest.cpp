@@ -1,0 +1,294 @@
+// The print dialog's work without its window: loading, counting cases, the three requests and
+// their outputs, driven through scripted seams.
+#include "reports/PrintJob.h"
+
+#include "platform/Error.h"
+
+#include "FormsTestSupport.h"
+#include "reports/TaxOffice.h"
+#include "startup/Folders.h"
+#include "support/FakeSeams.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+struct Environment : ::testing::Environment {
+    void SetUp() override { InstallFontSubstitutions(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class FakeOutput final : public ReportOutput {
+public:
+    std::deque<bool> printerAnswers;
+    QStringList calls;
+    bool ChoosePrinter() override
+    {
+        calls.append("choose");
+        if (printerAnswers.empty()) return false;
+        const bool a = printerAnswers.front();
+        printerAnswers.pop_front();
+        return a;
+    }
+    void Preview(const ReportPageStore& pages, const QString& title) override
+    {
+        calls.append(QStringLiteral("preview %1 %2").arg(title).arg(pages.PageCount()));
+    }
+    void Print(const ReportPageStore& pages, int copies, const QString& title) override
+    {
+        calls.append(QStringLiteral("print %1 %2 x%3").arg(title).arg(pages.PageCount()).arg(copies));
+    }
+};
+
+QString Samples(const char* relative) { return qEnvironmentVariable("QUILLON_SOURCE_DIR") + "/samples/" + relative; }
+
+int PdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    if (!p.waitForFinished(30000)) return -1;
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const qsizetype at = out.indexOf("Pages:");
+    return at < 0 ? -1 : out.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
+}
+
+class PrintJobTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    FakeSeams fake;
+    TdmAllPages data;
+    FakeOutput output;
+    std::unique_ptr<TVerifyPrintJob> job;
+    QString upload, csv, filing;
+
+    void SetUp() override
+    {
+        SetProgramFolder(dir.filePath("P/E"));
+        upload = dir.filePath("out") + "/";
+        fake.WriteString(kSystemRegistryKey, "VUploadPath", upload);
+        fake.printers = {"Office Laser"};
+        csv = dir.filePath("TmpTaxAdd.dat");
+        ASSERT_TRUE(WriteBytes(csv, kTaxOffices));
+        filing = dir.filePath("76397250.C01");
+        ASSERT_TRUE(QFile::copy(Samples("clean/76397250.C01"), filing));
+        job = std::make_unique<TVerifyPrintJob>(fake.seams(), data, &output);
+        job->pdfEnvironment.workingFolder = dir.filePath("work") + "/";
+        job->lookupTaxOffice = [this](const QString& key, bool atEnd) {
+            TMemoryParsing table;
+            DefineTaxAddTable(table);
+            return FindTaxOffice(table, csv, key, atEnd);
+        };
+        job->FormShow();
+    }
+    void TearDown() override { ResetProgramFolder(); }
+
+    QString Folder() const { return upload + "PDF/114/C01/"; }
+    bool Buttons() const { return job->btn8Enabled() && job->btn9Enabled() && job->AllPrintBtnEnabled(); }
+    QStringList WorkingFiles() const { return QDir(Folders().RunTempFolder()).entryList(QDir::Files); }
+};
+
+} // namespace
+
+TEST(CountCasesTest, CountsFromTheFirstCardAndCutsTheCopy)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QByteArray text;
+        int count;
+        QByteArray kept;
+    } cases[] = {
+        // The first card numbered 0000001 on the second of ten lines.
+        {"H|A000000|x\r\nB|0000001|1\r\nB|0000002|1\r\nB|0000003|2\r\nB|0000004|2\r\nB|0000005|2\r\n"
+         "B|0000006|2\r\nB|0000007|2\r\nB|0000008|2\r\nB|0000009|2\r\n",
+         9, "H|A000000|x\r\nB|0000001|1\r\n"},
+        {"fixed width line one\r\nline two\nline three", 3, "fixed width line one\r\nline two\r\nline three\r\n"},
+        {"a|0000002|1\r\nb|0000003|1\r\n", 2, "a|0000002|1\r\nb|0000003|1\r\n"},
+        {"a|0000001\r\n", 1, "a|0000001\r\n"}, // the last field of a line counts as the second
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir.filePath("ORVC42");
+        ASSERT_TRUE(WriteBytes(file, c.text));
+        EXPECT_EQ(TVerifyPrintJob::CountCases(file, "0000001"), c.count) << c.text.constData();
+        EXPECT_EQ(ReadBytes(file), c.kept);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("ORVC42.cpp")));
+    }
+}
+
+TEST_F(PrintJobTest, LoadingTakesTheBanFromTheNameAndLeavesNoWorkingCopy)
+{
+    EXPECT_FALSE(Buttons());
+    fake.openAnswers.push_back(filing);
+    EXPECT_TRUE(job->OpenFileBtnClick());
+    ASSERT_EQ(fake.openRequests.size(), 1);
+    EXPECT_EQ(fake.openRequests[0].filter, "*.C01|*.C01|*.*|*.*");
+    EXPECT_EQ(job->BAN, "76397250");
+    EXPECT_EQ(job->IntCnt, 4); // the clean sample: header, then four cards from 0000001
+    EXPECT_TRUE(Buttons());
+    EXPECT_EQ(data.srPageAQ0().Count(), 1);
+    EXPECT_EQ(data.srPageAQ1().Count(), 1); // the copy was cut after the first card
+    EXPECT_TRUE(WorkingFiles().isEmpty());
+    EXPECT_TRUE(fake.shownOf("van").isEmpty());
+
+    const QString bare = dir.filePath("76397250");
+    ASSERT_TRUE(QFile::copy(filing, bare));
+    EXPECT_TRUE(job->OpenFileBtnClick(bare));
+    EXPECT_EQ(job->BAN, "76397250");
+
+    // Cancelling the open dialog leaves the buttons disabled.
+    EXPECT_FALSE(job->OpenFileBtnClick());
+    EXPECT_FALSE(Buttons());
+}
+
+TEST_F(PrintJobTest, SealedFilesAskForTheVan)
+{
+    const QString sealed = Samples("sealed-aes/76397250.C01");
+    EXPECT_FALSE(job->OpenFileBtnClick(sealed)); // prompt cancelled
+    EXPECT_EQ(fake.shownOf("van").size(), 1);
+    EXPECT_FALSE(Buttons());
+
+    fake.vanAnswers.push_back(QString("111111111"));
+    EXPECT_FALSE(job->OpenFileBtnClick(sealed));
+    EXPECT_EQ(fake.shownOf("app-error").size(), 1); // the container's error reaches the error display
+    EXPECT_FALSE(Buttons());
+
+    fake.vanAnswers.push_back(QString("987654321"));
+    EXPECT_TRUE(job->OpenFileBtnClick(sealed));
+    EXPECT_TRUE(Buttons());
+    EXPECT_EQ(data.srPageAQ0().Count(), 1);
+    EXPECT_TRUE(WorkingFiles().isEmpty());
+}
+
+TEST_F(PrintJobTest, GroupVisibilityFollowsTheOutput)
+{
+    const struct {
+        int prnType;
+        bool copies, password;
+    } cases[] = {{ptPdf, false, true}, {ptPreview, false, false}, {ptPrinter, true, false}};
+    for (const auto& c : cases) {
+        job->options.prnType = c.prnType;
+        EXPECT_EQ(job->CopiesVisible(), c.copies) << c.prnType;
+        EXPECT_EQ(job->PasswordVisible(), c.password) << c.prnType;
+    }
+}
+
+TEST_F(PrintJobTest, NoPrinterStopsEvenAPdfRequest)
+{
+    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    fake.printers.clear();
+    job->btn8Click();
+    const auto errors = fake.shownOf("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].text, "【您的電腦目前沒有任何印表機之作業環境，無法執行列印作業】");
+    EXPECT_EQ(errors[0].caption, "系統異常例外");
+    EXPECT_FALSE(QDir(Folder()).exists());
+}
+
+TEST_F(PrintJobTest, SingleReportsAsPdfAndThePasswordQuestion)
+{
+    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    job->btn8Click();
+    const QString label = Folder() + "114-76397250-C01-媒體外標籤.pdf";
+    EXPECT_TRUE(QFileInfo::exists(label));
+    EXPECT_EQ(fake.opened, QList<QString>({label}));
+    EXPECT_TRUE(fake.shownOf("pdf-password").isEmpty()); // 不加密: nothing asked
+
+    job->options.pdfPassWd = 0; // 加密
+    job->btn9Click();           // the password dialog is cancelled
+    const QString form = Folder() + "114-76397250-C01-媒體檔案遞送單.pdf";
+    EXPECT_EQ(fake.shownOf("pdf-password").size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(form));
+
+    fake.pdfPasswordAnswers.push_back(QString("secret"));
+    job->btn9Click();
+    EXPECT_TRUE(QFileInfo::exists(form));
+    EXPECT_EQ(PdfPages(form), -1) << "opens only with the password";
+    EXPECT_TRUE(Buttons());
+    EXPECT_TRUE(fake.shownOf("app-error").isEmpty());
+}
+
+TEST_F(PrintJobTest, AllWritesOneCombinedPdf)
+{
+    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    job->AllPrintBtnClick();
+    const QString all = Folder() + "114-76397250-C01-全部報表.pdf";
+    ASSERT_TRUE(QFileInfo::exists(all));
+    EXPECT_EQ(PdfPages(all), 2);
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList({"114-76397250-C01-全部報表.pdf"}));
+    EXPECT_EQ(job->WrittenFiles(), QStringList({all}));
+}
+
+TEST_F(PrintJobTest, LockedFileLoopAsksUntilCancelled)
+{
+    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    // A folder of the target's name cannot be deleted as a file: the old PDF stays "open".
+    const QString label = Folder() + "114-76397250-C01-媒體外標籤.pdf";
+    ASSERT_TRUE(QDir().mkpath(label));
+    fake.okCancelAnswers = {true, false};
+    job->btn8Click();
+    const auto asked = fake.shownOf("okcancel");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].text, "無法存取以下這個檔案:\n" + label
+                                 + "\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選[確定]鍵，以利繼續作業。");
+    EXPECT_EQ(asked[0].caption, "系統提示訊息");
+    EXPECT_TRUE(fake.opened.isEmpty());
+    EXPECT_TRUE(job->btn8Enabled());
+}
+
+TEST_F(PrintJobTest, AFailingReportIsDroppedAndItsButtonComesBack)
+{
+    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    job->lookupTaxOffice = [](const QString&, bool) -> QString { throw Error("TaxAdd.dat missing"); };
+    job->btn9Click();
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(job->btn9Enabled());
+    EXPECT_TRUE(fake.shown.isEmpty());
+
+    // "All" still writes the label's pages alone.
+    job->AllPrintBtnClick();
+    EXPECT_EQ(PdfPages(Folder() + "114-76397250-C01-全部報表.pdf"), 1);
+}
+
+TEST_F(PrintJobTest, PreviewAndPrinterOutputs)
+{
+    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    job->options.prnType = ptPreview;
+    job->btn8Click();
+    EXPECT_EQ(output.calls, QStringList({"preview 媒體外標籤 1"}));
+    EXPECT_EQ(job->LabelReport(), nullptr) << "freed after a preview";
+
+    output.calls.clear();
+    job->options.prnType = ptPrinter;
+    job->options.prnPage = 1;
+    job->btn9Click(); // printer dialog not confirmed
+    EXPECT_EQ(output.calls, QStringList({"choose"}));
+
+    output.calls.clear();
+    output.printerAnswers = {true};
+    job->AllPrintBtnClick();
+    EXPECT_EQ(output.calls, QStringList({"choose", "print 媒體外標籤 1 x2", "print  1 x2"}));
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PrintJobTest, CaseTypeReachesTheLabel)
+{
+    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    job->options.caseType = 1;
+    job->btn8Click();
+    ASSERT_NE(job->LabelReport(), nullptr); // kept between PDF requests
+    EXPECT_FALSE(job->LabelReport()->qrl1.enabled);
+    EXPECT_TRUE(job->LabelReport()->qrl2.enabled);
+    ASSERT_EQ(job->DeliveryReport(), nullptr);
+    job->btn9Click();
+    ASSERT_NE(job->DeliveryReport(), nullptr);
+    EXPECT_EQ(job->DeliveryReport()->qrlTaxArea.caption, "財政部臺北國稅局中正分局");
+    EXPECT_EQ(job->DeliveryReport()->qrlDataCnt.caption, "4");
+    EXPECT_EQ(job->DeliveryReport()->qrlYR.caption, "114");
+}
