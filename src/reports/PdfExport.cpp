@@ -2,10 +2,11 @@
 
 #include "platform/Error.h"
 #include "reports/PdfExportDocument.h"
-#include "reports/ReportMessages.h"
 #include "reports/ReportEngine.h"
 #include "startup/Folders.h"
 #include "startup/SharedSettings.h"
+#include "startup/StandardBoxes.h"
+#include "startup/TaxCom.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,9 +85,13 @@ QString RenderPageImage(const ReportPageStore& pages, int index, const QString& 
 void ReportUndeletableDefault(const PdfExportEnvironment& env, const QString& folder, const QString& fileName)
 {
     // "TAXE0102" of the message table takes the folder and the file, each followed by LF CR.
+    if (!env.boxes) return;
     const QString argument = folder + QStringLiteral("\n\r") + fileName + QStringLiteral("\n\r");
-    if (env.boxes) env.boxes->ShowError(TableMessage(QStringLiteral("TAXE0102"), argument),
-                                        TableMessage(QStringLiteral("TAXE01"), {}));
+    try {
+        ShowTableMessage(*env.boxes, dmTAXCom().MsgManager, QStringLiteral("TAXE0102"), {argument}, BoxKind::Error);
+    } catch (const std::exception&) {
+        // The clean-up goes on with the next file whatever the message table does.
+    }
 }
 
 // Deletes every staged file (reporting each one that stays) and removes the folder.
