@@ -23,12 +23,8 @@ public:
     bool enabled = true; // a disabled item prints nothing
 };
 
-// A caption. A width of 0 sizes the label to its text (one line per hard line break);
-// a height of 0 gives the text's own height.
-class ReportLabel final : public ReportItem {
-public:
-    using ReportItem::ReportItem;
-
+// The font and colour of an item that prints text.
+struct ReportTextStyle {
     // Sets font name, size and weight in one go.
     void SetFont(const QString& family, double points, bool isBold = false)
     {
@@ -37,11 +33,19 @@ public:
         bold = isBold;
     }
 
-    QString caption;
     QString fontName = QStringLiteral("Arial");
     double fontSize = 10.0; // points
     bool bold = false;
     QColor color = Qt::black;
+};
+
+// A caption. A width of 0 sizes the label to its text (one line per hard line break);
+// a height of 0 gives the text's own height.
+class ReportLabel final : public ReportItem, public ReportTextStyle {
+public:
+    using ReportItem::ReportItem;
+
+    QString caption;
     // Horizontal (left, centre, right) and vertical (top, centre, bottom) placement.
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     // Wrap at the label's width; a line may break between any two characters. Hard line
@@ -86,22 +90,11 @@ public:
 
 // Rich text that stretches: its lines wrap at the item's width (at word boundaries where it
 // can, anywhere otherwise) and continue on as many pages as they need.
-class ReportRichText final : public ReportItem {
+class ReportRichText final : public ReportItem, public ReportTextStyle {
 public:
     using ReportItem::ReportItem;
 
-    void SetFont(const QString& family, double points, bool isBold = false)
-    {
-        fontName = family;
-        fontSize = points;
-        bold = isBold;
-    }
-
     QStringList lines;
-    QString fontName = QStringLiteral("Arial");
-    double fontSize = 10.0;
-    bool bold = false;
-    QColor color = Qt::black;
 };
 
 } // namespace quillon

@@ -4,7 +4,7 @@
 #include "reports/VeriErrLst.h"
 
 #include "PdfClients.h"
-#include "support/FakeSeams.h"
+#include "ReportTestSupport.h"
 
 #include "platform/Error.h"
 
@@ -18,11 +18,6 @@
 using namespace quillon;
 
 namespace {
-
-struct Environment : ::testing::Environment {
-    void SetUp() override { InstallFontSubstitutions(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
 // An error-list report of `pages` pages.
 ReportPageStore ListOfPages(int pages)
@@ -39,19 +34,8 @@ ReportPageStore ListOfPages(int pages)
     }
 }
 
-class PdfExport : public ::testing::Test {
+class PdfExport : public test::ExportFixture {
 protected:
-    QTemporaryDir dir;
-    test::FakeSeams fake;
-    PdfExportEnvironment env;
-
-    void SetUp() override
-    {
-        env.workingFolder = dir.filePath(QStringLiteral("Temp/"));
-        env.boxes = &fake;
-        env.shell = &fake;
-    }
-    QString ImageFolder() const { return env.workingFolder + QStringLiteral("c01PDF/"); }
     QString Target() const { return dir.filePath(QStringLiteral("out.pdf")); }
 };
 

@@ -5,6 +5,7 @@
 #include "reports/VeriErrLst.h"
 
 #include "PdfClients.h"
+#include "ReportTestSupport.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,11 +17,6 @@
 using namespace quillon;
 
 namespace {
-
-struct Environment : ::testing::Environment {
-    void SetUp() override { InstallFontSubstitutions(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
 // The page at twice its screen size (about 0.13 mm a pixel).
 QImage Render(const ReportPageStore& pages, int index)

@@ -3,7 +3,7 @@
 #include "reports/VeriErrLst.h"
 
 #include "PdfClients.h"
-#include "support/FakeSeams.h"
+#include "ReportTestSupport.h"
 
 #include "startup/Folders.h"
 #include "verify/ErrorListText.h"
@@ -17,11 +17,6 @@
 using namespace quillon;
 
 namespace {
-
-struct Environment : ::testing::Environment {
-    void SetUp() override { InstallFontSubstitutions(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
 // A content-error list as the error dialog holds it, `blocks` errors long.
 QStringList DialogLines(int blocks)
@@ -37,28 +32,7 @@ QStringList DialogLines(int blocks)
     return ErrorListBodyLines(FrameErrorList(body, QStringLiteral("2"), blocks, frame));
 }
 
-// When QUILLON_RENDER_DIR is set (scripts/render-reports), the produced PDF is kept there.
-void KeepForLooking(const QString& pdf, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QUILLON_RENDER_DIR");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    QFile::remove(folder + QLatin1Char('/') + name);
-    QFile::copy(pdf, folder + QLatin1Char('/') + name);
-}
-
-class VeriErrLst : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    test::FakeSeams fake;
-    PdfExportEnvironment env;
-    void SetUp() override
-    {
-        env.workingFolder = dir.filePath(QStringLiteral("Temp/"));
-        env.boxes = &fake;
-        env.shell = &fake;
-    }
-};
+using VeriErrLst = test::ExportFixture;
 
 } // namespace
 
@@ -88,7 +62,7 @@ TEST_F(VeriErrLst, AThreePageListIsWrittenUnderErrLstAndOpened)
     EXPECT_TRUE(enc.out.contains(QStringLiteral("R = 6")));
     EXPECT_TRUE(enc.out.contains(QStringLiteral("extract for any purpose: not allowed")));
     EXPECT_FALSE(QFileInfo::exists(env.workingFolder + QStringLiteral("c01PDF")));
-    KeepForLooking(pdf, QStringLiteral("error-list.pdf"));
+    test::KeepForLooking(pdf, QStringLiteral("error-list.pdf"));
 }
 
 TEST_F(VeriErrLst, TheOutputFolderComesFromTheSettingsStore)
