@@ -5,13 +5,16 @@
 #include "platform/Seams.h"
 #include "reports/VeriErrLst.h"
 #include "startup/Folders.h"
-#include "ui/UiFonts.h"
+#include "ui/DialogParts.h"
 #include "verify/ErrorListText.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QFontMetrics>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <cmath>
@@ -42,14 +45,7 @@ TfrmErrorDialog::TfrmErrorDialog(const Seams& seams, QWidget* parent)
     setMinimumSize(669, 459);
     resize(kClientWidth, kClientHeight);
 
-    Memo1 = new QTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setAcceptRichText(false);
-    Memo1->setFont(UiFont(kMingFont, 16));
-    Memo1->setLineWrapMode(QTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1 = MakeReadOnlyMemo(this, QTextEdit::NoWrap);
 
     const QFont buttonFont = UiFont(kKaiFont, 16, true);
     auto button = [&](const QString& caption, const char* name) {
@@ -104,6 +100,13 @@ void TfrmErrorDialog::SetErrorList(const QString& framedText, const QString& ban
     m_lines = ErrorListBodyLines(framedText);
     Memo1->clear();
     Memo1->setPlainText(m_lines.join(QLatin1Char('\n')));
+    // Every line one cell high, whichever fonts its characters come from, so columns of
+    // the framed text stay in step.
+    QTextBlockFormat block;
+    block.setLineHeight(QFontMetrics(Memo1->font()).height(), QTextBlockFormat::FixedHeight);
+    QTextCursor cursor(Memo1->document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(block);
 }
 
 void TfrmErrorDialog::ShowErrorList(const QString& framedText, const QString& ban)

@@ -1,7 +1,7 @@
 #include "ui/GetVan.h"
 
 #include "platform/Seams.h"
-#include "ui/GradBtn.h"
+#include "ui/DialogParts.h"
 #include "ui/InputRules.h"
 #include "ui/UiFonts.h"
 
@@ -31,14 +31,8 @@ TfrmGetVan::TfrmGetVan(MessageBoxes& boxes, QWidget* parent) : QDialog(parent), 
     ConfineEdit(*Van, kVanLength, &IsVanCharacter);
 
     const QFont buttonFont = UiFont(kKaiFont, 16, true);
-    btnLogin = new TGradBtn(QStringLiteral("確定"), this);
-    btnLogin->setObjectName(QStringLiteral("btnLogin"));
-    btnLogin->setFont(buttonFont);
-    btnLogin->setGeometry(40, 72, 85, 28);
-    btnCancel = new TGradBtn(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setFont(buttonFont);
-    btnCancel->setGeometry(143, 72, 85, 28);
+    btnLogin = MakeGradBtn(this, QStringLiteral("確定"), "btnLogin", buttonFont, QRect(40, 72, 85, 28));
+    btnCancel = MakeGradBtn(this, QStringLiteral("取消"), "btnCancel", buttonFont, QRect(143, 72, 85, 28));
 
     connect(btnLogin, &TGradBtn::OnClick, this, &TfrmGetVan::btnLoginClick);
     connect(btnCancel, &TGradBtn::OnClick, this, &TfrmGetVan::btnCancelClick);

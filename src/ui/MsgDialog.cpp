@@ -1,6 +1,6 @@
 #include "ui/MsgDialog.h"
 
-#include "ui/UiFonts.h"
+#include "ui/DialogParts.h"
 
 #include <QPushButton>
 #include <QTextEdit>
@@ -17,14 +17,7 @@ TfrmMsgDialog::TfrmMsgDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(kWidth, kHeight);
 
-    Memo1 = new QTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setAcceptRichText(false);
-    Memo1->setFont(UiFont(kMingFont, 16));
-    Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1 = MakeReadOnlyMemo(this, QTextEdit::WidgetWidth);
     Memo1->setGeometry(0, 0, kWidth, kHeight - kButtonHeight);
 
     bbnClose = new QPushButton(QStringLiteral("結            束  &Close"), this);

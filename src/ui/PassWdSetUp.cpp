@@ -1,7 +1,7 @@
 #include "ui/PassWdSetUp.h"
 
 #include "platform/Seams.h"
-#include "ui/GradBtn.h"
+#include "ui/DialogParts.h"
 #include "ui/InputRules.h"
 #include "ui/UiFonts.h"
 
@@ -83,14 +83,8 @@ TfrmPassWdSetUp::TfrmPassWdSetUp(MessageBoxes& boxes, QWidget* parent) : QDialog
     lblHint->setGeometry(0, 165, 582, 26);
 
     const QFont buttonFont = UiFont(kKaiFont, 19, true);
-    btnLogin = new TGradBtn(QStringLiteral("確定"), this);
-    btnLogin->setObjectName(QStringLiteral("btnLogin"));
-    btnLogin->setFont(buttonFont);
-    btnLogin->setGeometry(150, 215, 120, 36);
-    btnCancel = new TGradBtn(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setFont(buttonFont);
-    btnCancel->setGeometry(312, 215, 120, 36);
+    btnLogin = MakeGradBtn(this, QStringLiteral("確定"), "btnLogin", buttonFont, QRect(150, 215, 120, 36));
+    btnCancel = MakeGradBtn(this, QStringLiteral("取消"), "btnCancel", buttonFont, QRect(312, 215, 120, 36));
 
     connect(btnLogin, &TGradBtn::OnClick, this, &TfrmPassWdSetUp::btnLoginClick);
     connect(btnCancel, &TGradBtn::OnClick, this, [this] {

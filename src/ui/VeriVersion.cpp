@@ -40,31 +40,32 @@ QString TfrmVeriVersion::VersionLogLine(const QString& title, const TVersionCont
                                v.FileVersionBuild());
 }
 
+namespace {
+
+void paint(TGradBtn& b, const QColor& hilite, const QColor& shadow, const QColor& begin, const QColor& end)
+{
+    b.SetBtnHiliteClr(hilite);
+    b.SetBtnShadowClr(shadow);
+    b.SetBtnFrameSize(2);
+    b.SetBeginColor(begin);
+    b.SetEndColor(end);
+}
+
+} // namespace
+
 void TfrmVeriVersion::SetHoverColors(TGradBtn& b)
 {
-    b.SetBtnHiliteClr(Qt::yellow);
-    b.SetBtnShadowClr(QColor(128, 0, 64));
-    b.SetBtnFrameSize(2);
-    b.SetBeginColor(QColor(255, 128, 64));
-    b.SetEndColor(QColor(255, 255, 128));
+    paint(b, Qt::yellow, QColor(128, 0, 64), QColor(255, 128, 64), QColor(255, 255, 128));
 }
 
 void TfrmVeriVersion::SetCloseColors(TGradBtn& b)
 {
-    b.SetBtnHiliteClr(QColor(128, 255, 128));
-    b.SetBtnShadowClr(QColor(0, 128, 0));
-    b.SetBtnFrameSize(2);
-    b.SetBeginColor(QColor(0, 196, 0));
-    b.SetEndColor(QColor(176, 249, 179));
+    paint(b, QColor(128, 255, 128), QColor(0, 128, 0), QColor(0, 196, 0), QColor(176, 249, 179));
 }
 
 void TfrmVeriVersion::SetOtherColors(TGradBtn& b)
 {
-    b.SetBtnHiliteClr(QColor(0, 255, 255));
-    b.SetBtnShadowClr(QColor(0, 0, 160));
-    b.SetBtnFrameSize(2);
-    b.SetBeginColor(QColor(0, 128, 255));
-    b.SetEndColor(QColor(202, 255, 255));
+    paint(b, QColor(0, 255, 255), QColor(0, 0, 160), QColor(0, 128, 255), QColor(202, 255, 255));
 }
 
 QLabel* TfrmVeriVersion::panel(const QString& text, const QRect& geometry, const QColor& colour, Qt::Alignment align)

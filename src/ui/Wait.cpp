@@ -69,7 +69,7 @@ void TWaitAnimation::paintEvent(QPaintEvent*)
     // The sheet rises out of the left folder along an arc and drops into the right one.
     const qreal t = qreal(m_frame) / (kFrames - 1);
     const qreal x = from.center().x() + (to.center().x() - from.center().x()) * t;
-    const qreal y = from.top() + 2 - qSin(t * M_PI) * (h - 38);
+    const qreal y = from.top() + 2 - qSin(t * M_PI) * (h - 52);
     drawSheet(p, QPointF(x, y), -25 + 50 * t);
 }
 

@@ -1,0 +1,21 @@
+// Quillon: the desktop program. Every start runs the start-up sequence; started by the
+// updater with "VurizizUvodove" it opens the main window, otherwise it hands over to the
+// updater and ends.
+#include "reports/ReportEngine.h"
+#include "startup/StartupSequence.h"
+#include "ui/DesktopWindows.h"
+#include "ui/QtSeams.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    quillon::InstallFontSubstitutions();
+
+    quillon::QtSeams seams;
+    quillon::TDesktopWindows windows(app, seams);
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const quillon::StartupResult result = quillon::RunStartup(arguments, seams.seams(), windows);
+    return result.exitCode;
+}
