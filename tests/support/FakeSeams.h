@@ -136,14 +136,22 @@ public:
     qint64 TickCount() override { return ticks; }
 
 private:
+    // GCC 12 wrongly reports std::optional<QString> copies as maybe uninitialised here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     template <class T, class D>
     static T pop(std::deque<T>& q, D fallback)
     {
         if (q.empty()) return T(fallback);
-        T v = q.front();
+        T v = std::move(q.front());
         q.pop_front();
         return v;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 };
 
 } // namespace quillon::test
