@@ -30,7 +30,8 @@ if(TARGET quillon-datafile)
   install(FILES ${data_files} DESTINATION ${QUILLON_INSTALL_BIN_DIR})
   # Dlist.dat last, from what actually landed in the program folder.
   install(CODE "
-    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUILLON_INSTALL_BIN_DIR}\")
+    get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    set(bin \"\$ENV{DESTDIR}\${prefix}/${QUILLON_INSTALL_BIN_DIR}\")
     execute_process(COMMAND \"$<TARGET_FILE:quillon-datafile>\" dlist \"\${bin}/Dlist.dat\" \"\${bin}\"
                     RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)

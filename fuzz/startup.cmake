@@ -1,2 +1,3 @@
 # Parsers of outside input in the start-up layer.
 quillon_fuzzer(message_table DEPENDS quillon_startup)
+quillon_fuzzer(updater_config DEPENDS quillon_startup)
