@@ -1,6 +1,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonArray>
@@ -130,4 +131,24 @@ TEST(Cli, SaveTextWritesTheFramedListInCodePage950)
     EXPECT_TRUE(bytes.contains("\r\n"));
     EXPECT_FALSE(bytes.contains("\xE3\x80\x80")) << "not UTF-8";
     EXPECT_TRUE(bytes.contains("\xA1\x40")) << "the ideographic space in code page 950";
+}
+
+TEST(Cli, ErrorPdfWritesAProtectedListForFilesWithFindings)
+{
+    QTemporaryDir dir;
+    const CliRun r = cli({"verify", "--json", "--error-pdf", dir.path(), sample("rule-errors")});
+    EXPECT_EQ(r.status, 1);
+    const QString pdf = dir.filePath(QStringLiteral("ErrLst/114/76397250-錯誤清單.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << r.err.toStdString();
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("AES-256")) << text.toStdString();
+    EXPECT_TRUE(text.contains("copy:no")) << text.toStdString();
+    EXPECT_TRUE(text.contains("(A4)")) << text.toStdString();
+
+    QTemporaryDir none;
+    EXPECT_EQ(cli({"verify", "--error-pdf", none.path(), sample("clean")}).status, 0);
+    EXPECT_TRUE(QDir(none.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()) << "nothing for a clean file";
 }

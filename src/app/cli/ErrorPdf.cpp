@@ -1,6 +1,16 @@
 // --error-pdf: the error list of a verified file as the protected PDF the error dialog's
-// print button writes.
+// print button writes, into DIR/ErrLst/<year>/<BAN>-錯誤清單.pdf (the program's output-folder
+// layout, with DIR as the output folder). Nothing is opened afterwards.
 #include "Commands.h"
+#include "QuietSeams.h"
+
+#include "platform/Error.h"
+#include "reports/VeriErrLst.h"
+#include "startup/Folders.h"
+#include "startup/SharedSettings.h"
+#include "verify/ErrorListText.h"
+
+#include <QDir>
 
 #include <cstdio>
 
@@ -8,9 +18,21 @@ namespace quillon::cli {
 
 bool WriteErrorListPdf(const QString& folder, const VerifyReport& report)
 {
-    Q_UNUSED(folder);
-    Q_UNUSED(report);
-    std::fputs("quillon-cli: --error-pdf is not available in this build\n", stderr);
+    QuietBoxes boxes;
+    NoOpenShell shell;
+    PdfExportEnvironment env;
+    env.boxes = &boxes;
+    env.shell = &shell;
+    env.reportUndeletable = [](const QString& dir, const QString& name) {
+        std::fprintf(stderr, "quillon-cli: cannot delete %s%s\n", dir.toLocal8Bit().constData(), name.toLocal8Bit().constData());
+    };
+    try {
+        const QString output = WithTrailingSeparator(QDir(folder).absolutePath());
+        if (printErrLst(ErrorListBodyLines(report.errorList), report.ban, output, FilingYear(), env)) return true;
+        std::fprintf(stderr, "quillon-cli: the error-list PDF of %s could not be written\n", report.file.toLocal8Bit().constData());
+    } catch (const Error& e) {
+        std::fprintf(stderr, "quillon-cli: %s\n", e.message().toLocal8Bit().constData());
+    }
     return false;
 }
 

@@ -2,12 +2,14 @@
 #include "Commands.h"
 #include "Usage.h"
 
-#include "startup/Folders.h"
+#include "reports/ReportEngine.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -24,9 +26,27 @@ const char* const kHelp =
 
 } // namespace
 
+// Drawing report pages needs the GUI library's fonts and painters, but never a window: those
+// commands run on the offscreen platform.
+static bool needsPainting(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--error-pdf" || (i == 1 && a == "forms")) return true;
+    }
+    return false;
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (needsPainting(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        quillon::InstallFontSubstitutions();
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("quillon-cli"));
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("help")) {
