@@ -1,6 +1,7 @@
 #include "ui/OrvVerifyForm.h"
 
 #include "formatdef/DateHelpers.h"
+#include "platform/Error.h"
 #include "formatdef/Definitions.h"
 #include "startup/VersionControl.h"
 #include "ui/TitlePicture.h"
@@ -150,17 +151,32 @@ TOrvVerifyForm::TOrvVerifyForm(const Seams& seams, const ContactTexts& contacts,
 
 TOrvVerifyForm::~TOrvVerifyForm() = default;
 
+void TOrvVerifyForm::runCommand(void (TOrvVerifyForm::*command)())
+{
+    // A failure no command caught ends the command at the application's general error display.
+    try {
+        (this->*command)();
+    } catch (const Error& e) {
+        m_seams.boxes->ShowApplicationError(e.message());
+    } catch (const std::exception& e) {
+        m_seams.boxes->ShowApplicationError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
 void TOrvVerifyForm::createMenu()
 {
+    auto item = [this](QMenu* menu, const QString& caption, void (TOrvVerifyForm::*command)()) {
+        return menu->addAction(caption, this, [this, command] { runCommand(command); });
+    };
     N1 = menuBar()->addMenu(QStringLiteral("　功能表選項　"));
-    N3 = N1->addAction(QStringLiteral("前  端  審  核 &Verify"), this, &TOrvVerifyForm::N3Click);
+    N3 = item(N1, QStringLiteral("前  端  審  核 &Verify"), &TOrvVerifyForm::N3Click);
     N1->addSeparator();
-    Print1 = N1->addAction(QStringLiteral("列  印  報  表  &Print"), this, &TOrvVerifyForm::Print1Click);
+    Print1 = item(N1, QStringLiteral("列  印  報  表  &Print"), &TOrvVerifyForm::Print1Click);
     N1->addSeparator();
-    Exit1 = N1->addAction(QStringLiteral("離              開 &Exit"), this, &TOrvVerifyForm::Exit1Click);
+    Exit1 = item(N1, QStringLiteral("離              開 &Exit"), &TOrvVerifyForm::Exit1Click);
     N2 = menuBar()->addMenu(QStringLiteral("　說　　明　"));
-    N6 = N2->addAction(QStringLiteral("使　用　說　明"), this, &TOrvVerifyForm::N6Click);
-    N7 = N2->addAction(QStringLiteral("版　本　說　明"), this, &TOrvVerifyForm::N7Click);
+    N6 = item(N2, QStringLiteral("使　用　說　明"), &TOrvVerifyForm::N6Click);
+    N7 = item(N2, QStringLiteral("版　本　說　明"), &TOrvVerifyForm::N7Click);
     N3->setObjectName(QStringLiteral("N3"));
     Print1->setObjectName(QStringLiteral("Print1"));
     Exit1->setObjectName(QStringLiteral("Exit1"));

@@ -97,6 +97,7 @@ public:
 
 private:
     void createMenu();
+    void runCommand(void (TOrvVerifyForm::*command)());
     QSize screenSize() const;
 
     Seams m_seams;

@@ -1,7 +1,11 @@
+#include "platform/Error.h"
 #include "startup/Folders.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 #include "ui/ErrorDialog.h"
+#include "ui/GetVan.h"
+#include "ui/GradBtn.h"
+#include "ui/QtSeams.h"
 #include "ui/OrvVerifyForm.h"
 #include "ui/TitlePicture.h"
 #include "verify/AllPages.h"
@@ -12,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -128,6 +133,12 @@ TEST(MainWindow, MenuItemsReachTheirDialogs)
     form.show();
     form.Exit1->trigger();
     EXPECT_FALSE(form.isVisible());
+
+    // A failure no command caught reaches the general error display.
+    form.SetPrintDialog([] { throw Error(QStringLiteral("列印失敗")); });
+    form.Print1->trigger();
+    ASSERT_EQ(fake.shownOf("app-error").size(), 1);
+    EXPECT_EQ(fake.shownOf("app-error")[0].text, QStringLiteral("列印失敗"));
 }
 
 // The error list of a run goes to a real error dialog; its text is read while it is up.
@@ -158,7 +169,7 @@ protected:
     void TearDown() override { ResetProgramFolder(); }
 
     // Copies a sample filing into the temporary tree and verifies it through the menu.
-    void verify(const QString& sample)
+    void verify(const QString& sample, Prompts* prompts = nullptr)
     {
         const QString chosen = dir.filePath(QStringLiteral("76397250.C01"));
         QFile::remove(chosen);
@@ -168,6 +179,7 @@ protected:
         fake.openAnswers.push_back(chosen);
         Seams seams = fake.seams();
         seams.errorList = &errorList;
+        if (prompts) seams.prompts = prompts;
         TOrvVerifyForm form(seams, ContactTexts{}, &data);
         form.N3->trigger();
         caption = form.windowTitle();
@@ -221,6 +233,32 @@ TEST_F(MainWindowVerify, FormatErrorsGoToTheMessageBoard)
     verify(QStringLiteral("format-errors"));
     EXPECT_EQ(fake.shownOf("board").size(), 1);
     EXPECT_TRUE(errorList.shownText.isEmpty());
+}
+
+// The sealed samples through the real VAN prompt, the number typed into it.
+TEST_F(MainWindowVerify, SealedFilesOpenWithTheVanTypedIntoThePrompt)
+{
+    for (const QString& sample : {QStringLiteral("sealed-aes"), QStringLiteral("sealed-legacy")}) {
+        fake.shown.clear();
+        QtSeams qt;
+        QTimer::singleShot(0, [&qt] {
+            QTest::keyClicks(qt.VanPrompt().Van, QStringLiteral("987654321"));
+            qt.VanPrompt().btnLogin->Click();
+        });
+        verify(sample, &qt);
+        ASSERT_EQ(fake.shownOf("info").size(), 1) << sample.toStdString();
+        EXPECT_TRUE(fake.shownOf("info")[0].text.startsWith(QStringLiteral("【 媒申檔案：76397250.C01")));
+        EXPECT_TRUE(tempFolderEmpty());
+    }
+}
+
+TEST_F(MainWindowVerify, CancelledVanPromptEndsSilently)
+{
+    QtSeams qt;
+    QTimer::singleShot(0, [&qt] { qt.VanPrompt().btnCancel->Click(); });
+    verify(QStringLiteral("sealed-aes"), &qt);
+    EXPECT_TRUE(fake.shown.isEmpty());
+    EXPECT_TRUE(tempFolderEmpty());
 }
 
 TEST_F(MainWindowVerify, CancelledOpenDialogShowsNothing)

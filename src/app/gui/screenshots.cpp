@@ -13,6 +13,7 @@
 #include "ui/OrvVerifyForm.h"
 #include "ui/PassWdSetUp.h"
 #include "ui/VeriVersion.h"
+#include "ui/VerifyPrinter.h"
 #include "ui/Wait.h"
 #include "verify/AllPages.h"
 
@@ -137,7 +138,13 @@ int main(int argc, char** argv)
     save(board, QStringLiteral("10-message-board"));
     board.hide();
 
-    int n = 11;
+    TdmAllPages printData;
+    TVerifyPrinter printer(seams, &printData, &main);
+    printer.show();
+    save(printer, QStringLiteral("11-print-dialog"));
+    printer.hide();
+
+    int n = 12;
     for (const QString& sample : {QStringLiteral("rule-errors"), QStringLiteral("fatal")}) {
         const test::FakeSeams run = verifySample(samples, sample, work.path());
         const auto lists = run.shownOf(QStringLiteral("errorlist"));
