@@ -152,3 +152,33 @@ TEST(Cli, ErrorPdfWritesAProtectedListForFilesWithFindings)
     EXPECT_EQ(cli({"verify", "--error-pdf", none.path(), sample("clean")}).status, 0);
     EXPECT_TRUE(QDir(none.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()) << "nothing for a clean file";
 }
+
+TEST(Cli, FormsWriteTheLabelTheDeliveryFormOrBoth)
+{
+    QTemporaryDir dir;
+    const struct { const char* flag; int pages; } cases[] = {{"--label", 1}, {"--delivery", 1}, {"--all", 2}};
+    for (const auto& c : cases) {
+        const QString out = dir.filePath(QStringLiteral("forms%1.pdf").arg(QLatin1String(c.flag)));
+        const CliRun r = cli({"forms", sample("clean"), QLatin1String(c.flag), "--pdf", out});
+        ASSERT_EQ(r.status, 0) << c.flag << r.err.toStdString();
+        QProcess info;
+        info.start("pdfinfo", {out});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QStringLiteral("Pages:           %1").arg(c.pages))) << c.flag << text.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 3) << "no staging left";
+
+    const QString locked = dir.filePath("locked.pdf");
+    ASSERT_EQ(cli({"forms", sample("clean"), "--label", "--password-stdin", "--pdf", locked}, "secret123\n").status, 0);
+    QProcess without;
+    without.start("pdfinfo", {locked});
+    ASSERT_TRUE(without.waitForFinished(60000));
+    EXPECT_NE(without.exitCode(), 0) << "needs the password";
+    QProcess with;
+    with.start("pdfinfo", {"-upw", "secret123", locked});
+    ASSERT_TRUE(with.waitForFinished(60000));
+    EXPECT_EQ(with.exitCode(), 0);
+
+    EXPECT_EQ(cli({"forms", sample("clean"), "--pdf", locked}).status, 2);
+}

@@ -11,6 +11,7 @@ int RunVerify(const QStringList& args);
 int RunDecrypt(const QStringList& args);
 int RunEncrypt(const QStringList& args);
 int RunDatafile(const QStringList& args);
+int RunForms(const QStringList& args);
 
 // Writes the error-list PDF of one verified file into `folder`; false (with a message on
 // standard error) when it could not.

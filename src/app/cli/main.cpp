@@ -21,6 +21,7 @@ const char* const kHelp =
     "  decrypt    decrypt a sealed filing with the company's VAN\n"
     "  encrypt    seal a plain filing with the company's VAN\n"
     "  datafile   protect or open the program's data files (c01.dat, TaxAdd.dat)\n"
+    "  forms      write the media label and the delivery form as PDF\n"
     "\n"
     "quillon-cli COMMAND --help tells more.\n";
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
         if (command == QLatin1String("decrypt")) return quillon::cli::RunDecrypt(args);
         if (command == QLatin1String("encrypt")) return quillon::cli::RunEncrypt(args);
         if (command == QLatin1String("datafile")) return quillon::cli::RunDatafile(args);
+        if (command == QLatin1String("forms")) return quillon::cli::RunForms(args);
         throw quillon::cli::UsageError(QStringLiteral("unknown command %1 (try --help)").arg(command));
     } catch (const quillon::cli::UsageError& e) {
         std::fprintf(stderr, "quillon-cli: %s\n", e.what());

@@ -1,0 +1,176 @@
+// quillon-cli forms: the media label and the delivery form of a filing as the print dialog's
+// PDF output writes them, without a window.
+#include "Commands.h"
+#include "QuietSeams.h"
+#include "Terminal.h"
+#include "Usage.h"
+
+#include "platform/SystemSeams.h"
+#include "reports/PrintJob.h"
+#include "startup/Folders.h"
+#include "verify/AllPages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace quillon::cli {
+namespace {
+
+const char* const kFormsHelp =
+    "usage: quillon-cli forms FILE --label|--delivery|--all --pdf OUT\n"
+    "                         [--case final|dissolution] [--password-stdin] [--van-stdin]\n"
+    "\n"
+    "Writes the media label, the delivery form, or both in one file, as the print dialog's\n"
+    "protected PDF. --case chooses the kind of return (final, the default, or dissolution).\n"
+    "--password-stdin protects the PDF with a password (8 to 10 letters or digits) read from\n"
+    "standard input; without it the PDF opens without one. A sealed FILE takes the VAN on the\n"
+    "terminal or, with --van-stdin, from standard input; when both are read from standard input\n"
+    "the VAN is the first line and the password the second.\n"
+    "Exit status: 0 written, 2 wrong usage, 3 the file could not be read or the PDF not written.\n";
+
+struct FormsOptions {
+    QString file;
+    QString which; // RptP03A4, RptP04A4, All
+    QString out;
+    int caseType = 0;
+    bool passwordStdin = false;
+    bool vanStdin = false;
+};
+
+FormsOptions parse(const QStringList& args)
+{
+    FormsOptions o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](const char* name) {
+            if (i + 1 >= args.size()) throw UsageError(QStringLiteral("forms: %1 needs a value").arg(QLatin1String(name)));
+            return args[++i];
+        };
+        auto setWhich = [&](const QString& w) {
+            if (!o.which.isEmpty()) throw UsageError(QStringLiteral("forms: give one of --label, --delivery, --all"));
+            o.which = w;
+        };
+        if (a == QLatin1String("--label")) setWhich(kRptP03A4);
+        else if (a == QLatin1String("--delivery")) setWhich(kRptP04A4);
+        else if (a == QLatin1String("--all")) setWhich(kRptAll);
+        else if (a == QLatin1String("--pdf")) o.out = value("--pdf");
+        else if (a == QLatin1String("--password-stdin")) o.passwordStdin = true;
+        else if (a == QLatin1String("--van-stdin")) o.vanStdin = true;
+        else if (a == QLatin1String("--case")) {
+            const QString c = value("--case");
+            if (c == QLatin1String("final")) o.caseType = 0;
+            else if (c == QLatin1String("dissolution")) o.caseType = 1;
+            else throw UsageError(QStringLiteral("forms: --case is final or dissolution"));
+        } else if (a.startsWith(QLatin1String("--"))) throw UsageError(QStringLiteral("forms: unknown option %1").arg(a));
+        else if (o.file.isEmpty()) o.file = a;
+        else throw UsageError(QStringLiteral("forms: one FILE only"));
+    }
+    if (o.file.isEmpty()) throw UsageError(QStringLiteral("forms: no FILE given"));
+    if (o.which.isEmpty()) throw UsageError(QStringLiteral("forms: give one of --label, --delivery, --all"));
+    if (o.out.isEmpty()) throw UsageError(QStringLiteral("forms: --pdf OUT is needed"));
+    return o;
+}
+
+// The answers of the print dialog's seams: the chosen file, the VAN and the PDF password
+// from standard input or the terminal, everything shown to the user on standard error.
+class FormsSeams final : public FileDialogs, public Prompts, public Notices, public ErrorListView, public Printers,
+                         public SettingsStore {
+public:
+    FormsSeams(const FormsOptions& o, QString outputFolder) : m_o(o), m_outputFolder(std::move(outputFolder)) {}
+
+    Seams seams()
+    {
+        Seams s;
+        s.boxes = &m_boxes;
+        s.files = this;
+        s.prompts = this;
+        s.notices = this;
+        s.errorList = this;
+        s.shell = &m_shell;
+        s.store = this;
+        s.printers = this;
+        s.clock = &m_clock;
+        return s;
+    }
+
+    std::optional<QString> OpenFile(const FileDialogRequest&) override { return m_o.file; }
+    std::optional<QString> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> AskVan() override
+    {
+        return m_o.vanStdin ? ReadStdinLine() : AskHidden(QStringLiteral("VAN for %1: ").arg(m_o.file));
+    }
+    // The password dialog's rule: 8 to 10 letters or digits. Anything else cancels.
+    std::optional<QString> AskPdfPassword() override
+    {
+        if (!m_o.passwordStdin) return QString();
+        const std::optional<QString> password = ReadStdinLine();
+        static const QRegularExpression rule(QStringLiteral("^[A-Za-z0-9]{8,10}$"));
+        if (!password || !rule.match(*password).hasMatch()) {
+            std::fputs("quillon-cli: the PDF password must be 8 to 10 letters or digits\n", stderr);
+            return std::nullopt;
+        }
+        return password;
+    }
+    void ShowMessageBoard(const QString& text) override { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+    void ShowWait(const QString&) override {}
+    void HideWait() override {}
+    void ShowErrorList(const QString&, const QString&) override {}
+    QStringList PrinterNames() override { return {QStringLiteral("PDF")}; }
+
+    // The output folder of this run only: the PDF is written there, then moved to OUT.
+    bool KeyExists(const QString&) override { return true; }
+    std::optional<QString> ReadString(const QString&, const QString& name) override
+    {
+        if (name == QLatin1String("VUploadPath")) return m_outputFolder;
+        return std::nullopt;
+    }
+    void WriteString(const QString&, const QString&, const QString&) override {}
+
+private:
+    const FormsOptions& m_o;
+    QString m_outputFolder;
+    QuietBoxes m_boxes;
+    NoOpenShell m_shell;
+    SystemClock m_clock;
+};
+
+int failed(const QString& message)
+{
+    std::fprintf(stderr, "quillon-cli: %s\n", message.toLocal8Bit().constData());
+    return 3;
+}
+
+} // namespace
+
+int RunForms(const QStringList& args)
+{
+    if (args.contains(QStringLiteral("--help"))) {
+        std::fputs(kFormsHelp, stdout);
+        return 0;
+    }
+    const FormsOptions o = parse(args);
+    QTemporaryDir staging(QDir(QFileInfo(o.out).absolutePath()).filePath(QStringLiteral(".quillon-forms-XXXXXX")));
+    if (!staging.isValid()) return failed(QStringLiteral("cannot write into the folder of %1").arg(o.out));
+
+    FormsSeams seams(o, WithTrailingSeparator(staging.path()));
+    TdmAllPages data(nullptr, seams.seams().boxes);
+    TVerifyPrintJob job(seams.seams(), data);
+    job.options.caseType = o.caseType;
+    job.options.prnType = ptPdf;
+    job.options.pdfPassWd = o.passwordStdin ? 0 : 1;
+    job.FormShow();
+    if (!job.OpenFileBtnClick(o.file)) return failed(QStringLiteral("%1 could not be loaded").arg(o.file));
+    job.PrintCommand(o.which);
+    if (job.WrittenFiles().isEmpty()) return failed(QStringLiteral("no PDF was written"));
+    const QString written = job.WrittenFiles().last();
+    QFile::remove(o.out);
+    if (!QFile::rename(written, o.out)) return failed(QStringLiteral("cannot write %1").arg(o.out));
+    return 0;
+}
+
+} // namespace quillon::cli
