@@ -7,10 +7,7 @@
 
 namespace quillon {
 
-namespace {
-
-// Lines as the system's string lists split them: at CR LF, LF or a lone CR.
-QList<QStringView> TextLines(QStringView text)
+QList<QStringView> SplitTextLines(QStringView text)
 {
     QList<QStringView> lines;
     qsizetype start = 0;
@@ -24,8 +21,6 @@ QList<QStringView> TextLines(QStringView text)
     if (start < text.size()) lines.append(text.mid(start));
     return lines;
 }
-
-} // namespace
 
 QStringList TCSVNewParser::SplitLine(QStringView line, QChar aSepChar)
 {
@@ -46,7 +41,7 @@ QStringList TCSVNewParser::SplitLine(QStringView line, QChar aSepChar)
 void TCSVNewParser::loadFromText(const QString& text, QChar aSepChar)
 {
     m_rows.clear();
-    for (QStringView line : TextLines(text)) {
+    for (QStringView line : SplitTextLines(text)) {
         if (SysTrimView(line).isEmpty()) continue;
         m_rows.append(SplitLine(line, aSepChar));
     }

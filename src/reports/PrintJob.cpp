@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "record/StructFile.h"
 #include "record/StructRecord.h"
+#include "reports/CsvNewParser.h"
 #include "startup/FileHelpers.h"
 #include "startup/Folders.h"
 #include "startup/SharedSettings.h"
@@ -30,8 +31,6 @@ QString LockedFileText(const QString& fileName)
            + QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選[確定]鍵，以利繼續作業。");
 }
 
-// Lines as the system's string lists read them: split at CR LF, LF or CR; a final line
-// break adds no empty line.
 QStringList ReadUtf8Lines(const QString& path, bool& ok)
 {
     QFile f(path);
@@ -40,15 +39,7 @@ QStringList ReadUtf8Lines(const QString& path, bool& ok)
     QStringDecoder decoder(QStringConverter::Utf8);
     const QString text = decoder.decode(f.readAll());
     QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.append(text.mid(start));
+    for (QStringView line : SplitTextLines(text)) lines.append(line.toString());
     return lines;
 }
 

@@ -3,8 +3,7 @@
 // cupsd, no cups-pdf backend, or not allowed to run the backend).
 #include "ui/VerifyPrinter.h"
 
-#include "reports/ReportEngine.h"
-#include "reports/TaxOffice.h"
+#include "reports/FormsTestSupport.h"
 #include "startup/Folders.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
@@ -103,20 +102,10 @@ private:
     QString m_why;
 };
 
-int PdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    if (!p.waitForFinished(30000)) return -1;
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const qsizetype at = out.indexOf("Pages:");
-    return at < 0 ? -1 : out.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
-}
-
-struct Environment : ::testing::Environment {
+struct Environment : FontsEnvironment {
     void SetUp() override
     {
-        InstallFontSubstitutions();
+        FontsEnvironment::SetUp();
         PrivateCups::Instance();
     }
 };
@@ -142,11 +131,7 @@ TEST(VerifyPrinterCupsTest, PrintsBothFormsOnTheChosenPrinter)
 
     TdmAllPages data;
     TVerifyPrinter dialog(fake.seams(), &data);
-    dialog.Job().lookupTaxOffice = [csv](const QString& key, bool atEnd) {
-        TMemoryParsing table;
-        DefineTaxAddTable(table);
-        return FindTaxOffice(table, csv, key, atEnd);
-    };
+    dialog.Job().lookupTaxOffice = PlainTaxOfficeLookup(csv);
     dialog.runPrintDialog = [](QPrinter& printer) {
         printer.setPrinterName(kQueue);
         return true;

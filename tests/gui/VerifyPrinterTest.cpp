@@ -1,8 +1,7 @@
 // The print dialog: its groups, captions, visibility rule, and the requests through its buttons.
 #include "ui/VerifyPrinter.h"
 
-#include "reports/ReportEngine.h"
-#include "reports/TaxOffice.h"
+#include "reports/FormsTestSupport.h"
 #include "startup/Folders.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
@@ -24,10 +23,7 @@ using namespace quillon::test;
 
 namespace {
 
-struct Environment : ::testing::Environment {
-    void SetUp() override { InstallFontSubstitutions(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
 
 class VerifyPrinterTest : public ::testing::Test {
 protected:
@@ -49,11 +45,7 @@ protected:
         ASSERT_TRUE(WriteBytes(csv, "A03,財政部臺北國稅局,臺北市中正區中華路一段2號,中正分局,10066,00\r\n"));
         dialog = std::make_unique<TVerifyPrinter>(fake.seams(), &data);
         dialog->Job().pdfEnvironment.workingFolder = dir.filePath("work") + "/";
-        dialog->Job().lookupTaxOffice = [csv](const QString& key, bool atEnd) {
-            TMemoryParsing table;
-            DefineTaxAddTable(table);
-            return FindTaxOffice(table, csv, key, atEnd);
-        };
+        dialog->Job().lookupTaxOffice = PlainTaxOfficeLookup(csv);
     }
     void TearDown() override
     {

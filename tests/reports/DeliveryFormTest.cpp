@@ -21,22 +21,12 @@ using namespace quillon::test;
 
 namespace {
 
-struct Environment : ::testing::Environment {
-    void SetUp() override { InstallFontSubstitutions(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
 
 const QString kTitle = QStringLiteral("符合規定以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表");
 
 // A form whose tax-office lookup reads a plain table from `csv`.
-void UsePlainTable(TQRP04A4& form, const QString& csv)
-{
-    form.lookupTaxOffice = [csv](const QString& key, bool headerAtEnd) {
-        TMemoryParsing table;
-        DefineTaxAddTable(table);
-        return FindTaxOffice(table, csv, key, headerAtEnd);
-    };
-}
+void UsePlainTable(TQRP04A4& form, const QString& csv) { form.lookupTaxOffice = PlainTaxOfficeLookup(csv); }
 
 QByteArray Header(const char* a04, const char* a05, const char* a02 = "A", const char* a03 = "03")
 {

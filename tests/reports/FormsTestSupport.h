@@ -2,17 +2,20 @@
 // Shared by the tests of the label, the delivery form and the print job: a loaded filing, the
 // texts a prepared page draws, and the tax-office rows used everywhere.
 #include "reports/ReportEngine.h"
+#include "reports/TaxOffice.h"
 #include "support/TestFiles.h"
 #include "verify/AllPages.h"
 
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPicture>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextItem>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace quillon::test {
@@ -27,6 +30,32 @@ inline const QByteArray kSecondCard =
 inline const QByteArray kTaxOffices =
     "A03,財政部臺北國稅局,臺北市中正區中華路一段2號,中正分局,10066,00\r\n"
     "A10,財政部臺北市國稅局,臺北市中正區忠孝西路一段100號,中正分局,10041,00\r\n";
+
+// The layouts' font names mapped to the installed fonts, once per test program.
+struct FontsEnvironment : ::testing::Environment {
+    void SetUp() override { InstallFontSubstitutions(); }
+};
+
+// The tax-office lookup of the delivery form over a plain table file (no decryption).
+inline std::function<QString(const QString&, bool)> PlainTaxOfficeLookup(const QString& csv)
+{
+    return [csv](const QString& key, bool headerAtEnd) {
+        TMemoryParsing table;
+        DefineTaxAddTable(table);
+        return FindTaxOffice(table, csv, key, headerAtEnd);
+    };
+}
+
+// The page count pdfinfo reads; -1 when it cannot read the file (wrong or missing password).
+inline int PdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const qsizetype at = out.indexOf(QLatin1String("Pages:"));
+    return at < 0 ? -1 : out.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+}
 
 // A filing written to a temporary folder and loaded into a filing data module.
 class LoadedFiling {

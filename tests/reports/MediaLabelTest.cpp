@@ -10,10 +10,7 @@ using namespace quillon::test;
 
 namespace {
 
-struct Environment : ::testing::Environment {
-    void SetUp() override { InstallFontSubstitutions(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
 
 int Count(const QStringList& list, const QString& text) { return int(list.count(text)); }
 

@@ -20,10 +20,7 @@ using namespace quillon::test;
 
 namespace {
 
-struct Environment : ::testing::Environment {
-    void SetUp() override { InstallFontSubstitutions(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
 
 class FakeOutput final : public ReportOutput {
 public:
@@ -49,16 +46,6 @@ public:
 
 QString Samples(const char* relative) { return qEnvironmentVariable("QUILLON_SOURCE_DIR") + "/samples/" + relative; }
 
-int PdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    if (!p.waitForFinished(30000)) return -1;
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const qsizetype at = out.indexOf("Pages:");
-    return at < 0 ? -1 : out.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
-}
-
 class PrintJobTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -80,11 +67,7 @@ protected:
         ASSERT_TRUE(QFile::copy(Samples("clean/76397250.C01"), filing));
         job = std::make_unique<TVerifyPrintJob>(fake.seams(), data, &output);
         job->pdfEnvironment.workingFolder = dir.filePath("work") + "/";
-        job->lookupTaxOffice = [this](const QString& key, bool atEnd) {
-            TMemoryParsing table;
-            DefineTaxAddTable(table);
-            return FindTaxOffice(table, csv, key, atEnd);
-        };
+        job->lookupTaxOffice = PlainTaxOfficeLookup(csv);
         job->FormShow();
     }
     void TearDown() override { ResetProgramFolder(); }
