@@ -1,6 +1,5 @@
 #pragma once
-// Process-wide settings of the record engine, shared by every record type and structured
-// file, and the once-per-load delimited-line test.
+// Settings of the record engine and the once-per-load delimited-line test.
 #include <QByteArrayView>
 
 namespace quillon {
@@ -13,6 +12,8 @@ enum TTextMode { tmUTF8, tmANSI };
 // lone LF and at a lone CR; lbLF only at LF (a CR before it stays in the line).
 enum TLineBreakMode { lbCRLF, lbLF };
 
+// Process-wide and shared by every record type and structured file. The program never
+// changes them; they are atomic so that loads on other threads may read them meanwhile.
 TTextMode TextMode();
 void SetTextMode(TTextMode mode);
 
@@ -22,12 +23,28 @@ void SetLineBreakMode(TLineBreakMode mode);
 // A line is delimited when it is valid UTF-8 and holds more than two "|".
 bool IsDelimitedLine(QByteArrayView line);
 
-// The delimited test is made once per load: the first record stored after this call, by
-// whichever record type, decides it and later stores reuse the answer. Pending at start-up;
-// TStructFile::Execute and each layout loading with data rows mark it pending again.
-void MarkDelimitedTestPending();
+// The delimited test of one load: the first record stored after MarkPending(), by whichever
+// record type takes part in the load, decides it and later stores reuse the answer. A
+// structured file keeps one for the lines it offers (Execute marks it pending); a record
+// type keeps one for the rows of its definition text and the lines stored into it directly.
+// Each belongs to its owner, so loads on different threads never share one.
+class DelimitedTest {
+public:
+    void MarkPending() { m_pending = true; }
+    bool Pending() const { return m_pending; }
+    // The answer for the load; decides it with `line` when it is still pending.
+    bool Decide(QByteArrayView line)
+    {
+        if (m_pending) {
+            m_delimited = IsDelimitedLine(line);
+            m_pending = false;
+        }
+        return m_delimited;
+    }
 
-// The answer for the current load; decides it with `line` when it is still pending.
-bool DelimitedForLoad(QByteArrayView line);
+private:
+    bool m_pending = true; // pending at start-up
+    bool m_delimited = false;
+};
 
 } // namespace quillon

@@ -99,7 +99,7 @@ void TStructFile::Next()
         OnLoadingRecordWithBytes(*this, lineNo, line, accept, stop);
         if (!Active()) return; // the handler closed the file
     }
-    if (!accept && m_loadingError) m_loadingError->AddGarbageData(lineNo, line);
+    if (!accept && m_loadingError) m_loadingError->StoreRecord(lineNo, line, m_delimitedTest);
     if (stop) m_stopRequested = true;
     m_currentValid = accept;
     if (accept) {
@@ -126,14 +126,14 @@ void TStructFile::Offer(int lineNo, QByteArrayView line)
     bool leaked = true;
     // A copy: a handler may attach or detach record types while the line is offered.
     const QList<TStructRecord*> links = m_links;
-    for (TStructRecord* r : links) r->FetchData(lineNo, line, leaked);
-    if (leaked && m_leaked) m_leaked->AddGarbageData(lineNo, line);
+    for (TStructRecord* r : links) r->FetchData(lineNo, line, leaked, m_delimitedTest);
+    if (leaked && m_leaked) m_leaked->StoreRecord(lineNo, line, m_delimitedTest);
 }
 
 bool TStructFile::RunLoad(int expectedLineCount, const TProgressEvent* progress)
 {
     try {
-        MarkDelimitedTestPending();
+        m_delimitedTest.MarkPending();
         if (Active()) Close();
         Open();
         if (progress && *progress) (*progress)(expectedLineCount, 0);

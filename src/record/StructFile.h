@@ -6,6 +6,8 @@
 // Lines end at CR LF, at a lone LF and at a lone CR (the same breaks as the format check);
 // the last line is read whole even without a final break, and the end of the file is
 // reached when the position reaches the file's size. Reading is forward only.
+#include "record/EngineSettings.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -99,6 +101,7 @@ private:
     TStructRecord* m_loadingError = nullptr;
     QList<TStructRecord*> m_links;
 
+    DelimitedTest m_delimitedTest; // shared by every store of the lines this file offers
     std::unique_ptr<LineReader> m_reader;
     int m_accepted = 0;
     int m_refused = 0;

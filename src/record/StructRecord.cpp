@@ -150,13 +150,13 @@ void TStructRecord::Loaded()
             if (!m_loadDataFromDFS) continue;
             if (firstRow) {
                 // Rows of a definition text decide the delimited test among themselves.
-                MarkDelimitedTestPending();
+                m_delimitedTest.MarkPending();
                 firstRow = false;
             }
             m_maintainData = true;
             try {
                 const QByteArray bytes = TextMode() == tmANSI ? ToAnsi(line) : line.toUtf8();
-                StoreRecord(lineNo, bytes);
+                StoreRecord(lineNo, bytes, m_delimitedTest);
             } catch (const std::exception&) {
                 throw Error(FormatMessage(u"載入資料\"%s\"時發生錯誤", {line}));
             }
@@ -272,11 +272,16 @@ void TStructRecord::Clear()
 
 void TStructRecord::FetchData(int LineNo, QByteArrayView Bytes, bool& Leaked)
 {
+    FetchData(LineNo, Bytes, Leaked, m_delimitedTest);
+}
+
+void TStructRecord::FetchData(int LineNo, QByteArrayView Bytes, bool& Leaked, DelimitedTest& test)
+{
     bool accept = false;
     if (OnRecordFetchBytes) OnRecordFetchBytes(*this, LineNo, Bytes, accept);
     if (!accept) return;
     const int before = Count();
-    StoreRecord(LineNo, Bytes);
+    StoreRecord(LineNo, Bytes, test);
     if (m_fetchUniqueError && m_keyFields.size() > 1) {
         const QString key = KeyText();
         if (!SysTrimView(key).isEmpty()) {
@@ -290,9 +295,9 @@ void TStructRecord::FetchData(int LineNo, QByteArrayView Bytes, bool& Leaked)
     Leaked = false;
 }
 
-void TStructRecord::AddGarbageData(int LineNo, QByteArrayView Bytes) { StoreRecord(LineNo, Bytes); }
+void TStructRecord::AddGarbageData(int LineNo, QByteArrayView Bytes) { StoreRecord(LineNo, Bytes, m_delimitedTest); }
 
-void TStructRecord::StoreRecord(int lineNo, QByteArrayView bytes)
+void TStructRecord::StoreRecord(int lineNo, QByteArrayView bytes, DelimitedTest& test)
 {
     // A record that cannot be stored is left out; the load goes on.
     try {
@@ -311,7 +316,7 @@ void TStructRecord::StoreRecord(int lineNo, QByteArrayView bytes)
             StoreAnsi(lineNo, line);
             return;
         }
-        const bool delimited = DelimitedForLoad(line);
+        const bool delimited = test.Decide(line);
         QByteArray repaired;
         const bool ascii = engine::IsAscii(line);
         if (!ascii && !line.isValidUtf8()) {

@@ -5,6 +5,7 @@
 //
 // Use: construct, set the properties, call Loaded() (the layout loading), then attach it
 // to a TStructFile with SetStructFile() or store lines yourself with FetchData().
+#include "record/EngineSettings.h"
 #include "record/RecordDef.h"
 #include "record/XField.h"
 
@@ -123,6 +124,10 @@ public:
     void FetchData(int LineNo, QByteArrayView Bytes, bool& Leaked);
     // Stores a line without any event check (the collectors).
     void AddGarbageData(int LineNo, QByteArrayView Bytes);
+    // Lines stored by the two calls above (not offered by a structured file) and the rows
+    // of the definition text share this record type's own delimited test; this marks it
+    // pending, so the next such store decides it again.
+    void MarkDelimitedTestPending() { m_delimitedTest.MarkPending(); }
     // Loads the record at the cursor into the fields ("FetchDataToFields error: %d ").
     void FetchDataToFields();
 
@@ -149,7 +154,9 @@ private:
     void ParseDefinitionLine(const QString& line);
     void AppendField(const TRecordDef& def);
     void ParseUnique();
-    void StoreRecord(int lineNo, QByteArrayView bytes);
+    // Offered by `file`: stores decide and reuse the file's delimited test.
+    void FetchData(int lineNo, QByteArrayView bytes, bool& leaked, DelimitedTest& test);
+    void StoreRecord(int lineNo, QByteArrayView bytes, DelimitedTest& test);
     void StoreDelimited(int lineNo, QByteArrayView utf8, bool ascii);
     void StoreFixedWidth(int lineNo, QByteArrayView utf8);
     void StoreAnsi(int lineNo, QByteArrayView bytes);
@@ -184,6 +191,7 @@ private:
     QString m_recordName;
     bool m_active = false;
 
+    DelimitedTest m_delimitedTest; // for lines not offered by a structured file
     std::unique_ptr<RecordStore> m_store;
     int m_recNo = 0;
     bool m_bof = true;

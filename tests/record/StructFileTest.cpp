@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 using namespace quillon;
 
@@ -437,6 +439,62 @@ TEST_F(FilingRouting, EachLoadDecidesTheDelimitedTestAgain)
     m_file.Execute();
     aq1.First();
     EXPECT_EQ(aq1.FieldByName(u"R_02").AsString(), QStringLiteral("0000001"));
+}
+
+// Loads on two threads at once, each with its own file and record types: one file is
+// delimited, the other's first line has no "|" (so its load reads fixed width). Neither
+// load may see the other's delimited test.
+TEST(ConcurrentLoads, EachLoadKeepsItsOwnDelimitedTest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray delimited, fixed = "no bars on the first line\r\n";
+    for (int i = 1; i <= 200; ++i) {
+        const QByteArray line = "12345678|" + QByteArray::number(i).rightJustified(7, '0') + "|1|01|專利名稱\r\n";
+        delimited += line;
+        fixed += line;
+    }
+    const QString delimitedPath = dir.filePath(QStringLiteral("delimited.C01"));
+    const QString fixedPath = dir.filePath(QStringLiteral("fixed.C01"));
+    ASSERT_TRUE(test::WriteBytes(delimitedPath, delimited));
+    ASSERT_TRUE(test::WriteBytes(fixedPath, fixed));
+
+    // Loads `path` `rounds` times; counts the loads whose cards read other than expected.
+    auto run = [](const QString& path, const QString& serial1, const QString& name1, int rounds) {
+        TStructFile file;
+        TStructRecord card, leaked;
+        card.SetFieldDefineText(QStringList{QStringLiteral("R_01,STRING,8,BAN"), QStringLiteral("R_02,STRING,7,流水號"),
+                                            QStringLiteral("R_03,STRING,1,資料別"), QStringLiteral("R_04,NUMBER,2,項號"),
+                                            QStringLiteral("R_05,STRING,50,名稱")});
+        leaked.SetFieldDefineText(QStringList{QStringLiteral("GARBAGE,STRING,250,無資料接收記錄")});
+        card.Loaded();
+        leaked.Loaded();
+        card.OnRecordFetchBytes = [](TStructRecord&, int, QByteArrayView l, bool& accept) {
+            accept = l.startsWith("12345678|");
+        };
+        card.SetStructFile(&file);
+        file.SetLeakedRecord(&leaked);
+        file.SetDataFileName(path);
+        int wrong = 0;
+        for (int round = 0; round < rounds; ++round) {
+            card.Clear();
+            leaked.Clear();
+            file.Execute();
+            card.First();
+            if (card.Count() != 200 || card.FieldByName(u"R_02").AsString() != serial1
+                || card.FieldByName(u"R_05").BeautifyStr() != name1)
+                ++wrong;
+        }
+        return wrong;
+    };
+    constexpr int kRounds = 150;
+    std::atomic<int> wrongDelimited{-1}, wrongFixed{-1};
+    std::thread a([&] { wrongDelimited = run(delimitedPath, QStringLiteral("0000001"), QStringLiteral("專利名稱"), kRounds); });
+    std::thread b([&] { wrongFixed = run(fixedPath, QStringLiteral("|000000"), QStringLiteral("|01|專利名稱"), kRounds); });
+    a.join();
+    b.join();
+    EXPECT_EQ(wrongDelimited, 0);
+    EXPECT_EQ(wrongFixed, 0);
 }
 
 } // namespace

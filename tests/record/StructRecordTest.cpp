@@ -145,15 +145,10 @@ TEST(Layout, RowsAreNotLoadedWhenLoadDataFromDfsIsOff)
     EXPECT_TRUE(r.ActiveRecord());
 }
 
-// Lines stored with the delimited test decided "delimited" for the load.
+// Lines stored into fresh record types: the first store decides the delimited test.
 class Delimited : public ::testing::Test {
 protected:
-    void SetUp() override { MarkDelimitedTestPending(); }
-    void TearDown() override
-    {
-        SetTextMode(tmUTF8);
-        MarkDelimitedTestPending();
-    }
+    void TearDown() override { SetTextMode(tmUTF8); }
 };
 
 TEST_F(Delimited, StoresPaddedValues)
@@ -215,6 +210,25 @@ TEST_F(Delimited, FirstStoreDecidesTheWholeLoad)
     EXPECT_EQ(r->CurrentRecordBytes(), QByteArray("12345678|0000001|1|05"));
     EXPECT_EQ(r->FieldByName(u"R_01").AsString(), QStringLiteral("12345678"));
     EXPECT_EQ(r->FieldByName(u"R_02").AsString(), QStringLiteral("|000000"));
+}
+
+TEST_F(Delimited, EachRecordTypeKeepsItsOwnTestForDirectStores)
+{
+    auto fixed = Loaded(kCard);
+    auto delimited = Loaded(kCard);
+    fixed->AddGarbageData(1, "no bars here");
+    delimited->AddGarbageData(1, "12345678|0000001|1|05|XYZ");
+    fixed->AddGarbageData(2, "12345678|0000002|1|05|XYZ");
+    delimited->AddGarbageData(2, "no bars here");
+    fixed->Last();
+    EXPECT_EQ(fixed->CurrentRecordBytes(), QByteArray("12345678|0000002|1|05"));
+    EXPECT_EQ(delimited->FieldByName(u"R_01").AsString(), QStringLiteral("no bars here"));
+    EXPECT_EQ(delimited->FieldByName(u"R_02").AsString(), QStringLiteral("       "));
+
+    // Marked pending, the next store decides again.
+    fixed->MarkDelimitedTestPending();
+    fixed->AddGarbageData(3, "12345678|0000003|1|05|XYZ");
+    EXPECT_EQ(fixed->FieldByName(u"R_02").AsString(), QStringLiteral("0000003"));
 }
 
 TEST_F(Delimited, InvalidUtf8FirstLineIsNotDelimited)
@@ -391,10 +405,8 @@ TEST(Lookups, ErrorsAndListings)
     EXPECT_EQ(r->GetFieldNameByIndex(1), QStringLiteral("B"));
     EXPECT_EQ(&r->FieldByIndex(0), &r->FieldByName(u"a"));
     EXPECT_EQ(r->ListAllField(), QStringLiteral("A:STRING:2:甲\rB:NUMBER:3:乙\rFromLineNo:NUMBER:7:原始行數\r"));
-    MarkDelimitedTestPending();
     r->AddGarbageData(8, "xy12");
     EXPECT_EQ(r->FieldNameAndData(), QStringLiteral("Record No:1\rA:xy\rB:12 \rFromLineNo:8      \r"));
-    MarkDelimitedTestPending();
 }
 
 } // namespace
