@@ -3,21 +3,22 @@
 // lines per second and peak memory beside `wc -l` on the same file.
 #include "record/StructFile.h"
 #include "record/StructRecord.h"
+#include "BenchUtil.h"
 #include "record_filing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 using namespace quillon;
+using bench::CpuSeconds;
+using bench::PeakKiB;
+using bench::Timing;
+using bench::WcLines;
 
 namespace {
 
@@ -41,49 +42,6 @@ QByteArrayView Value(QByteArrayView line, int index)
     }
     const qsizetype bar = line.indexOf('|', start);
     return line.sliced(start, (bar < 0 ? line.size() : bar) - start);
-}
-
-double ChildCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double CpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-struct Timing {
-    double wall = 1e9;
-    double cpu = 1e9;
-};
-
-// Best of three runs of `wc -l` (the first also warms the page cache).
-Timing WcLines(const QString& path)
-{
-    Timing best;
-    for (int run = 0; run < 3; ++run) {
-        const double cpuBefore = ChildCpuSeconds();
-        QElapsedTimer t;
-        t.start();
-        QProcess wc;
-        wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), path});
-        wc.waitForFinished(-1);
-        best.wall = std::min(best.wall, t.nsecsElapsed() / 1e9);
-        best.cpu = std::min(best.cpu, ChildCpuSeconds() - cpuBefore);
-    }
-    return best;
-}
-
-long PeakKiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 } // namespace

@@ -6,14 +6,14 @@
 #include "verify/ErrorList.h"
 #include "verify/OrvPageAQ0.h"
 
+#include "BenchUtil.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,27 +61,6 @@ bool writeFiling(const QString& path, int lines)
     return true;
 }
 
-double wcSeconds(const QString& path)
-{
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        QProcess wc;
-        wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), path});
-        wc.waitForFinished(-1);
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
-long peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // The child: one load and one rules run; prints "seconds peak-KiB errors outcome".
 int runChild(const QString& path)
 {
@@ -94,7 +73,7 @@ int runChild(const QString& path)
     int count = -1;
     if (outcome == TLoadOutcome::Loaded) count = module.ApplyRules(rules, errors);
     const double seconds = t.nsecsElapsed() / 1e9;
-    std::printf("%.6f %ld %d %d\n", seconds, peakKiB(), count, int(outcome));
+    std::printf("%.6f %ld %d %d\n", seconds, bench::PeakKiB(), count, int(outcome));
     return 0;
 }
 
@@ -148,7 +127,7 @@ int main(int argc, char** argv)
         const QString path = dir.filePath(QStringLiteral("%1.C01").arg(lines));
         if (!writeFiling(path, lines)) return 1;
         const double size = QFileInfo(path).size();
-        const double wc = wcSeconds(path);
+        const double wc = bench::WcLines(path).wall;
         const ChildResult r = measure(self, path);
         const double net = (r.peak - base.peak) * 1024.0;
         std::printf("%9d %9.1f %9.4f %9.4f %7.1f %12.0f %9.1f %9.1f %7.2f   (%d errors)\n", lines,
