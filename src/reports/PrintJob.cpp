@@ -132,11 +132,10 @@ int TVerifyPrintJob::CountCases(const QString& file, const QString& key)
         }
     }
     DeleteFileForce(file);
+    // Created readable by the user alone: the copy holds the company's data in the clear.
     QFile out(file);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        MakePrivate(file);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         for (const QString& line : kept) out.write(line.toUtf8() + "\r\n");
-    }
     out.close();
     DeleteFileForce(copy);
     return int(lines.size()) - i;
