@@ -7,32 +7,34 @@
 namespace quillon::engine {
 
 namespace {
-int HexValue(QChar c)
+int HexValue(char16_t u)
 {
-    const char16_t u = c.unicode();
     if (u >= '0' && u <= '9') return u - '0';
     if (u >= 'a' && u <= 'f') return u - 'a' + 10;
     if (u >= 'A' && u <= 'F') return u - 'A' + 10;
     return -1;
 }
-} // namespace
 
-IntegerText ReadInteger(QStringView s)
+inline char16_t Unit(QStringView s, qsizetype i) { return s[i].unicode(); }
+inline char16_t Unit(QByteArrayView s, qsizetype i) { return static_cast<unsigned char>(s[i]); }
+
+template <typename View>
+IntegerText ReadIntegerOf(View s)
 {
     IntegerText r;
     qsizetype i = 0;
     const qsizetype n = s.size();
-    while (i < n && s[i] == u' ') ++i;
+    while (i < n && Unit(s, i) == u' ') ++i;
     bool negative = false;
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-        negative = s[i] == u'-';
+    if (i < n && (Unit(s, i) == u'+' || Unit(s, i) == u'-')) {
+        negative = Unit(s, i) == u'-';
         ++i;
     }
     bool hex = false;
-    if (i < n && s[i] == u'$') {
+    if (i < n && Unit(s, i) == u'$') {
         hex = true;
         ++i;
-    } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+    } else if (i + 1 < n && Unit(s, i) == u'0' && (Unit(s, i + 1) == u'x' || Unit(s, i + 1) == u'X')) {
         hex = true;
         i += 2;
     }
@@ -42,13 +44,8 @@ IntegerText ReadInteger(QStringView s)
     const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
                                    : quint64(std::numeric_limits<qint64>::max());
     for (; i < n; ++i) {
-        int d;
-        if (hex) {
-            d = HexValue(s[i]);
-        } else {
-            const char16_t u = s[i].unicode();
-            d = (u >= '0' && u <= '9') ? u - '0' : -1;
-        }
+        const char16_t u = Unit(s, i);
+        const int d = hex ? HexValue(u) : ((u >= '0' && u <= '9') ? u - '0' : -1);
         if (d < 0) break;
         if (hex) {
             if (acc > (std::numeric_limits<quint64>::max() >> 4)) { overflow = true; break; }
@@ -65,6 +62,10 @@ IntegerText ReadInteger(QStringView s)
     r.whole = digits > 0 && !overflow && i == n;
     return r;
 }
+} // namespace
+
+IntegerText ReadInteger(QStringView s) { return ReadIntegerOf(s); }
+IntegerText ReadInteger(QByteArrayView s) { return ReadIntegerOf(s); }
 
 namespace {
 constexpr quint64 kHigh = 0x8080808080808080ULL;

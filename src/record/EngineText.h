@@ -17,6 +17,9 @@ struct IntegerText {
     bool whole = false;
 };
 IntegerText ReadInteger(QStringView text);
+// The same over bytes; over UTF-8 it reads as over the decoded text (every character that
+// can take part is ASCII).
+IntegerText ReadInteger(QByteArrayView text);
 
 // UTF-16 code units of the characters in valid UTF-8 bytes (eight bytes at a time).
 qsizetype Utf16Units(QByteArrayView utf8);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -21,34 +20,22 @@ char* AllocateChunk(qsizetype capacity)
 }
 } // namespace
 
-char* RecordStore::reserve(qsizetype maxBytes)
+void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
 {
-    if (maxBytes < 1) maxBytes = 1;
-    if (maxBytes >= std::numeric_limits<qint32>::max()) throw std::length_error("record too long");
-    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < maxBytes) {
+    const qsizetype size = bytes.size();
+    if (size > qsizetype(kSizeMask)) throw std::length_error("record too long");
+    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < size) {
         // Chunks grow with the store, so a small record type stays small.
         qsizetype capacity = std::clamp(m_allocated, kMinChunk, kMaxChunk);
-        if (capacity < maxBytes) capacity = maxBytes;
+        if (capacity < size) capacity = size;
         m_chunks.push_back({AllocateChunk(capacity), capacity, 0});
         m_allocated += capacity;
     }
     Chunk& c = m_chunks.back();
-    m_reserved = c.data + c.used;
-    return m_reserved;
-}
-
-void RecordStore::commit(qsizetype used, int lineNo)
-{
-    m_entries.push_back({m_reserved, qint32(used), lineNo});
-    m_chunks.back().used += used;
-    m_reserved = nullptr;
-}
-
-void RecordStore::append(QByteArrayView bytes, int lineNo)
-{
-    char* out = reserve(bytes.size());
-    if (!bytes.isEmpty()) std::memcpy(out, bytes.data(), size_t(bytes.size()));
-    commit(bytes.size(), lineNo);
+    char* out = c.data + c.used;
+    if (size) std::memcpy(out, bytes.data(), size_t(size));
+    c.used += size;
+    m_entries.push_back({out, quint32(size) | (quint32(flags) << kFlagShift), qint32(lineNo)});
 }
 
 void RecordStore::clear()
@@ -58,7 +45,6 @@ void RecordStore::clear()
     for (Chunk& c : m_chunks) std::free(c.data);
     m_chunks.clear();
     m_allocated = 0;
-    m_reserved = nullptr;
 }
 
 } // namespace quillon

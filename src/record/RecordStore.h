@@ -10,27 +10,43 @@ namespace quillon {
 
 class RecordStore {
 public:
+    // How a record was stored (see TStructRecord).
+    enum Flags : unsigned {
+        kPlain = 0,         // the record's bytes as they are
+        kDelimitedLine = 1, // the "|"-delimited line; values are padded when read
+        kWithLineNo = 2,    // with kDelimitedLine: the layout held FromLineNo when stored
+    };
+    struct Record {
+        const char* data = nullptr;
+        qsizetype size = 0;
+        int lineNo = 0;
+        unsigned flags = kPlain;
+        QByteArrayView bytes() const { return {data, size}; }
+    };
+
     RecordStore() = default;
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
     ~RecordStore() { clear(); }
 
     int count() const { return int(m_entries.size()); }
-    QByteArrayView at(int index) const { return {m_entries[size_t(index)].data, m_entries[size_t(index)].size}; }
-    int lineNo(int index) const { return m_entries[size_t(index)].lineNo; }
+    Record at(int index) const
+    {
+        const Entry& e = m_entries[size_t(index)];
+        return {e.data, qsizetype(e.size & kSizeMask), e.lineNo, e.size >> kFlagShift};
+    }
 
-    // Room for a record of at most `maxBytes`; commit() then appends the first `used` bytes.
-    // Throws std::length_error for a record of 2 GiB or more.
-    char* reserve(qsizetype maxBytes);
-    void commit(qsizetype used, int lineNo);
-    void append(QByteArrayView bytes, int lineNo);
+    // Throws std::length_error for a record of 1 GiB or more.
+    void append(QByteArrayView bytes, int lineNo, unsigned flags = kPlain);
     void popLast() { m_entries.pop_back(); }
     void clear();
 
 private:
+    static constexpr int kFlagShift = 30;
+    static constexpr quint32 kSizeMask = (quint32(1) << kFlagShift) - 1;
     struct Entry {
         const char* data;
-        qint32 size;
+        quint32 size; // the flags in the top two bits
         qint32 lineNo;
     };
     struct Chunk {
@@ -41,7 +57,6 @@ private:
     std::vector<Chunk> m_chunks;
     std::vector<Entry> m_entries;
     qsizetype m_allocated = 0;
-    char* m_reserved = nullptr;
 };
 
 } // namespace quillon

@@ -5,7 +5,6 @@
 #include "platform/SysText.h"
 #include "record/EngineSettings.h"
 #include "record/EngineText.h"
-#include "record/RecordStore.h"
 #include "record/StructFile.h"
 
 #include <algorithm>
@@ -34,12 +33,6 @@ qsizetype WriteLineNo(char* out, int lineNo)
     while (n) out[p++] = digits[--n];
     while (p < kLineNoWidth) out[p++] = ' ';
     return p;
-}
-// Blanks written eight at a time; may write up to seven bytes past `count`.
-inline void FillBlanks(char* out, qsizetype count)
-{
-    constexpr quint64 blanks = 0x2020202020202020ULL;
-    for (qsizetype k = 0; k < count; k += 8) std::memcpy(out + k, &blanks, 8);
 }
 } // namespace
 
@@ -87,7 +80,7 @@ void TStructRecord::RemoveCollectorOf(TStructFile* file)
 
 void TStructRecord::ClearLayout()
 {
-    for (const auto& f : m_fields) f->ResetField();
+    ShowNothing();
     m_fields.clear();
     m_fieldPtrs.clear();
     m_defs.clear();
@@ -104,7 +97,11 @@ void TStructRecord::AppendField(const TRecordDef& def)
     m_totalWidth += def.DefLength;
     m_defs.append(def);
     m_fields.push_back(std::make_unique<TXField>(def, this));
-    m_fieldPtrs.append(m_fields.back().get());
+    TXField& f = *m_fields.back();
+    f.m_index = int(m_fields.size()) - 1;
+    f.m_ownerStamp = &m_fieldsStamp;
+    f.m_stamp = m_fieldsStamp; // starts empty
+    m_fieldPtrs.append(&f);
 }
 
 void TStructRecord::ParseDefinitionLine(const QString& line)
@@ -251,20 +248,20 @@ QString TStructRecord::GetFieldNameByIndex(int index) const { return GetFieldDef
 QByteArray TStructRecord::CurrentRecordBytes() const
 {
     if (m_recNo < 1 || m_recNo > Count()) return {};
-    return m_store->at(m_recNo - 1).toByteArray();
+    return StoredBytes(m_store->at(m_recNo - 1));
 }
 
 int TStructRecord::CurrentLineNo() const
 {
     if (m_recNo < 1 || m_recNo > Count()) return 0;
-    return m_store->lineNo(m_recNo - 1);
+    return m_store->at(m_recNo - 1).lineNo;
 }
 
 // ---- Storing --------------------------------------------------------------------------
 
 void TStructRecord::Clear()
 {
-    for (const auto& f : m_fields) f->ResetField();
+    ShowNothing();
     m_store->clear();
     m_mismatch.clear();
     m_seenKeys.clear();
@@ -309,7 +306,7 @@ void TStructRecord::StoreRecord(int lineNo, QByteArrayView bytes, DelimitedTest&
             line = replaced;
         }
         if (!m_maintainData) {
-            for (const auto& f : m_fields) f->ResetField();
+            ShowNothing();
             m_store->clear();
         }
         if (TextMode() == tmANSI) {
@@ -318,67 +315,23 @@ void TStructRecord::StoreRecord(int lineNo, QByteArrayView bytes, DelimitedTest&
         }
         const bool delimited = test.Decide(line);
         QByteArray repaired;
-        const bool ascii = engine::IsAscii(line);
-        if (!ascii && !line.isValidUtf8()) {
+        if (!engine::IsAscii(line) && !line.isValidUtf8()) {
             // Decoding replaces the broken sequences; the stored record is valid UTF-8.
             repaired = QString::fromUtf8(line).toUtf8();
             line = repaired;
         }
-        if (delimited) StoreDelimited(lineNo, line, ascii);
-        else StoreFixedWidth(lineNo, line);
+        if (delimited) {
+            // The line is kept as it is; its values are split and padded when read, and
+            // StoredBytes() gives the padded form the record stands for.
+            m_store->append(line, lineNo,
+                            RecordStore::kDelimitedLine | (m_lineNoIndex >= 0 ? RecordStore::kWithLineNo : 0u));
+            Show(m_store->at(Count() - 1), true);
+            m_recNo = 1;
+        } else {
+            StoreFixedWidth(lineNo, line);
+        }
     } catch (const std::exception&) {
     }
-}
-
-void TStructRecord::StoreDelimited(int lineNo, QByteArrayView utf8, bool ascii)
-{
-    // Values outside this span are ASCII: their width is their length.
-    const engine::NonAsciiSpan wide = ascii ? engine::NonAsciiSpan{} : engine::FindNonAscii(utf8);
-    const qsizetype n = utf8.size();
-    const qsizetype valueFields = qsizetype(m_fields.size()) - (m_lineNoIndex >= 0 ? 1 : 0);
-    qsizetype stackBars[64];
-    std::vector<qsizetype> heapBars;
-    qsizetype* bars = stackBars;
-    if (valueFields > 64) {
-        heapBars.resize(size_t(valueFields));
-        bars = heapBars.data();
-    }
-    const qsizetype found = engine::FindBars(utf8, bars, valueFields);
-
-    // Room for the values, their padding, the line number and the word-wise blank fill.
-    char* out = m_store->reserve(n + m_totalWidth + 32);
-    const char* src = utf8.data();
-    qsizetype p = 0;
-    qsizetype value = 0; // index of the next "|"-separated value
-    for (int i = 0; i < int(m_fields.size()); ++i) {
-        TXField& f = *m_fields[size_t(i)];
-        const qsizetype start = p;
-        qsizetype units = 0;
-        if (i == m_lineNoIndex) {
-            p += WriteLineNo(out + p, lineNo);
-            units = p - start;
-        } else {
-            // Up to the next "|"; after the last one the rest of the line; past it nothing.
-            if (value <= found) {
-                const qsizetype from = value == 0 ? 0 : bars[value - 1] + 1;
-                const qsizetype to = value < found ? bars[value] : n;
-                const qsizetype len = to - from;
-                if (len > 0) {
-                    std::memcpy(out + p, src + from, size_t(len));
-                    units = wide.touches(from, to) ? engine::Utf16Units(QByteArrayView(src + from, len)) : len;
-                    p += len;
-                }
-            }
-            ++value;
-        }
-        if (units < f.DataLen()) {
-            FillBlanks(out + p, f.DataLen() - units);
-            p += f.DataLen() - units;
-        }
-        f.SetValueView(QByteArrayView(out + start, p - start));
-    }
-    m_store->commit(p, lineNo);
-    m_recNo = 1;
 }
 
 void TStructRecord::StoreFixedWidth(int lineNo, QByteArrayView utf8)
@@ -413,37 +366,136 @@ void TStructRecord::CheckStoredValues(int lineNo)
     }
 }
 
-void TStructRecord::SetLineNoField(int lineNo)
+// ---- What the fields show -------------------------------------------------------------
+
+void TStructRecord::Show(const RecordStore::Record& record, bool split)
 {
-    if (m_lineNoIndex < 0) return;
-    const qsizetype n = WriteLineNo(m_lineNoText, lineNo);
-    m_fields[size_t(m_lineNoIndex)]->SetValueView(QByteArrayView(m_lineNoText, n));
+    m_shown = record;
+    m_hasShown = true;
+    m_shownSplit = split;
+    m_prepared = false;
+    ++m_fieldsStamp;
 }
 
-void TStructRecord::FillFields(QByteArrayView record, int lineNo)
+void TStructRecord::ShowNothing()
 {
-    qsizetype pos = 0;
-    int index = 0;
-    try {
-        const bool ansi = TextMode() == tmANSI;
-        const engine::NonAsciiSpan wide = ansi ? engine::NonAsciiSpan{} : engine::FindNonAscii(record);
-        const qsizetype size = record.size();
-        for (; index < int(m_fields.size()); ++index) {
-            if (index == m_lineNoIndex) continue;
-            TXField& f = *m_fields[size_t(index)];
-            if (ansi) {
-                const qsizetype len = std::min<qsizetype>(f.DataLen(), record.size() - pos);
-                f.SetAsString(FromAnsi(record.sliced(pos, len).toByteArray()));
-                pos += len;
-            } else {
-                const qsizetype quick = std::min<qsizetype>(pos + f.DataLen(), size);
-                const qsizetype end = wide.touches(pos, quick) ? engine::AdvanceUnits(record, pos, f.DataLen()) : quick;
-                f.SetValueView(record.sliced(pos, end - pos));
-                pos = end;
+    m_hasShown = false;
+    m_prepared = false;
+    ++m_fieldsStamp;
+}
+
+QByteArray TStructRecord::StoredBytes(const RecordStore::Record& record) const
+{
+    if (!(record.flags & RecordStore::kDelimitedLine)) return record.bytes().toByteArray();
+    const QByteArrayView line = record.bytes();
+    const qsizetype values = ValueFieldCount();
+    std::vector<qsizetype> bars(size_t(std::max<qsizetype>(values, 1)));
+    const qsizetype found = engine::FindBars(line, bars.data(), values);
+    QByteArray out;
+    out.reserve(line.size() + m_totalWidth + 16);
+    for (qsizetype v = 0; v < values; ++v) {
+        qsizetype units = 0;
+        // Up to the next "|"; after the last one the rest of the line; past it nothing.
+        if (v <= found) {
+            const qsizetype from = v == 0 ? 0 : bars[size_t(v - 1)] + 1;
+            const qsizetype to = v < found ? bars[size_t(v)] : line.size();
+            const QByteArrayView value = line.sliced(from, to - from);
+            out += value;
+            units = engine::IsAscii(value) ? value.size() : engine::Utf16Units(value);
+        }
+        const qint32 width = m_fields[size_t(v)]->DataLen();
+        if (units < width) out.append(width - units, ' ');
+    }
+    if (record.flags & RecordStore::kWithLineNo) {
+        char text[16];
+        out.append(text, WriteLineNo(text, record.lineNo));
+    }
+    return out;
+}
+
+void TStructRecord::Prepare()
+{
+    m_prepared = true;
+    const QByteArrayView bytes = m_shown.bytes();
+    const bool ansi = TextMode() == tmANSI;
+    const qsizetype values = ValueFieldCount();
+    if (m_shown.flags & RecordStore::kDelimitedLine) {
+        if (qsizetype(m_bars.size()) < values) m_bars.resize(size_t(values));
+        m_barCount = engine::FindBars(bytes, m_bars.data(), values);
+        m_layout = ShownLayout::Bars;
+        if (m_shownSplit) return;
+        // Re-read from the padded values, each field gets its own value back unless an
+        // earlier value was longer than its field (then the later fields shift).
+        bool fits = !ansi;
+        for (qsizetype v = 0; fits && v < values && v <= m_barCount; ++v) {
+            const qsizetype from = v == 0 ? 0 : m_bars[size_t(v - 1)] + 1;
+            const qsizetype to = v < m_barCount ? m_bars[size_t(v)] : bytes.size();
+            const qint32 width = m_fields[size_t(v)]->DataLen();
+            if (to - from > width) {
+                const QByteArrayView value = bytes.sliced(from, to - from);
+                fits = !engine::IsAscii(value) && engine::Utf16Units(value) <= width;
             }
         }
-        index = m_lineNoIndex;
-        SetLineNoField(lineNo);
+        if (fits) return;
+        m_reread = StoredBytes(m_shown);
+        m_rereadBytes = m_reread;
+    } else {
+        m_rereadBytes = bytes;
+    }
+    // Each field in order takes the next DataLen characters (bytes under tmANSI), fewer at
+    // the end of the record and none past it.
+    m_layout = ansi ? ShownLayout::AnsiBytes : ShownLayout::Characters;
+    m_bounds.assign(m_fields.size() * 2, 0);
+    const QByteArrayView record = m_rereadBytes;
+    const engine::NonAsciiSpan wide = ansi ? engine::NonAsciiSpan{} : engine::FindNonAscii(record);
+    qsizetype pos = 0;
+    for (int index = 0; index < int(m_fields.size()); ++index) {
+        if (index == m_lineNoIndex) continue;
+        const qint32 width = m_fields[size_t(index)]->DataLen();
+        const qsizetype quick = std::min<qsizetype>(pos + width, record.size());
+        const qsizetype end = !ansi && wide.touches(pos, quick) ? engine::AdvanceUnits(record, pos, width) : quick;
+        m_bounds[size_t(index) * 2] = pos;
+        m_bounds[size_t(index) * 2 + 1] = end - pos;
+        pos = end;
+    }
+}
+
+void TStructRecord::FillField(const TXField& f)
+{
+    f.m_stamp = m_fieldsStamp;
+    f.m_value = {};
+    f.m_pad = 0;
+    if (!m_hasShown) {
+        f.m_own.clear();
+        return;
+    }
+    const int index = f.m_index;
+    try {
+        if (index == m_lineNoIndex) {
+            f.m_value = QByteArrayView(m_lineNoText, WriteLineNo(m_lineNoText, m_shown.lineNo));
+            return;
+        }
+        if (!m_prepared) Prepare();
+        if (m_layout == ShownLayout::Bars) {
+            const QByteArrayView line = m_shown.bytes();
+            qsizetype units = 0;
+            if (index <= m_barCount) {
+                const qsizetype from = index == 0 ? 0 : m_bars[size_t(index - 1)] + 1;
+                const qsizetype to = index < m_barCount ? m_bars[size_t(index)] : line.size();
+                f.m_value = line.sliced(from, to - from);
+                units = engine::IsAscii(f.m_value) ? f.m_value.size() : engine::Utf16Units(f.m_value);
+            }
+            if (units < f.m_len) f.m_pad = qint32(f.m_len - units);
+            return;
+        }
+        const QByteArrayView slice =
+            m_rereadBytes.sliced(m_bounds[size_t(index) * 2], m_bounds[size_t(index) * 2 + 1]);
+        if (m_layout == ShownLayout::AnsiBytes) {
+            f.m_own = FromAnsi(slice.toByteArray()).toUtf8();
+            f.m_value = f.m_own;
+        } else {
+            f.m_value = slice;
+        }
     } catch (const std::exception&) {
         throw Error(FormatMessage(u"FetchDataToFields error: %d ", {QString::number(index)}));
     }
@@ -452,7 +504,7 @@ void TStructRecord::FillFields(QByteArrayView record, int lineNo)
 void TStructRecord::FetchDataToFields()
 {
     if (m_recNo < 1 || m_recNo > Count()) return;
-    FillFields(m_store->at(m_recNo - 1), m_store->lineNo(m_recNo - 1));
+    Show(m_store->at(m_recNo - 1), false);
 }
 
 // ---- Navigation -----------------------------------------------------------------------
@@ -461,7 +513,7 @@ void TStructRecord::LoadAt(int recNo)
 {
     m_recNo = recNo;
     FetchDataToFields();
-    if (OnRecordScrollBytes) OnRecordScrollBytes(*this, m_store->at(recNo - 1));
+    if (OnRecordScrollBytes) OnRecordScrollBytes(*this, StoredBytes(m_store->at(recNo - 1)));
 }
 
 void TStructRecord::First()

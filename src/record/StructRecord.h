@@ -7,6 +7,7 @@
 // to a TStructFile with SetStructFile() or store lines yourself with FetchData().
 #include "record/EngineSettings.h"
 #include "record/RecordDef.h"
+#include "record/RecordStore.h"
 #include "record/XField.h"
 
 #include <QByteArray>
@@ -23,7 +24,6 @@
 namespace quillon {
 
 class TStructFile;
-class RecordStore;
 
 class TStructRecord {
 public:
@@ -146,6 +146,7 @@ public:
 
 private:
     friend class TStructFile;
+    friend class TXField;
     void DropStructFile() { m_structFile = nullptr; }
     void AddCollectorOf(TStructFile* file);
     void RemoveCollectorOf(TStructFile* file);
@@ -157,13 +158,22 @@ private:
     // Offered by `file`: stores decide and reuse the file's delimited test.
     void FetchData(int lineNo, QByteArrayView bytes, bool& leaked, DelimitedTest& test);
     void StoreRecord(int lineNo, QByteArrayView bytes, DelimitedTest& test);
-    void StoreDelimited(int lineNo, QByteArrayView utf8, bool ascii);
     void StoreFixedWidth(int lineNo, QByteArrayView utf8);
     void StoreAnsi(int lineNo, QByteArrayView bytes);
     void CheckStoredValues(int lineNo);
     void LoadAt(int recNo);
-    void FillFields(QByteArrayView record, int lineNo);
-    void SetLineNoField(int lineNo);
+
+    // The fields show one record: `split` gives a delimited line's values as split at the
+    // store (a long value whole); otherwise the record is re-read from its stored form,
+    // `DataLen` characters per field. Fields take their values when read (FillField).
+    void Show(const RecordStore::Record& record, bool split);
+    void ShowNothing();
+    void Prepare();
+    void FillField(const TXField& field);
+    // The stored form of a record: a delimited line becomes its padded values followed by
+    // the line number, as the fields are re-read from it.
+    QByteArray StoredBytes(const RecordStore::Record& record) const;
+    qsizetype ValueFieldCount() const { return qsizetype(m_fields.size()) - (m_lineNoIndex >= 0 ? 1 : 0); }
     QString KeyText() const;
     QString LineNoText() const;
     bool KeySeen(const QString& key);
@@ -193,6 +203,21 @@ private:
 
     DelimitedTest m_delimitedTest; // for lines not offered by a structured file
     std::unique_ptr<RecordStore> m_store;
+
+    // What the fields show (see Show) and how its values are found, worked out on the
+    // first read after a change.
+    enum class ShownLayout { Bars, Characters, AnsiBytes };
+    quint64 m_fieldsStamp = 1;
+    bool m_hasShown = false;
+    bool m_shownSplit = false;
+    bool m_prepared = false;
+    RecordStore::Record m_shown;
+    ShownLayout m_layout = ShownLayout::Bars;
+    std::vector<qsizetype> m_bars;     // positions of the "|" of a delimited line
+    qsizetype m_barCount = 0;
+    std::vector<qsizetype> m_bounds;   // start and length per field of a re-read record
+    QByteArray m_reread;               // stored form of a delimited line with a long value
+    QByteArrayView m_rereadBytes;      // the bytes m_bounds refer to
     int m_recNo = 0;
     bool m_bof = true;
     bool m_eof = true;
@@ -201,7 +226,7 @@ private:
     QList<TXField*> m_keyFields;
     QString m_keyLabels;
     QSet<QString> m_seenKeys; // fetch-time key check
-    char m_lineNoText[16] = {}; // FromLineNo's bytes when filled from a stored record
+    char m_lineNoText[16] = {}; // FromLineNo's bytes
 };
 
 } // namespace quillon

@@ -2,11 +2,13 @@
 
 #include "platform/SysText.h"
 #include "record/EngineText.h"
+#include "record/StructRecord.h"
 
 #include <QDate>
 #include <QLocale>
 
 #include <charconv>
+#include <cstring>
 
 namespace quillon {
 
@@ -16,9 +18,30 @@ TXField::TXField(const TRecordDef& def, TStructRecord* owner)
 {
 }
 
+void TXField::Refill() const { m_owner->FillField(*this); }
+
+QByteArrayView TXField::Value() const
+{
+    Sync();
+    if (m_pad > 0) {
+        // Built once per value; the buffer keeps its room for the next record.
+        const qsizetype n = m_value.size();
+        if (m_value.data() != m_padded.constData()) {
+            m_padded.resize(n + m_pad);
+            if (n) std::memmove(m_padded.data(), m_value.data(), size_t(n));
+        } else {
+            m_padded.resize(n + m_pad);
+        }
+        std::memset(m_padded.data() + n, ' ', size_t(m_pad));
+        m_value = m_padded;
+        m_pad = 0;
+    }
+    return m_value;
+}
+
 QString TXField::AsString() const
 {
-    QString s = QString::fromUtf8(m_value);
+    QString s = QString::fromUtf8(Bytes());
     if (s.size() < m_len) s.append(QString(m_len - s.size(), u' '));
     return s;
 }
@@ -26,30 +49,51 @@ QString TXField::AsString() const
 QString TXField::Text() const
 {
     if (m_type != dtNumber) return AsString();
-    const QString s = QString::fromUtf8(m_value);
+    const QByteArrayView bytes = Bytes();
+    // Trailing blanks make the text no integer: it stays as it is.
+    if (m_pad > 0) return AsString();
+    const QString s = QString::fromUtf8(bytes);
     const engine::IntegerText n = engine::ReadInteger(s);
     if (n.whole && n.value > 0 && s.size() < m_len)
         return QString(m_len - s.size(), u'0') + s;
     return s;
 }
 
+namespace {
+// Bytes <= 0x20 are exactly the characters the system trims: every byte of a multi-byte
+// sequence is 0x80 or more, and a broken sequence decodes to U+FFFD.
+QByteArrayView TrimBytes(QByteArrayView v)
+{
+    qsizetype b = 0, e = v.size();
+    while (b < e && static_cast<unsigned char>(v[b]) <= 0x20) ++b;
+    while (e > b && static_cast<unsigned char>(v[e - 1]) <= 0x20) --e;
+    return v.sliced(b, e - b);
+}
+
+QByteArrayView TrimBytesRight(QByteArrayView v)
+{
+    qsizetype e = v.size();
+    while (e > 0 && static_cast<unsigned char>(v[e - 1]) <= 0x20) --e;
+    return v.first(e);
+}
+} // namespace
+
 QString TXField::BeautifyStr() const
 {
-    return SysTrimRight(QString::fromUtf8(m_value));
+    return QString::fromUtf8(TrimBytesRight(Bytes()));
 }
 
 qint64 TXField::AsNumber() const
 {
-    const QString s = QString::fromUtf8(m_value);
-    return engine::ReadInteger(SysTrimView(s)).value;
+    // Digits, signs, "$" and "x" are ASCII, so reading the bytes reads the decoded text.
+    return engine::ReadInteger(TrimBytes(Bytes())).value;
 }
 
 float TXField::AsFloat() const
 {
-    const QString s = QString::fromUtf8(m_value);
-    const QStringView t = SysTrimView(s);
+    const QString s = QString::fromUtf8(TrimBytes(Bytes()));
     bool ok = false;
-    const float v = QLocale::system().toFloat(t, &ok);
+    const float v = QLocale::system().toFloat(s, &ok);
     return ok ? v : 0.0f;
 }
 
@@ -57,12 +101,16 @@ void TXField::SetAsString(const QString& text)
 {
     m_own = text.toUtf8();
     m_value = m_own;
+    m_pad = 0;
+    Written();
 }
 
 void TXField::SetAsBytes(QByteArrayView bytes)
 {
     m_own = bytes.toByteArray();
     m_value = m_own;
+    m_pad = 0;
+    Written();
 }
 
 void TXField::SetAsFloat(float value)
@@ -79,6 +127,8 @@ void TXField::SetAsNumber(qint64 value)
 {
     m_own = QByteArray::number(value);
     m_value = m_own;
+    m_pad = 0;
+    Written();
 }
 
 void TXField::FillFieldWithChar(QChar c)
@@ -90,6 +140,8 @@ void TXField::ResetField()
 {
     m_own.clear();
     m_value = {};
+    m_pad = 0;
+    Written();
 }
 
 namespace {
@@ -122,8 +174,8 @@ bool IsRocDay(QStringView t)
 
 bool TXField::ValueMatchDataType() const
 {
-    const QString s = QString::fromUtf8(m_value);
-    const QStringView t = SysTrimView(s);
+    const QString s = QString::fromUtf8(TrimBytes(Bytes()));
+    const QStringView t = s;
     if (t.isEmpty()) return true;
     switch (m_type) {
     case dtString:

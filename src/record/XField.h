@@ -22,10 +22,11 @@ public:
     const QString& DataRemark() const { return m_remark; }
     TStructRecord* Owner() const { return m_owner; }
 
-    // The raw value: UTF-8 bytes of the field's slice of the current record. The view is
-    // valid until the field changes or its record type is cleared.
-    QByteArrayView Value() const { return m_value; }
-    QByteArray AsBytes() const { return m_value.toByteArray(); }
+    // The raw value: UTF-8 bytes of the field's slice of the current record, padded as
+    // stored. The view is valid until the field changes, its record type moves its cursor,
+    // stores a record or is cleared.
+    QByteArrayView Value() const;
+    QByteArray AsBytes() const { return Value().toByteArray(); }
 
     // Reads. None of them cuts the text to DataLen.
     QString AsString() const;   // decoded, padded on the right with blanks to DataLen
@@ -45,22 +46,32 @@ public:
     // Whether the value fits the field's type (empty after trimming always fits).
     bool ValueMatchDataType() const;
 
-    // Engine use: point the value at bytes owned by the record type (no copy). The bytes
-    // must stay alive until the field is set again or reset.
-    void SetValueView(QByteArrayView bytes)
-    {
-        if (!m_own.isNull()) m_own = QByteArray();
-        m_value = bytes;
-    }
-
 private:
+    friend class TStructRecord;
+
+    // A field of a record type takes its value from the record the record type shows only
+    // when it is read (the record type bumps its stamp whenever that record changes).
+    void Sync() const
+    {
+        if (m_ownerStamp && *m_ownerStamp != m_stamp) Refill();
+    }
+    void Refill() const;
+    void Written() { if (m_ownerStamp) m_stamp = *m_ownerStamp; }
+    // Unpadded bytes and the number of blanks that follow them in the value.
+    QByteArrayView Bytes() const { Sync(); return m_value; }
+
     QString m_name;
     TXFDataType m_type;
     qint32 m_len;
     QString m_remark;
     TStructRecord* m_owner;
-    QByteArray m_own;       // the value when the field owns it
-    QByteArrayView m_value; // into m_own, or into the owner's stored records
+    int m_index = -1;                      // position in the owner's fields
+    const quint64* m_ownerStamp = nullptr; // the owner's stamp (none for a lone field)
+    mutable quint64 m_stamp = 0;           // the owner's stamp when the value was taken
+    mutable QByteArray m_own;       // the value when the field owns it
+    mutable QByteArray m_padded;    // the padded value built by Value()
+    mutable QByteArrayView m_value; // into m_own, m_padded or the owner's stored records
+    mutable qint32 m_pad = 0;       // blanks that follow m_value in the value
 };
 
 } // namespace quillon

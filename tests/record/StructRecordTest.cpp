@@ -441,6 +441,24 @@ TEST_F(Delimited, MatchesThePlainRulesOnRandomLines)
         record += QString::number(round + 2).leftJustified(7, u' ');
         r->Last();
         EXPECT_EQ(QString::fromUtf8(r->CurrentRecordBytes()), record);
+        // Re-read: each field takes the next DataLen units of the stored form, never half
+        // a surrogate pair.
+        qsizetype pos = 0;
+        for (int i = 0; i < 4; ++i) {
+            const qsizetype width = r->FieldByIndex(i).DataLen();
+            qsizetype end = pos, used = 0;
+            while (end < record.size()) {
+                const qsizetype w = record[end].isHighSurrogate() ? 2 : 1;
+                if (used + w > width) break;
+                end += w;
+                used += w;
+            }
+            QString v = record.mid(pos, end - pos);
+            if (v.size() < width) v += QString(width - v.size(), u' ');
+            EXPECT_EQ(r->FieldByIndex(i).AsString(), v) << line.toStdString();
+            pos = end;
+        }
+        EXPECT_EQ(r->FieldByIndex(4).BeautifyStr(), QString::number(round + 2));
     }
 }
 
