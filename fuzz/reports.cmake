@@ -1,0 +1,2 @@
+# Parsers of outside input in the reports layer.
+quillon_fuzzer(tax_table DEPENDS quillon_reports)
