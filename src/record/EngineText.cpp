@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillon::engine {
 
 namespace {
@@ -41,6 +45,17 @@ IntegerText ReadIntegerOf(View s)
     quint64 acc = 0;
     qsizetype digits = 0;
     bool overflow = false;
+    // Up to 18 decimal digits cannot overflow.
+    if (!hex) {
+        const qsizetype quick = std::min(n, i + 18);
+        while (i < quick) {
+            const char16_t u = Unit(s, i);
+            if (u < '0' || u > '9') break;
+            acc = acc * 10 + quint64(u - '0');
+            ++digits;
+            ++i;
+        }
+    }
     const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
                                    : quint64(std::numeric_limits<qint64>::max());
     for (; i < n; ++i) {
@@ -51,8 +66,13 @@ IntegerText ReadIntegerOf(View s)
             if (acc > (std::numeric_limits<quint64>::max() >> 4)) { overflow = true; break; }
             acc = (acc << 4) | quint64(d);
         } else {
-            if (acc > (limit - quint64(d)) / 10) { overflow = true; break; }
-            acc = acc * 10 + quint64(d);
+            quint64 next;
+            if (__builtin_mul_overflow(acc, quint64(10), &next) || __builtin_add_overflow(next, quint64(d), &next)
+                || next > limit) {
+                overflow = true;
+                break;
+            }
+            acc = next;
         }
         ++digits;
     }
@@ -143,6 +163,14 @@ NonAsciiSpan FindNonAscii(QByteArrayView b)
     const qsizetype n = b.size();
     NonAsciiSpan span{n, -1};
     qsizetype k = 0;
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16) {
+        const unsigned high = unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k))));
+        if (!high) continue;
+        if (span.last < 0) span.first = k + std::countr_zero(high);
+        span.last = k + 31 - std::countl_zero(high);
+    }
+#endif
     for (; k + 8 <= n; k += 8) {
         const quint64 high = Load8(p + k) & kHigh;
         if (!high) continue;
@@ -156,6 +184,64 @@ NonAsciiSpan FindNonAscii(QByteArrayView b)
         }
     }
     return span;
+}
+
+qsizetype ScanBars(QByteArrayView line, qsizetype& scan, qsizetype* positions, qsizetype count, qsizetype need,
+                   qsizetype max)
+{
+    const char* p = line.data();
+    const qsizetype n = line.size();
+    while (count <= need && count < max && scan < n) {
+        const qsizetype block = scan;
+        unsigned mask = 0;
+#if defined(__SSE2__)
+        if (n >= 16) {
+            // A whole block, or the last 16 bytes of the line without those already scanned.
+            const qsizetype at = std::min(block, n - 16);
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('|')))) >> (block - at);
+            scan = std::min(block + 16, n);
+        } else
+#endif
+        {
+            const qsizetype end = std::min(block + 16, n);
+            for (qsizetype k = block; k < end; ++k) mask |= unsigned(p[k] == '|') << (k - block);
+            scan = end;
+        }
+        for (; mask && count < max; mask &= mask - 1) positions[count++] = block + std::countr_zero(mask);
+    }
+    if (count >= max) scan = n;
+    return count;
+}
+
+namespace {
+inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+} // namespace
+
+bool IsValidUtf8(QByteArrayView b)
+{
+    // Two- and three-byte sequences that are valid by every reading are checked here; the
+    // rest (four-byte sequences, the EF block with its noncharacters) by Qt.
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    const qsizetype n = b.size();
+    qsizetype k = 0;
+    while (k < n) {
+        const unsigned char c = p[k];
+        if (c < 0x80) {
+            ++k;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (k + 1 >= n || !IsContinuation(p[k + 1])) return false;
+            k += 2;
+        } else if (c >= 0xE0 && c <= 0xEE) {
+            if (k + 2 >= n || !IsContinuation(p[k + 1]) || !IsContinuation(p[k + 2])) return false;
+            if (c == 0xE0 && p[k + 1] < 0xA0) return false; // overlong
+            if (c == 0xED && p[k + 1] > 0x9F) return false; // surrogate
+            k += 3;
+        } else {
+            return b.sliced(k).isValidUtf8();
+        }
+    }
+    return true;
 }
 
 qsizetype AdvanceUnits(QByteArrayView b, qsizetype from, qsizetype units)

@@ -34,6 +34,15 @@ qsizetype AdvanceUnits(QByteArrayView utf8, qsizetype from, qsizetype units);
 // Positions of the first `max` "|" in `line`; returns how many were found.
 qsizetype FindBars(QByteArrayView line, qsizetype* positions, qsizetype max);
 
+// Bars of `line` from byte `scan` on, 16 bytes at a time, appended to positions[count..]
+// until more than `need` are known, `max` are known or the line ends; returns the new
+// count and leaves `scan` where the next scan goes on (the line's size when done).
+qsizetype ScanBars(QByteArrayView line, qsizetype& scan, qsizetype* positions, qsizetype count, qsizetype need,
+                   qsizetype max);
+
+// Whether the bytes are valid UTF-8 (the same answer as QByteArrayView::isValidUtf8).
+bool IsValidUtf8(QByteArrayView bytes);
+
 // The span [first, last] holding every non-ASCII byte; first > last when there is none.
 struct NonAsciiSpan {
     qsizetype first = 0;

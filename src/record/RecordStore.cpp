@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace quillon {
 
@@ -12,11 +17,34 @@ namespace {
 constexpr qsizetype kMinChunk = qsizetype(1) << 16;
 constexpr qsizetype kMaxChunk = qsizetype(1) << 25;
 
+constexpr qsizetype kMapped = qsizetype(1) << 20;
+
+// Large chunks are mapped with their pages filled in at once: one call instead of a page
+// fault per 4 KiB while a big file is loaded.
 char* AllocateChunk(qsizetype capacity)
 {
+#if defined(__linux__) && defined(MAP_POPULATE)
+    if (capacity >= kMapped) {
+        void* p = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                       -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<char*>(p);
+    }
+#endif
     void* p = std::malloc(size_t(capacity));
     if (!p) throw std::bad_alloc();
     return static_cast<char*>(p);
+}
+
+void FreeChunk(char* data, qsizetype capacity)
+{
+#if defined(__linux__) && defined(MAP_POPULATE)
+    if (capacity >= kMapped) {
+        munmap(data, size_t(capacity));
+        return;
+    }
+#endif
+    std::free(data);
 }
 } // namespace
 
@@ -35,14 +63,25 @@ void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
     char* out = c.data + c.used;
     if (size) std::memcpy(out, bytes.data(), size_t(size));
     c.used += size;
-    m_entries.push_back({out, quint32(size) | (quint32(flags) << kFlagShift), qint32(lineNo)});
+    const quint32 j = quint32(m_count) + kFirstBlock;
+    const int b = blockOf(j);
+    if (size_t(b) == m_blocks.size()) {
+        if (m_count == std::numeric_limits<int>::max()) throw std::length_error("too many records");
+        const qsizetype bytes = qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b);
+        m_blocks.push_back(reinterpret_cast<Entry*>(AllocateChunk(bytes)));
+    }
+    m_blocks[size_t(b)][j - (quint32(kFirstBlock) << b)] = {out, quint32(size) | (quint32(flags) << kFlagShift),
+                                                             qint32(lineNo)};
+    ++m_count;
 }
 
 void RecordStore::clear()
 {
-    m_entries.clear();
-    m_entries.shrink_to_fit();
-    for (Chunk& c : m_chunks) std::free(c.data);
+    for (size_t b = 0; b < m_blocks.size(); ++b)
+        FreeChunk(reinterpret_cast<char*>(m_blocks[b]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b));
+    m_blocks.clear();
+    m_count = 0;
+    for (Chunk& c : m_chunks) FreeChunk(c.data, c.capacity);
     m_chunks.clear();
     m_allocated = 0;
 }

@@ -4,6 +4,7 @@
 // allocation, and views into a stored record stay valid until clear().
 #include <QByteArrayView>
 
+#include <bit>
 #include <vector>
 
 namespace quillon {
@@ -29,16 +30,16 @@ public:
     RecordStore& operator=(const RecordStore&) = delete;
     ~RecordStore() { clear(); }
 
-    int count() const { return int(m_entries.size()); }
+    int count() const { return m_count; }
     Record at(int index) const
     {
-        const Entry& e = m_entries[size_t(index)];
+        const Entry& e = entry(index);
         return {e.data, qsizetype(e.size & kSizeMask), e.lineNo, e.size >> kFlagShift};
     }
 
     // Throws std::length_error for a record of 1 GiB or more.
     void append(QByteArrayView bytes, int lineNo, unsigned flags = kPlain);
-    void popLast() { m_entries.pop_back(); }
+    void popLast() { --m_count; }
     void clear();
 
 private:
@@ -54,8 +55,21 @@ private:
         qsizetype capacity = 0;
         qsizetype used = 0;
     };
+    // Entries in blocks that double in size (kFirstBlock, 2 kFirstBlock, ...), so they
+    // never move and a small store stays small.
+    static constexpr int kFirstBlockShift = 8;
+    static constexpr int kFirstBlock = 1 << kFirstBlockShift;
+    static int blockOf(quint32 j) { return int(std::bit_width(j)) - 1 - kFirstBlockShift; }
+    const Entry& entry(int index) const
+    {
+        const quint32 j = quint32(index) + kFirstBlock;
+        const int b = blockOf(j);
+        return m_blocks[size_t(b)][j - (quint32(kFirstBlock) << b)];
+    }
+
     std::vector<Chunk> m_chunks;
-    std::vector<Entry> m_entries;
+    std::vector<Entry*> m_blocks;
+    int m_count = 0;
     qsizetype m_allocated = 0;
 };
 

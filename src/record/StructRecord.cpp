@@ -82,6 +82,7 @@ void TStructRecord::ClearLayout()
 {
     ShowNothing();
     m_fields.clear();
+    m_widths.clear();
     m_fieldPtrs.clear();
     m_defs.clear();
     m_keyFields.clear();
@@ -96,6 +97,7 @@ void TStructRecord::AppendField(const TRecordDef& def)
 {
     m_totalWidth += def.DefLength;
     m_defs.append(def);
+    m_widths.push_back(def.DefLength);
     m_fields.push_back(std::make_unique<TXField>(def, this));
     TXField& f = *m_fields.back();
     f.m_index = int(m_fields.size()) - 1;
@@ -315,7 +317,9 @@ void TStructRecord::StoreRecord(int lineNo, QByteArrayView bytes, DelimitedTest&
         }
         const bool delimited = test.Decide(line);
         QByteArray repaired;
-        if (!engine::IsAscii(line) && !line.isValidUtf8()) {
+        // ASCII before and after the span is valid on its own.
+        const engine::NonAsciiSpan wide = engine::FindNonAscii(line);
+        if (wide.last >= wide.first && !engine::IsValidUtf8(line.sliced(wide.first, wide.last - wide.first + 1))) {
             // Decoding replaces the broken sequences; the stored record is valid UTF-8.
             repaired = QString::fromUtf8(line).toUtf8();
             line = repaired;
@@ -416,34 +420,29 @@ QByteArray TStructRecord::StoredBytes(const RecordStore::Record& record) const
 void TStructRecord::Prepare()
 {
     m_prepared = true;
-    const QByteArrayView bytes = m_shown.bytes();
-    const bool ansi = TextMode() == tmANSI;
-    const qsizetype values = ValueFieldCount();
+    m_barCount = 0;
+    m_barScan = 0;
+    m_fitChecked = 0;
     if (m_shown.flags & RecordStore::kDelimitedLine) {
-        if (qsizetype(m_bars.size()) < values) m_bars.resize(size_t(values));
-        m_barCount = engine::FindBars(bytes, m_bars.data(), values);
-        m_layout = ShownLayout::Bars;
-        if (m_shownSplit) return;
-        // Re-read from the padded values, each field gets its own value back unless an
-        // earlier value was longer than its field (then the later fields shift).
-        bool fits = !ansi;
-        for (qsizetype v = 0; fits && v < values && v <= m_barCount; ++v) {
-            const qsizetype from = v == 0 ? 0 : m_bars[size_t(v - 1)] + 1;
-            const qsizetype to = v < m_barCount ? m_bars[size_t(v)] : bytes.size();
-            const qint32 width = m_fields[size_t(v)]->DataLen();
-            if (to - from > width) {
-                const QByteArrayView value = bytes.sliced(from, to - from);
-                fits = !engine::IsAscii(value) && engine::Utf16Units(value) <= width;
-            }
+        if (qsizetype(m_bars.size()) < ValueFieldCount()) m_bars.resize(size_t(ValueFieldCount()));
+        // Re-read under tmANSI, the padded values are cut by bytes.
+        if (m_shownSplit || TextMode() != tmANSI) {
+            m_layout = ShownLayout::Bars;
+            return;
         }
-        if (fits) return;
         m_reread = StoredBytes(m_shown);
         m_rereadBytes = m_reread;
     } else {
-        m_rereadBytes = bytes;
+        m_rereadBytes = m_shown.bytes();
     }
+    SplitByWidths();
+}
+
+void TStructRecord::SplitByWidths()
+{
     // Each field in order takes the next DataLen characters (bytes under tmANSI), fewer at
     // the end of the record and none past it.
+    const bool ansi = TextMode() == tmANSI;
     m_layout = ansi ? ShownLayout::AnsiBytes : ShownLayout::Characters;
     m_bounds.assign(m_fields.size() * 2, 0);
     const QByteArrayView record = m_rereadBytes;
@@ -458,6 +457,44 @@ void TStructRecord::Prepare()
         m_bounds[size_t(index) * 2 + 1] = end - pos;
         pos = end;
     }
+}
+
+QByteArrayView TStructRecord::ShownValue(qsizetype v)
+{
+    // The "|" before and after value v; the scan goes only as far as the fields read need.
+    if (m_barScan < m_shown.size && m_barCount <= v)
+        m_barCount = engine::ScanBars(m_shown.bytes(), m_barScan, m_bars.data(), m_barCount, v, ValueFieldCount());
+    // Up to the next "|"; after the last one the rest of the line; past it nothing.
+    if (v > m_barCount) return {};
+    const qsizetype from = v == 0 ? 0 : m_bars[size_t(v - 1)] + 1;
+    const qsizetype to = v < m_barCount ? m_bars[size_t(v)] : m_shown.size;
+    return m_shown.bytes().sliced(from, to - from);
+}
+
+bool TStructRecord::ShownValuesFit(qsizetype upTo)
+{
+    // Re-read from the padded values, a field gets its own value back unless it or an
+    // earlier value is longer than its field (then the fields from there on shift).
+    if (m_fitChecked > upTo) return true;
+    if (m_barScan < m_shown.size && m_barCount <= upTo)
+        m_barCount = engine::ScanBars(m_shown.bytes(), m_barScan, m_bars.data(), m_barCount, upTo, ValueFieldCount());
+    const QByteArrayView line = m_shown.bytes();
+    const qsizetype last = std::min(upTo, m_barCount); // later values are empty
+    for (qsizetype v = m_fitChecked; v <= last; ++v) {
+        const qsizetype from = v == 0 ? 0 : m_bars[size_t(v - 1)] + 1;
+        const qsizetype to = v < m_barCount ? m_bars[size_t(v)] : line.size();
+        const qint32 width = m_widths[size_t(v)];
+        if (to - from <= width) continue;
+        const QByteArrayView value = line.sliced(from, to - from);
+        if (engine::IsAscii(value) || engine::Utf16Units(value) > width) {
+            m_reread = StoredBytes(m_shown);
+            m_rereadBytes = m_reread;
+            SplitByWidths();
+            return false;
+        }
+    }
+    m_fitChecked = upTo + 1;
+    return true;
 }
 
 void TStructRecord::FillField(const TXField& f)
@@ -476,15 +513,9 @@ void TStructRecord::FillField(const TXField& f)
             return;
         }
         if (!m_prepared) Prepare();
-        if (m_layout == ShownLayout::Bars) {
-            const QByteArrayView line = m_shown.bytes();
-            qsizetype units = 0;
-            if (index <= m_barCount) {
-                const qsizetype from = index == 0 ? 0 : m_bars[size_t(index - 1)] + 1;
-                const qsizetype to = index < m_barCount ? m_bars[size_t(index)] : line.size();
-                f.m_value = line.sliced(from, to - from);
-                units = engine::IsAscii(f.m_value) ? f.m_value.size() : engine::Utf16Units(f.m_value);
-            }
+        if (m_layout == ShownLayout::Bars && (m_shownSplit || ShownValuesFit(index))) {
+            f.m_value = ShownValue(index);
+            const qsizetype units = engine::IsAscii(f.m_value) ? f.m_value.size() : engine::Utf16Units(f.m_value);
             if (units < f.m_len) f.m_pad = qint32(f.m_len - units);
             return;
         }

@@ -169,6 +169,9 @@ private:
     void Show(const RecordStore::Record& record, bool split);
     void ShowNothing();
     void Prepare();
+    void SplitByWidths();
+    QByteArrayView ShownValue(qsizetype v);
+    bool ShownValuesFit(qsizetype upTo);
     void FillField(const TXField& field);
     // The stored form of a record: a delimited line becomes its padded values followed by
     // the line number, as the fields are re-read from it.
@@ -194,6 +197,7 @@ private:
 
     std::vector<std::unique_ptr<TXField>> m_fields;
     QList<TXField*> m_fieldPtrs;
+    std::vector<qint32> m_widths; // DataLen per field
     QList<TRecordDef> m_defs;
     int m_lineNoIndex = -1; // index of FromLineNo, -1 when absent
     int m_recordLength = 0;
@@ -213,8 +217,10 @@ private:
     bool m_prepared = false;
     RecordStore::Record m_shown;
     ShownLayout m_layout = ShownLayout::Bars;
-    std::vector<qsizetype> m_bars;     // positions of the "|" of a delimited line
+    std::vector<qsizetype> m_bars;     // positions of the "|" of a delimited line found so far
     qsizetype m_barCount = 0;
+    qsizetype m_barScan = 0;           // where the scan for more goes on
+    qsizetype m_fitChecked = 0;        // values known to fit their fields
     std::vector<qsizetype> m_bounds;   // start and length per field of a re-read record
     QByteArray m_reread;               // stored form of a delimited line with a long value
     QByteArrayView m_rereadBytes;      // the bytes m_bounds refer to

@@ -135,6 +135,12 @@ TEST(EngineText, WordWiseScansAgreeWithPlainOnes)
         }
         bars.resize(size_t(found));
         EXPECT_EQ(bars, expected);
+        // Scanning on demand, a few at a time, finds the same ones.
+        std::vector<qsizetype> stepped(64);
+        qsizetype scan = 0, count = 0;
+        while (scan < s.size()) count = engine::ScanBars(s, scan, stepped.data(), count, count + qsizetype(rng() % 3), 64);
+        stepped.resize(size_t(count));
+        EXPECT_EQ(stepped, expected);
         const engine::NonAsciiSpan span = engine::FindNonAscii(s);
         qsizetype first = s.size(), last = -1;
         for (qsizetype i = 0; i < s.size(); ++i) {
@@ -152,6 +158,24 @@ TEST(EngineText, WordWiseScansAgreeWithPlainOnes)
         const qsizetype cut = engine::AdvanceUnits(s, 0, n);
         EXPECT_TRUE(QByteArrayView(s).first(cut).isValidUtf8());
         EXPECT_LE(QString::fromUtf8(s.first(cut)).size(), n);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineText, Utf8CheckAgreesWithQt)
+{
+    std::mt19937 rng(5);
+    const QByteArray pieces[] = {"a", "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBC\x9A", "\xEF\xBF\xBE",
+                                 "\xFF", "\xE4\xB8", "\xED\xA0\x80", "\xED\x9F\xBF", "\xE0\x80\x80", "\xE0\xA0\x80",
+                                 "\xC0\xAF", "\xC2", "\x80", "\xF4\x90\x80\x80"};
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray s;
+        const int parts = int(rng() % 6);
+        for (int i = 0; i < parts; ++i) s += pieces[rng() % std::size(pieces)];
+        EXPECT_EQ(engine::IsValidUtf8(s), QByteArrayView(s).isValidUtf8()) << s.toHex().constData();
     }
 }
 
