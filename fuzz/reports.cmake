@@ -1,2 +1,7 @@
-# Parsers of outside input in the reports layer.
-quillon_fuzzer(tax_table DEPENDS quillon_reports)
+# Parsers of outside input in the reports layer. The table reader is built from its own
+# sources, so the target does not need the PDF writer (whose headers clang cannot build in
+# C++20 mode against this standard library).
+quillon_fuzzer(tax_table
+  DEPENDS quillon_startup
+  SOURCES ${CMAKE_SOURCE_DIR}/src/reports/CsvNewParser.cpp ${CMAKE_SOURCE_DIR}/src/reports/MemoryParsing.cpp
+          ${CMAKE_SOURCE_DIR}/src/reports/ParsingField.cpp ${CMAKE_SOURCE_DIR}/src/reports/TaxOffice.cpp)
