@@ -1,5 +1,7 @@
 #include "formatdef/IdHelpers.h"
 
+#include <algorithm>
+
 #include "formatdef/TextHelpers.h"
 
 namespace quillon {
@@ -79,6 +81,15 @@ bool CheckIDByKind(QStringView text, bool emptyAllowed, qint64 kind)
     case 7: return !IsAlphaNumeric(SysTrimRight(t));
     default: return true;
     }
+}
+
+QString BanOfFileName(const QString& path)
+{
+    QString name = path;
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (slash >= 0) name = name.mid(slash + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
 }
 
 } // namespace quillon

@@ -15,6 +15,9 @@ bool IsNationalID(QStringView text);
 bool IsForeignIDFormat(QStringView text);
 // Eight digits with a valid weighted check (including the seventh-digit-7 rule).
 bool IsBAN(QStringView text);
+// The BAN a filing's file name declares: the name without its folder, up to its first "."
+// (the whole name when it has none).
+QString BanOfFileName(const QString& path);
 // True when the trimmed number is WRONG for its kind code (0..8; any other kind is wrong).
 bool CheckIDByKind(QStringView text, bool emptyAllowed, qint64 kind);
 

@@ -38,6 +38,10 @@ inline bool IsAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <=
 inline bool IsAsciiUpper(QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; }
 inline bool IsAsciiLower(QChar c) { return c.unicode() >= u'a' && c.unicode() <= u'z'; }
 
+// Text lines as the system's string lists read them: split at CR LF, LF or a lone CR; a
+// final line break adds no empty line.
+QList<QStringView> SplitTextLines(QStringView text);
+
 // Every character is 0..9 (an empty text passes).
 bool IsAllDigits(QStringView text);
 // The same after the system trim of both ends.

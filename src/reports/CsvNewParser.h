@@ -11,10 +11,6 @@
 
 namespace quillon {
 
-// Text lines as the system's string lists read them: split at CR LF, LF or a lone CR; a
-// final line break adds no empty line.
-QList<QStringView> SplitTextLines(QStringView text);
-
 class TCSVNewParser {
 public:
     // Replaces the rows by those of `fileName`, read in `encoding` (UTF-8 when none).

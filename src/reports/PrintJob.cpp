@@ -1,6 +1,8 @@
 #include "reports/PrintJob.h"
 
 #include "crypto/FilingContainer.h"
+#include "formatdef/IdHelpers.h"
+#include "formatdef/TextHelpers.h"
 #include "platform/Error.h"
 #include "record/StructFile.h"
 #include "record/StructRecord.h"
@@ -49,14 +51,6 @@ QString SecondField(const QString& line)
     if (first < 0) return {};
     const qsizetype second = line.indexOf(QLatin1Char('|'), first + 1);
     return second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
-}
-
-// The file name up to its first "." (the whole name when it has none).
-QString BanOfFileName(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
 }
 
 // Only working copies are ever deleted on behalf of the filing component.

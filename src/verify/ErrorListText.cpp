@@ -17,16 +17,7 @@ QString rule() { return blanks(2) + QString(92, QLatin1Char('=')) + kWide; }
 QStringList ErrorListBodyLines(const QString& body)
 {
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = body.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = body[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-        lines.append(body.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && body[i + 1] == QLatin1Char('\n')) ++i;
-        start = i + 1;
-    }
-    if (start < n) lines.append(body.mid(start));
+    for (QStringView line : SplitTextLines(body)) lines.append(line.toString());
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "formatdef/DateHelpers.h"
 #include "formatdef/FormatCheck.h"
+#include "formatdef/IdHelpers.h"
 #include "crypto/FilingContainer.h"
 #include "platform/Error.h"
 #include "startup/FileHelpers.h"
@@ -13,7 +14,6 @@
 #include "verify/ErrorListText.h"
 #include "verify/OrvPageAQ0.h"
 
-#include <QFileInfo>
 
 namespace quillon {
 namespace {
@@ -59,13 +59,6 @@ private:
     Notices& m_notices;
     bool m_open = true;
 };
-
-QString banOfFileName(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
-}
 
 QString bomToolPath()
 {
@@ -135,7 +128,7 @@ private:
         m_report.file = *chosen;
 
         WorkingCopy copy(NewTempFileName(QStringLiteral("ORVC")));
-        const QString ban = banOfFileName(*chosen);
+        const QString ban = BanOfFileName(*chosen);
         m_report.ban = ban;
 
         if (!obtainWorkingCopy(*chosen, ban, copy.path())) return;
