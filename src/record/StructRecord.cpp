@@ -420,15 +420,19 @@ QByteArray TStructRecord::StoredBytes(const RecordStore::Record& record) const
 void TStructRecord::Prepare()
 {
     m_prepared = true;
-    m_barCount = 0;
-    m_barScan = 0;
-    m_fitChecked = 0;
     if (m_shown.flags & RecordStore::kDelimitedLine) {
-        if (qsizetype(m_bars.size()) < ValueFieldCount()) m_bars.resize(size_t(ValueFieldCount()));
         // Re-read under tmANSI, the padded values are cut by bytes.
         if (m_shownSplit || TextMode() != tmANSI) {
+            const QByteArrayView line = m_shown.bytes();
+            const qsizetype values = ValueFieldCount();
+            if (qsizetype(m_bars.size()) < values) m_bars.resize(size_t(values));
+            qsizetype scan = 0;
+            m_barCount = engine::ScanBars(line, scan, m_bars.data(), 0, values, values);
+            m_wide = engine::FindNonAscii(line);
             m_layout = ShownLayout::Bars;
-            return;
+            // Re-read from the padded values, each field gets its own value back unless a
+            // value is longer than its field (then the later fields shift).
+            if (m_shownSplit || ShownValuesFit()) return;
         }
         m_reread = StoredBytes(m_shown);
         m_rereadBytes = m_reread;
@@ -459,42 +463,24 @@ void TStructRecord::SplitByWidths()
     }
 }
 
-QByteArrayView TStructRecord::ShownValue(qsizetype v)
+bool TStructRecord::ShownValuesFit() const
 {
-    // The "|" before and after value v; the scan goes only as far as the fields read need.
-    if (m_barScan < m_shown.size && m_barCount <= v)
-        m_barCount = engine::ScanBars(m_shown.bytes(), m_barScan, m_bars.data(), m_barCount, v, ValueFieldCount());
-    // Up to the next "|"; after the last one the rest of the line; past it nothing.
-    if (v > m_barCount) return {};
-    const qsizetype from = v == 0 ? 0 : m_bars[size_t(v - 1)] + 1;
-    const qsizetype to = v < m_barCount ? m_bars[size_t(v)] : m_shown.size;
-    return m_shown.bytes().sliced(from, to - from);
-}
-
-bool TStructRecord::ShownValuesFit(qsizetype upTo)
-{
-    // Re-read from the padded values, a field gets its own value back unless it or an
-    // earlier value is longer than its field (then the fields from there on shift).
-    if (m_fitChecked > upTo) return true;
-    if (m_barScan < m_shown.size && m_barCount <= upTo)
-        m_barCount = engine::ScanBars(m_shown.bytes(), m_barScan, m_bars.data(), m_barCount, upTo, ValueFieldCount());
-    const QByteArrayView line = m_shown.bytes();
-    const qsizetype last = std::min(upTo, m_barCount); // later values are empty
-    for (qsizetype v = m_fitChecked; v <= last; ++v) {
-        const qsizetype from = v == 0 ? 0 : m_bars[size_t(v - 1)] + 1;
-        const qsizetype to = v < m_barCount ? m_bars[size_t(v)] : line.size();
-        const qint32 width = m_widths[size_t(v)];
-        if (to - from <= width) continue;
-        const QByteArrayView value = line.sliced(from, to - from);
-        if (engine::IsAscii(value) || engine::Utf16Units(value) > width) {
-            m_reread = StoredBytes(m_shown);
-            m_rereadBytes = m_reread;
-            SplitByWidths();
-            return false;
-        }
+    const qsizetype values = ValueFieldCount();
+    const qsizetype barred = std::min(values, m_barCount); // values ended by a "|"
+    const qsizetype* bars = m_bars.data();
+    const qint32* widths = m_widths.data();
+    const auto fits = [&](qsizetype v, qsizetype from, qsizetype to) {
+        return to - from <= widths[v]
+               || (m_wide.touches(from, to)
+                   && engine::Utf16Units(QByteArrayView(m_shown.data + from, to - from)) <= widths[v]);
+    };
+    qsizetype from = 0;
+    for (qsizetype v = 0; v < barred; ++v) {
+        if (!fits(v, from, bars[v])) return false;
+        from = bars[v] + 1;
     }
-    m_fitChecked = upTo + 1;
-    return true;
+    // The rest of the line after the last "|"; later values are empty.
+    return barred >= values || fits(barred, from, m_shown.size);
 }
 
 void TStructRecord::FillField(const TXField& f)
@@ -513,9 +499,15 @@ void TStructRecord::FillField(const TXField& f)
             return;
         }
         if (!m_prepared) Prepare();
-        if (m_layout == ShownLayout::Bars && (m_shownSplit || ShownValuesFit(index))) {
-            f.m_value = ShownValue(index);
-            const qsizetype units = engine::IsAscii(f.m_value) ? f.m_value.size() : engine::Utf16Units(f.m_value);
+        if (m_layout == ShownLayout::Bars) {
+            // Up to the next "|"; after the last one the rest of the line; past it nothing.
+            qsizetype units = 0;
+            if (index <= m_barCount) {
+                const qsizetype from = index == 0 ? 0 : m_bars[size_t(index - 1)] + 1;
+                const qsizetype to = index < m_barCount ? m_bars[size_t(index)] : m_shown.size;
+                f.m_value = QByteArrayView(m_shown.data + from, to - from);
+                units = m_wide.touches(from, to) ? engine::Utf16Units(f.m_value) : to - from;
+            }
             if (units < f.m_len) f.m_pad = qint32(f.m_len - units);
             return;
         }

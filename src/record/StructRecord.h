@@ -6,6 +6,7 @@
 // Use: construct, set the properties, call Loaded() (the layout loading), then attach it
 // to a TStructFile with SetStructFile() or store lines yourself with FetchData().
 #include "record/EngineSettings.h"
+#include "record/EngineText.h"
 #include "record/RecordDef.h"
 #include "record/RecordStore.h"
 #include "record/XField.h"
@@ -170,8 +171,7 @@ private:
     void ShowNothing();
     void Prepare();
     void SplitByWidths();
-    QByteArrayView ShownValue(qsizetype v);
-    bool ShownValuesFit(qsizetype upTo);
+    bool ShownValuesFit() const;
     void FillField(const TXField& field);
     // The stored form of a record: a delimited line becomes its padded values followed by
     // the line number, as the fields are re-read from it.
@@ -217,10 +217,9 @@ private:
     bool m_prepared = false;
     RecordStore::Record m_shown;
     ShownLayout m_layout = ShownLayout::Bars;
-    std::vector<qsizetype> m_bars;     // positions of the "|" of a delimited line found so far
+    std::vector<qsizetype> m_bars;     // positions of the "|" of a delimited line
     qsizetype m_barCount = 0;
-    qsizetype m_barScan = 0;           // where the scan for more goes on
-    qsizetype m_fitChecked = 0;        // values known to fit their fields
+    engine::NonAsciiSpan m_wide;       // outside it the line is ASCII
     std::vector<qsizetype> m_bounds;   // start and length per field of a re-read record
     QByteArray m_reread;               // stored form of a delimited line with a long value
     QByteArrayView m_rereadBytes;      // the bytes m_bounds refer to

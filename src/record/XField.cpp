@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -24,16 +25,16 @@ QByteArrayView TXField::Value() const
 {
     Sync();
     if (m_pad > 0) {
-        // Built once per value; the buffer keeps its room for the next record.
+        // The unpadded bytes never lie in the buffer while blanks are pending.
         const qsizetype n = m_value.size();
-        if (m_value.data() != m_padded.constData()) {
-            m_padded.resize(n + m_pad);
-            if (n) std::memmove(m_padded.data(), m_value.data(), size_t(n));
-        } else {
-            m_padded.resize(n + m_pad);
+        const qsizetype total = n + m_pad;
+        if (m_paddedCapacity < total) {
+            m_paddedCapacity = std::max<qsizetype>(total, 32);
+            m_padded = std::make_unique<char[]>(size_t(m_paddedCapacity));
         }
-        std::memset(m_padded.data() + n, ' ', size_t(m_pad));
-        m_value = m_padded;
+        if (n) std::memcpy(m_padded.get(), m_value.data(), size_t(n));
+        std::memset(m_padded.get() + n, ' ', size_t(m_pad));
+        m_value = QByteArrayView(m_padded.get(), total);
         m_pad = 0;
     }
     return m_value;

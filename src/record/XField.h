@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
+
 namespace quillon {
 
 class TStructRecord;
@@ -69,7 +71,8 @@ private:
     const quint64* m_ownerStamp = nullptr; // the owner's stamp (none for a lone field)
     mutable quint64 m_stamp = 0;           // the owner's stamp when the value was taken
     mutable QByteArray m_own;       // the value when the field owns it
-    mutable QByteArray m_padded;    // the padded value built by Value()
+    mutable std::unique_ptr<char[]> m_padded; // the padded value built by Value()
+    mutable qsizetype m_paddedCapacity = 0;
     mutable QByteArrayView m_value; // into m_own, m_padded or the owner's stored records
     mutable qint32 m_pad = 0;       // blanks that follow m_value in the value
 };
