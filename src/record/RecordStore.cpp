@@ -18,15 +18,25 @@ constexpr qsizetype kMinChunk = qsizetype(1) << 16;
 constexpr qsizetype kMaxChunk = qsizetype(1) << 25;
 
 constexpr qsizetype kMapped = qsizetype(1) << 20;
+constexpr qsizetype kPopulateStep = qsizetype(1) << 20;
 
-// Large chunks are mapped with their pages filled in at once: one call instead of a page
-// fault per 4 KiB while a big file is loaded.
+bool Mapped(qsizetype capacity)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    return capacity >= kMapped;
+#else
+    Q_UNUSED(capacity);
+    return false;
+#endif
+}
+
+// Large chunks are mapped and their pages filled in a megabyte at a time as the chunk
+// fills (one call instead of a page fault per 4 KiB while a big file is loaded).
 char* AllocateChunk(qsizetype capacity)
 {
-#if defined(__linux__) && defined(MAP_POPULATE)
-    if (capacity >= kMapped) {
-        void* p = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                       -1, 0);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (Mapped(capacity)) {
+        void* p = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         return static_cast<char*>(p);
     }
@@ -38,13 +48,30 @@ char* AllocateChunk(qsizetype capacity)
 
 void FreeChunk(char* data, qsizetype capacity)
 {
-#if defined(__linux__) && defined(MAP_POPULATE)
-    if (capacity >= kMapped) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (Mapped(capacity)) {
         munmap(data, size_t(capacity));
         return;
     }
 #endif
     std::free(data);
+}
+
+// Makes sure [0, needed) of a chunk is filled in; `populated` tracks how far it is.
+void Populate(char* data, qsizetype capacity, qsizetype& populated, qsizetype needed)
+{
+    if (needed <= populated) return;
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (Mapped(capacity)) {
+        const qsizetype to = std::min(capacity, std::max(needed, populated + kPopulateStep));
+        // Without the advice (older systems) the pages come with faults as usual.
+        madvise(data + populated, size_t(to - populated), MADV_POPULATE_WRITE);
+        populated = to;
+        return;
+    }
+#endif
+    Q_UNUSED(data);
+    populated = capacity;
 }
 } // namespace
 
@@ -56,10 +83,11 @@ void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
         // Chunks grow with the store, so a small record type stays small.
         qsizetype capacity = std::clamp(m_allocated, kMinChunk, kMaxChunk);
         if (capacity < size) capacity = size;
-        m_chunks.push_back({AllocateChunk(capacity), capacity, 0});
+        m_chunks.push_back({AllocateChunk(capacity), capacity, 0, 0});
         m_allocated += capacity;
     }
     Chunk& c = m_chunks.back();
+    Populate(c.data, c.capacity, c.populated, c.used + size);
     char* out = c.data + c.used;
     if (size) std::memcpy(out, bytes.data(), size_t(size));
     c.used += size;
@@ -69,8 +97,12 @@ void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
         if (m_count == std::numeric_limits<int>::max()) throw std::length_error("too many records");
         const qsizetype bytes = qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b);
         m_blocks.push_back(reinterpret_cast<Entry*>(AllocateChunk(bytes)));
+        m_blockPopulated = 0;
     }
-    m_blocks[size_t(b)][j - (quint32(kFirstBlock) << b)] = {out, quint32(size) | (quint32(flags) << kFlagShift),
+    const quint32 slot = j - (quint32(kFirstBlock) << b);
+    Populate(reinterpret_cast<char*>(m_blocks[size_t(b)]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b),
+             m_blockPopulated, qsizetype(sizeof(Entry)) * (slot + 1));
+    m_blocks[size_t(b)][slot] = {out, quint32(size) | (quint32(flags) << kFlagShift),
                                                              qint32(lineNo)};
     ++m_count;
 }
@@ -80,6 +112,7 @@ void RecordStore::clear()
     for (size_t b = 0; b < m_blocks.size(); ++b)
         FreeChunk(reinterpret_cast<char*>(m_blocks[b]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b));
     m_blocks.clear();
+    m_blockPopulated = 0;
     m_count = 0;
     for (Chunk& c : m_chunks) FreeChunk(c.data, c.capacity);
     m_chunks.clear();

@@ -54,6 +54,7 @@ private:
         char* data = nullptr;
         qsizetype capacity = 0;
         qsizetype used = 0;
+        qsizetype populated = 0; // pages filled in up to here
     };
     // Entries in blocks that double in size (kFirstBlock, 2 kFirstBlock, ...), so they
     // never move and a small store stays small.
@@ -69,6 +70,7 @@ private:
 
     std::vector<Chunk> m_chunks;
     std::vector<Entry*> m_blocks;
+    qsizetype m_blockPopulated = 0; // of the last block
     int m_count = 0;
     qsizetype m_allocated = 0;
 };
