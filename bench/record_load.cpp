@@ -31,17 +31,21 @@ QStringList Layout(const char* name, std::initializer_list<const char*> fields)
     return lines;
 }
 
-// The i-th "|"-separated value of a line (empty when missing), without copying.
+// The i-th "|"-separated value of a line (empty when missing), without copying. The values
+// near the start of a line are short, so a plain loop beats a library search call.
 QByteArrayView Value(QByteArrayView line, int index)
 {
+    const char* p = line.data();
+    const qsizetype n = line.size();
     qsizetype start = 0;
     for (int i = 0; i < index; ++i) {
-        const qsizetype bar = line.indexOf('|', start);
-        if (bar < 0) return {};
-        start = bar + 1;
+        while (start < n && p[start] != '|') ++start;
+        if (start >= n) return {};
+        ++start;
     }
-    const qsizetype bar = line.indexOf('|', start);
-    return line.sliced(start, (bar < 0 ? line.size() : bar) - start);
+    qsizetype end = start;
+    while (end < n && p[end] != '|') ++end;
+    return line.sliced(start, end - start);
 }
 
 } // namespace
@@ -92,9 +96,10 @@ int main(int argc, char** argv)
     sf.SetLeakedRecord(&garbage);
     int mismatches = 0;
     sf.OnLoadingRecordWithBytes = [&](TStructFile&, int, QByteArrayView l, bool&, bool&) {
-        const qsizetype bar = l.indexOf('|');
-        const bool twoBars = bar >= 0 && l.indexOf('|', bar + 1) >= 0;
-        const QByteArrayView ban = twoBars ? l.first(bar) : l.first(std::min<qsizetype>(8, l.size()));
+        // Two or more "|": the BAN is the first value, otherwise the first 8 characters.
+        int bars = 0;
+        for (qsizetype k = 0; k < l.size() && bars < 2; ++k) bars += l[k] == '|';
+        const QByteArrayView ban = bars >= 2 ? Value(l, 0) : l.first(std::min<qsizetype>(8, l.size()));
         if (ban != kBan) ++mismatches;
     };
     sf.SetDataFileName(path);
