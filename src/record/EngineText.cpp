@@ -214,6 +214,39 @@ qsizetype ScanBars(QByteArrayView line, qsizetype& scan, qsizetype* positions, q
     return count;
 }
 
+qsizetype ScanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer)
+{
+    const char* p = line.data();
+    const qsizetype n = line.size();
+    qsizetype count = 0;
+    qsizetype from = 0; // start of the current value
+    bool anyLonger = false;
+    for (qsizetype block = 0; block < n && count < max; block += 16) {
+        unsigned mask = 0;
+#if defined(__SSE2__)
+        if (n >= 16) {
+            const qsizetype at = std::min(block, n - 16);
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('|')))) >> (block - at);
+        } else
+#endif
+        {
+            const qsizetype end = std::min(block + 16, n);
+            for (qsizetype k = block; k < end; ++k) mask |= unsigned(p[k] == '|') << (k - block);
+        }
+        for (; mask && count < max; mask &= mask - 1) {
+            const qsizetype bar = block + std::countr_zero(mask);
+            positions[count] = bar;
+            anyLonger |= bar - from > widths[count];
+            from = bar + 1;
+            ++count;
+        }
+    }
+    if (count < max) anyLonger |= n - from > widths[count];
+    longer = anyLonger;
+    return count;
+}
+
 namespace {
 inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 } // namespace

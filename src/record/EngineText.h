@@ -40,6 +40,10 @@ qsizetype FindBars(QByteArrayView line, qsizetype* positions, qsizetype max);
 qsizetype ScanBars(QByteArrayView line, qsizetype& scan, qsizetype* positions, qsizetype count, qsizetype need,
                    qsizetype max);
 
+// The first `max` bars of `line` in one pass; `longer` tells whether some value (up to a bar,
+// or the rest of the line after the last one found) has more bytes than widths[value].
+qsizetype ScanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer);
+
 // Whether the bytes are valid UTF-8 (the same answer as QByteArrayView::isValidUtf8).
 bool IsValidUtf8(QByteArrayView bytes);
 

@@ -426,13 +426,14 @@ void TStructRecord::Prepare()
             const QByteArrayView line = m_shown.bytes();
             const qsizetype values = ValueFieldCount();
             if (qsizetype(m_bars.size()) < values) m_bars.resize(size_t(values));
-            qsizetype scan = 0;
-            m_barCount = engine::ScanBars(line, scan, m_bars.data(), 0, values, values);
+            bool longer = false;
+            m_barCount = engine::ScanValues(line, m_bars.data(), m_widths.data(), values, longer);
             m_wide = engine::FindNonAscii(line);
             m_layout = ShownLayout::Bars;
             // Re-read from the padded values, each field gets its own value back unless a
-            // value is longer than its field (then the later fields shift).
-            if (m_shownSplit || ShownValuesFit()) return;
+            // value is longer than its field (then the later fields shift). Bytes are at
+            // least characters, so only values with more bytes than their width need a look.
+            if (m_shownSplit || !longer || ShownValuesFit()) return;
         }
         m_reread = StoredBytes(m_shown);
         m_rereadBytes = m_reread;
