@@ -186,34 +186,6 @@ NonAsciiSpan FindNonAscii(QByteArrayView b)
     return span;
 }
 
-qsizetype ScanBars(QByteArrayView line, qsizetype& scan, qsizetype* positions, qsizetype count, qsizetype need,
-                   qsizetype max)
-{
-    const char* p = line.data();
-    const qsizetype n = line.size();
-    while (count <= need && count < max && scan < n) {
-        const qsizetype block = scan;
-        unsigned mask = 0;
-#if defined(__SSE2__)
-        if (n >= 16) {
-            // A whole block, or the last 16 bytes of the line without those already scanned.
-            const qsizetype at = std::min(block, n - 16);
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-            mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('|')))) >> (block - at);
-            scan = std::min(block + 16, n);
-        } else
-#endif
-        {
-            const qsizetype end = std::min(block + 16, n);
-            for (qsizetype k = block; k < end; ++k) mask |= unsigned(p[k] == '|') << (k - block);
-            scan = end;
-        }
-        for (; mask && count < max; mask &= mask - 1) positions[count++] = block + std::countr_zero(mask);
-    }
-    if (count >= max) scan = n;
-    return count;
-}
-
 qsizetype ScanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer)
 {
     const char* p = line.data();

@@ -34,12 +34,6 @@ qsizetype AdvanceUnits(QByteArrayView utf8, qsizetype from, qsizetype units);
 // Positions of the first `max` "|" in `line`; returns how many were found.
 qsizetype FindBars(QByteArrayView line, qsizetype* positions, qsizetype max);
 
-// Bars of `line` from byte `scan` on, 16 bytes at a time, appended to positions[count..]
-// until more than `need` are known, `max` are known or the line ends; returns the new
-// count and leaves `scan` where the next scan goes on (the line's size when done).
-qsizetype ScanBars(QByteArrayView line, qsizetype& scan, qsizetype* positions, qsizetype count, qsizetype need,
-                   qsizetype max);
-
 // The first `max` bars of `line` in one pass; `longer` tells whether some value (up to a bar,
 // or the rest of the line after the last one found) has more bytes than widths[value].
 qsizetype ScanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer);

@@ -135,12 +135,24 @@ TEST(EngineText, WordWiseScansAgreeWithPlainOnes)
         }
         bars.resize(size_t(found));
         EXPECT_EQ(bars, expected);
-        // Scanning on demand, a few at a time, finds the same ones.
-        std::vector<qsizetype> stepped(64);
-        qsizetype scan = 0, count = 0;
-        while (scan < s.size()) count = engine::ScanBars(s, scan, stepped.data(), count, count + qsizetype(rng() % 3), 64);
-        stepped.resize(size_t(count));
-        EXPECT_EQ(stepped, expected);
+        // The one-pass scan of a line's values finds the same bars and spots the values with
+        // more bytes than their widths.
+        std::vector<qint32> widths(65);
+        for (qint32& w : widths) w = qint32(rng() % 6);
+        const qsizetype max = qsizetype(rng() % 12);
+        std::vector<qsizetype> scanned(64);
+        bool longer = false;
+        const qsizetype count = engine::ScanValues(s, scanned.data(), widths.data(), max, longer);
+        scanned.resize(size_t(count));
+        EXPECT_EQ(scanned, std::vector<qsizetype>(expected.begin(), expected.begin() + std::min<qsizetype>(max, qsizetype(expected.size()))));
+        bool plainLonger = false;
+        qsizetype from = 0;
+        for (qsizetype v = 0; v < max && v <= count; ++v) {
+            const qsizetype to = v < count ? scanned[size_t(v)] : s.size();
+            plainLonger |= to - from > widths[size_t(v)];
+            from = to + 1;
+        }
+        EXPECT_EQ(longer, plainLonger) << s.constData();
         const engine::NonAsciiSpan span = engine::FindNonAscii(s);
         qsizetype first = s.size(), last = -1;
         for (qsizetype i = 0; i < s.size(); ++i) {
