@@ -1,12 +1,17 @@
-// Exports a ten-page error list as protected PDF and, in the same run, lets poppler render the
-// produced PDF back to PNG at 288 dpi (`pdftoppm -r 288 -png`, about the resolution of the page
-// pictures). Prints the times, their ratio, the time per page and the file size per page.
-//   reports_pdf_bench [rounds]
+// Exports the delivery form (filled from the clean sample filing) and a ten-page error list as
+// protected PDF and, in the same run, lets poppler render each produced PDF back to PNG at
+// 288 dpi (`pdftoppm -r 288 -png`, about the resolution of the page pictures). Prints the
+// times, their ratio, the time per page and the file size per page.
+//   reports_pdf_bench [rounds] [source folder, for the sample filing]
+#include "reports/DeliveryForm.h"
 #include "reports/PdfExport.h"
 #include "reports/ReportEngine.h"
 #include "reports/VeriErrLst.h"
+#include "verify/AllPages.h"
 #include "verify/ErrorListText.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -67,40 +72,59 @@ int main(int argc, char** argv)
     env.workingFolder = dir.filePath(QStringLiteral("Temp/"));
     env.boxes = &quiet;
     env.shell = &quiet;
-    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
 
-    TQRVeriErrLst report;
-    report.SetErrData(TenPageList());
-    qint64 prepareNs = 0, exportNs = 0, renderNs = 0;
-    int pages = 0;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        const ReportPageStore store = report.Prepare();
-        prepareNs += t.nsecsElapsed();
-        pages = store.PageCount();
-        t.restart();
-        ExportReportToPdf(store, pdf, QStringLiteral("password"), false, env);
-        exportNs += t.nsecsElapsed();
+    // One report exported `rounds` times, each produced PDF rendered by poppler.
+    auto measure = [&](const char* name, Report& report) {
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(name)));
+        qint64 prepareNs = 0, exportNs = 0, renderNs = 0;
+        int pages = 0;
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer t;
+            t.start();
+            const ReportPageStore store = report.Prepare();
+            prepareNs += t.nsecsElapsed();
+            pages = store.PageCount();
+            t.restart();
+            ExportReportToPdf(store, pdf, QStringLiteral("password"), false, env);
+            exportNs += t.nsecsElapsed();
 
-        t.restart();
-        QProcess poppler;
-        poppler.start(QStringLiteral("pdftoppm"), {QStringLiteral("-upw"), QStringLiteral("password"), QStringLiteral("-r"),
-                                                   QStringLiteral("288"), QStringLiteral("-png"), pdf,
-                                                   dir.filePath(QStringLiteral("page"))});
-        if (!poppler.waitForFinished(600000) || poppler.exitCode() != 0) {
-            std::fprintf(stderr, "pdftoppm failed\n");
-            return 1;
+            t.restart();
+            QProcess poppler;
+            poppler.start(QStringLiteral("pdftoppm"), {QStringLiteral("-upw"), QStringLiteral("password"), QStringLiteral("-r"),
+                                                       QStringLiteral("288"), QStringLiteral("-png"), pdf,
+                                                       dir.filePath(QStringLiteral("page"))});
+            if (!poppler.waitForFinished(600000) || poppler.exitCode() != 0) {
+                std::fprintf(stderr, "pdftoppm failed\n");
+                return false;
+            }
+            renderNs += t.nsecsElapsed();
         }
-        renderNs += t.nsecsElapsed();
+        const double ms = 1e-6 / rounds;
+        const double size = double(QFileInfo(pdf).size());
+        std::printf("%s: %d pages, %d rounds\n", name, pages, rounds);
+        std::printf("  prepare:              %8.1f ms\n", prepareNs * ms);
+        std::printf("  export protected PDF: %8.1f ms  (%.1f ms/page)\n", exportNs * ms, exportNs * ms / pages);
+        std::printf("  pdftoppm -r 288 -png: %8.1f ms  (%.1f ms/page)\n", renderNs * ms, renderNs * ms / pages);
+        std::printf("  ratio export/pdftoppm: %.2f\n", double(exportNs) / double(renderNs));
+        std::printf("  file size: %.0f KiB  (%.1f KiB/page)\n", size / 1024, size / 1024 / pages);
+        return true;
+    };
+
+    const QString source = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath();
+    TdmAllPages filing;
+    if (filing.LoadFiling(source + QStringLiteral("/samples/clean/76397250.C01"), QStringLiteral("76397250")) != TLoadOutcome::Loaded) {
+        std::fprintf(stderr, "run from the source folder (or name it): samples/clean/76397250.C01 did not load\n");
+        return 1;
     }
-    const double ms = 1e-6 / rounds;
-    const double size = double(QFileInfo(pdf).size());
-    std::printf("error list: %d pages, %d rounds\n", pages, rounds);
-    std::printf("prepare:              %8.1f ms\n", prepareNs * ms);
-    std::printf("export protected PDF: %8.1f ms  (%.1f ms/page)\n", exportNs * ms, exportNs * ms / pages);
-    std::printf("pdftoppm -r 288 -png: %8.1f ms  (%.1f ms/page)\n", renderNs * ms, renderNs * ms / pages);
-    std::printf("ratio export/pdftoppm: %.2f\n", double(exportNs) / double(renderNs));
-    std::printf("file size: %.0f KiB  (%.1f KiB/page)\n", size / 1024, size / 1024 / pages);
+    TQRP04A4 delivery;
+    delivery.lookupTaxOffice = [](const QString&, bool) { return QStringLiteral("財政部臺北國稅局中正分局"); };
+    delivery.SetHeading(filing.srPageAQ0(), true,
+                        QStringLiteral("符合規定以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表"),
+                        QString::number(filing.srPageAQ2().Count()), QStringLiteral("114"));
+    if (!measure("delivery form", delivery)) return 1;
+
+    TQRVeriErrLst list;
+    list.SetErrData(TenPageList());
+    if (!measure("error list", list)) return 1;
     return 0;
 }
