@@ -5,11 +5,16 @@
 #include "reports/ReportEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +48,17 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app;
     if (needsPainting(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The GUI library wants a private runtime folder; without a desktop session there is
+        // none, and it would say so on standard error at every start.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/quillon-runtime-" + QByteArray::number(uint(getuid()));
+            if (mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST) {
+                struct stat st {};
+                if (lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()
+                    && (st.st_mode & 077) == 0)
+                    qputenv("XDG_RUNTIME_DIR", runtime);
+            }
+        }
         app = std::make_unique<QGuiApplication>(argc, argv);
         quillon::InstallFontSubstitutions();
     } else {
