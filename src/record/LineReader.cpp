@@ -1,5 +1,7 @@
 #include "record/LineReader.h"
 
+#include <algorithm>
+
 #include "platform/Error.h"
 #include "record/EngineText.h"
 
@@ -22,9 +24,10 @@ bool LineReader::open(const QString& path)
         throw StreamError(engine::FormatMessage(u"無法開啟檔案:%s", {path}));
     m_size = m_file.size();
     m_open = true;
-    if (m_buf.size() != size_t(kBlock)) {
-        std::vector<char>(size_t(kBlock)).swap(m_buf);
-    }
+    // A small file gets a small buffer: zeroing a whole block for a few lines would cost more
+    // than reading them.
+    const size_t want = size_t(std::clamp<qint64>(m_size + 1, 4096, kBlock));
+    if (m_buf.size() != want) std::vector<char>(want).swap(m_buf);
     return true;
 }
 
