@@ -154,6 +154,12 @@ bool MakePrivateFolder(const QString& folderPath)
 #if defined(Q_OS_WIN)
     return QFileInfo(folderPath).isDir();
 #else
+    // Changing the mode takes the folder's lock; parallel jobs asking for every working copy
+    // would queue on it, so only a folder that is not private yet is changed.
+    const QFileDevice::Permissions modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if ((QFile::permissions(folderPath) & modeBits) == kPrivateFolder) return true;
     return QFile::setPermissions(folderPath, kPrivateFolder);
 #endif
 }
