@@ -8,6 +8,8 @@
 #include <QByteArrayView>
 
 #include <array>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace quillon {
@@ -85,12 +87,19 @@ QByteArrayView trimmedBytes(QByteArrayView v)
 // blank: empty after removing blanks and control characters at both ends.
 bool isBlank(const TXField& f) { return trimmedBytes(f.Value()).isEmpty(); }
 
-// wide: some character above U+007F.
-bool isWide(const TXField& f)
+// wide: some character above U+007F (some byte of 0x80 or more), eight bytes at a time.
+bool isWideBytes(QByteArrayView v)
 {
-    for (char c : f.Value())
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    return false;
+    const char* p = v.data();
+    qsizetype n = v.size();
+    quint64 any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        any |= word;
+    }
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) != 0;
 }
 
 bool isDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -111,9 +120,9 @@ bool isDigitsOrPoints(const TXField& f)
 }
 
 // bad-number: not blank, and neither digits-or-points nor "-" followed by digits-or-points.
-bool isBadNumber(const TXField& f)
+bool isBadNumber(QByteArrayView v)
 {
-    const QByteArrayView t = trimmedBytes(f.Value());
+    const QByteArrayView t = trimmedBytes(v);
     if (t.isEmpty()) return false;
     if (allDigitsOrPoints(t)) return false;
     if (t[0] == '-' && allDigitsOrPoints(t.sliced(1))) return false;
@@ -121,39 +130,39 @@ bool isBadNumber(const TXField& f)
 }
 
 // sign-letter: holds "!" or an upper-case letter J..R.
-bool isSignLetter(const TXField& f)
+bool isSignLetterBytes(QByteArrayView v)
 {
-    for (char c : f.Value())
-        if (c == '!' || (c >= 'J' && c <= 'R')) return true;
+    for (char c : v)
+        if (c == '!' || static_cast<unsigned char>(c - 'J') <= 'R' - 'J') return true;
     return false;
 }
 
-int hexDigit(QChar c)
+int hexDigit(char c)
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 // integer-zero: the platform's text-to-integer reading of the padded value gives 0, where a
-// text that is not exactly a 32-bit integer reads as 0 too.
-bool isIntegerZero(const QString& s)
+// text that is not exactly a 32-bit integer reads as 0 too. Signs, "$", "x" and digits are
+// ASCII, and any other character (its bytes 0x80 and more included) ends the reading, so the
+// bytes give the same answer as the decoded text.
+bool isIntegerZero(QByteArrayView s)
 {
     qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
+    while (i < s.size() && s[i] == ' ') ++i;
     bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
-        negative = s[i] == QLatin1Char('-');
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
         ++i;
     }
     int base = 10;
-    if (i < s.size() && s[i] == QLatin1Char('$')) {
+    if (i < s.size() && s[i] == '$') {
         base = 16;
         ++i;
-    } else if (i + 1 < s.size() && s[i] == QLatin1Char('0')
-               && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }
@@ -168,6 +177,19 @@ bool isIntegerZero(const QString& s)
         if (value > limit) return true; // beyond 32 bits
     }
     return value == 0;
+}
+
+// Runs CheckIDByKind over the padded value; a plain ASCII value is widened on the stack
+// instead of being decoded into a new string.
+bool wrongId(const TXField& id, qint64 kind)
+{
+    const QByteArrayView v = id.Value();
+    char16_t buffer[64];
+    if (v.size() <= qsizetype(std::size(buffer)) && !isWideBytes(v)) {
+        for (qsizetype i = 0; i < v.size(); ++i) buffer[i] = char16_t(static_cast<unsigned char>(v[i]));
+        return CheckIDByKind(QStringView(buffer, v.size()), false, kind);
+    }
+    return CheckIDByKind(id.AsString(), false, kind);
 }
 
 } // namespace
@@ -213,15 +235,15 @@ void TORV_PAGEAQ0::verify01(Collectors& g)
 
     for (page.First(); !page.Eof(); page.Next()) {
         const auto lineHead = [&] { return kCRLF + kIndent + kLineA + lineNo.Text() + kAfterA; };
-        if (isBlank(r04)) {
+        const QByteArrayView item = r04.Value();
+        if (trimmedBytes(item).isEmpty()) {
             g.g1 += lineHead() + kItemNoBlank;
-        } else {
-            const QString value = r04.AsString();
-            if (isIntegerZero(value)) g.g1 += lineHead() + kItemNoValue + value + kCloseBracket;
+        } else if (isIntegerZero(item)) {
+            g.g1 += lineHead() + kItemNoValue + r04.AsString() + kCloseBracket;
         }
         if (isBlank(r05)) g.g1 += lineHead() + kItemNameBlank;
         for (size_t i = 0; i < wide.size(); ++i) {
-            if (isWide(*wide[i]))
+            if (isWideBytes(wide[i]->Value()))
                 g.g4 += kLineB + lineNo.Text() + kAfterA + kWide01[i].label + wide[i]->AsString() + kWideChars + kCRLF;
         }
         if (!isDigitsOrPoints(r10))
@@ -238,31 +260,47 @@ void TORV_PAGEAQ0::verify02(Collectors& g)
     TXField& r04 = *fields[0];
     TXField& r06 = *fields[1];
     TXField& r07 = *fields[2];
+    std::array<bool, kLabels02.size()> numeric{};
+    for (int i : kNumeric02) numeric[size_t(i)] = true;
 
     for (page.First(); !page.Eof(); page.Next()) {
+        // One look at each value: the wide test of every field, the number tests of the
+        // numeric ones. The findings keep their order: all wide ones, then the numeric ones.
+        std::array<QByteArrayView, kLabels02.size()> values;
+        bool anyWide = false, anyNumberFault = false;
         for (size_t i = 0; i < fields.size(); ++i) {
-            if (isWide(*fields[i]))
-                g.g5 += kLineC + lineNo.Text() + kAfterA + kLabels02[i].label + fields[i]->AsString() + kWideChars
-                    + kCRLF;
+            values[i] = fields[i]->Value();
+            anyWide = anyWide || isWideBytes(values[i]);
+            if (numeric[i] && !anyNumberFault)
+                anyNumberFault = isBadNumber(values[i]) || isSignLetterBytes(values[i]);
         }
-        for (int i : kNumeric02) {
-            const TXField& f = *fields[size_t(i)];
-            const bool bad = isBadNumber(f);
-            const bool sign = isSignLetter(f);
-            if (!bad && !sign) continue;
-            const QString line = kLineC + lineNo.Text() + kAfterB + kLabels02[size_t(i)].label + f.AsString() + kCRLF;
-            if (bad) g.g5 += line;
-            if (sign) g.g5 += line;
+        if (anyWide) {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (isWideBytes(values[i]))
+                    g.g5 += kLineC + lineNo.Text() + kAfterA + kLabels02[i].label + fields[i]->AsString()
+                        + kWideChars + kCRLF;
+            }
+        }
+        if (anyNumberFault) {
+            for (int i : kNumeric02) {
+                const QByteArrayView v = values[size_t(i)];
+                const bool bad = isBadNumber(v);
+                const bool sign = isSignLetterBytes(v);
+                if (!bad && !sign) continue;
+                const QString line = kLineC + lineNo.Text() + kAfterB + kLabels02[size_t(i)].label
+                    + fields[size_t(i)]->AsString() + kCRLF;
+                if (bad) g.g5 += line;
+                if (sign) g.g5 += line;
+            }
         }
         const auto lineHead = [&] { return kCRLF + kIndent + kLineA + lineNo.Text() + kAfterA; };
-        if (isBlank(r04)) {
+        const QByteArrayView item = values[0];
+        if (trimmedBytes(item).isEmpty()) {
             g.g2 += lineHead() + kItemNoBlank;
-        } else {
-            const QString value = r04.AsString();
-            if (isIntegerZero(value)) g.g2 += lineHead() + kItemNoValue + value + kCloseBracket;
+        } else if (isIntegerZero(item)) {
+            g.g2 += lineHead() + kItemNoValue + r04.AsString() + kCloseBracket;
         }
-        const QString id = r06.AsString();
-        if (CheckIDByKind(id, false, r07.AsNumber())) g.g3 += lineHead() + kWrongId + id;
+        if (wrongId(r06, r07.AsNumber())) g.g3 += lineHead() + kWrongId + r06.AsString();
     }
 }
 
