@@ -16,24 +16,39 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-// The first three "|"-separated values of a line (missing ones are empty; without any "|"
-// the first value is the whole line). Splitting the bytes gives the same values as splitting
-// the decoded text: "|" is never part of a multi-byte sequence.
-std::array<QByteArrayView, 3> firstValues(QByteArrayView line)
+// The value at `index` (0..2) of the "|"-separated values of a line (a missing one is empty;
+// without any "|" the first value is the whole line), found with one plain byte scan.
+// Splitting the bytes gives the same values as splitting the decoded text: "|" is never
+// part of a multi-byte sequence.
+QByteArrayView nthValue(QByteArrayView line, int index)
 {
-    std::array<QByteArrayView, 3> values;
-    qsizetype pos = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (pos > line.size()) break;
-        const qsizetype bar = line.indexOf('|', pos);
-        if (bar < 0) {
-            values[i] = line.sliced(pos);
-            break;
-        }
-        values[i] = line.sliced(pos, bar - pos);
-        pos = bar + 1;
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* from = begin;
+    for (const char* p = begin; p != end; ++p) {
+        if (*p != '|') continue;
+        if (index == 0) return QByteArrayView(from, p - from);
+        --index;
+        from = p + 1;
     }
-    return values;
+    return index == 0 ? QByteArrayView(from, end - from) : QByteArrayView();
+}
+
+// Where the first "|" is and whether a second follows it (-1: no "|").
+qsizetype firstBar(QByteArrayView line, bool& second)
+{
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = begin;
+    while (p != end && *p != '|') ++p;
+    if (p == end) {
+        second = false;
+        return -1;
+    }
+    const char* q = p + 1;
+    while (q != end && *q != '|') ++q;
+    second = q != end;
+    return p - begin;
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -129,17 +144,17 @@ const TStructRecord& TdmAllPages::srError() const
 
 bool TdmAllPages::srPageAQ0RecordFetchBytes(QByteArrayView line)
 {
-    return firstValues(line)[1] == QByteArrayView("A000000");
+    return nthValue(line, 1) == QByteArrayView("A000000");
 }
 
 bool TdmAllPages::srPageAQ1RecordFetchBytes(QByteArrayView line)
 {
-    return firstValues(line)[2] == QByteArrayView("1");
+    return nthValue(line, 2) == QByteArrayView("1");
 }
 
 bool TdmAllPages::srPageAQ2RecordFetchBytes(QByteArrayView line)
 {
-    return firstValues(line)[2] == QByteArrayView("2");
+    return nthValue(line, 2) == QByteArrayView("2");
 }
 
 bool TdmAllPages::IsFatalErrorCode(const QString& code) const
@@ -168,8 +183,9 @@ void TdmAllPages::sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes, 
         return;
     }
     // Most lines carry the BAN as plain ASCII: compare bytes and decode only when needed.
-    const qsizetype first = bytes.indexOf('|');
-    const bool delimited = first >= 0 && bytes.indexOf('|', first + 1) >= 0;
+    bool second = false;
+    const qsizetype first = firstBar(bytes, second);
+    const bool delimited = first >= 0 && second;
     if (delimited && isAscii(m_mainBANUtf8) && isAscii(bytes.first(first))) {
         if (bytes.first(first) == QByteArrayView(m_mainBANUtf8)) return;
     } else if (lineBan(bytes) == m_mainBAN) {

@@ -137,6 +137,17 @@ bool isSignLetterBytes(QByteArrayView v)
     return false;
 }
 
+// The common numeric value: digits and points followed by nothing but blanks. It is no
+// bad-number (digits-or-points once trimmed, or blank) and holds no sign-letter.
+bool isPlainNumber(QByteArrayView v)
+{
+    const char* p = v.data();
+    const char* const end = p + v.size();
+    while (p != end && isDigitOrPoint(*p)) ++p;
+    while (p != end && isBlankByte(*p)) ++p;
+    return p == end;
+}
+
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -271,8 +282,7 @@ void TORV_PAGEAQ0::verify02(Collectors& g)
         for (size_t i = 0; i < fields.size(); ++i) {
             values[i] = fields[i]->Value();
             anyWide = anyWide || isWideBytes(values[i]);
-            if (numeric[i] && !anyNumberFault)
-                anyNumberFault = isBadNumber(values[i]) || isSignLetterBytes(values[i]);
+            if (numeric[i] && !anyNumberFault) anyNumberFault = !isPlainNumber(values[i]);
         }
         if (anyWide) {
             for (size_t i = 0; i < fields.size(); ++i) {
