@@ -8,7 +8,8 @@
 #include "verify/FilingLayouts.h"
 #include "verify/OrvPageAQ0.h"
 
-#include <array>
+#include <bit>
+#include <cstring>
 
 namespace quillon {
 
@@ -16,39 +17,52 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-// The value at `index` (0..2) of the "|"-separated values of a line (a missing one is empty;
-// without any "|" the first value is the whole line), found with one plain byte scan.
-// Splitting the bytes gives the same values as splitting the decoded text: "|" is never
-// part of a multi-byte sequence.
-QByteArrayView nthValue(QByteArrayView line, int index)
+// The positions of the first `want` "|" of a line, eight bytes at a time; returns how many
+// there are (at most `want`).
+int findBars(QByteArrayView line, qsizetype* bars, int want)
 {
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     const char* const begin = line.data();
-    const char* const end = begin + line.size();
-    const char* from = begin;
-    for (const char* p = begin; p != end; ++p) {
-        if (*p != '|') continue;
-        if (index == 0) return QByteArrayView(from, p - from);
-        --index;
-        from = p + 1;
+    const qsizetype size = line.size();
+    int found = 0;
+    qsizetype i = 0;
+    // The lowest set bit of a match marks the first byte in memory on a little-endian machine.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= size && found < want; i += 8) {
+            quint64 word;
+            std::memcpy(&word, begin + i, sizeof word);
+            const quint64 t = word ^ (kOnes * quint64('|'));
+            // A high bit for exactly the bytes of t that are zero.
+            quint64 hits = ~(((t & kLow7) + kLow7) | t | kLow7);
+            while (hits && found < want) {
+                bars[found++] = i + (std::countr_zero(hits) >> 3);
+                hits &= hits - 1;
+            }
+        }
     }
-    return index == 0 ? QByteArrayView(from, end - from) : QByteArrayView();
+    for (; i < size && found < want; ++i)
+        if (begin[i] == '|') bars[found++] = i;
+    return found;
 }
 
-// Where the first "|" is and whether a second follows it (-1: no "|").
-qsizetype firstBar(QByteArrayView line, bool& second)
+// The value at `index` (0..2) of the "|"-separated values of a line (a missing one is empty;
+// without any "|" the first value is the whole line). Splitting the bytes gives the same
+// values as splitting the decoded text: "|" is never part of a multi-byte sequence.
+QByteArrayView nthValue(QByteArrayView line, int index)
 {
-    const char* const begin = line.data();
-    const char* const end = begin + line.size();
-    const char* p = begin;
-    while (p != end && *p != '|') ++p;
-    if (p == end) {
-        second = false;
-        return -1;
-    }
-    const char* q = p + 1;
-    while (q != end && *q != '|') ++q;
-    second = q != end;
-    return p - begin;
+    qsizetype bars[3];
+    const int found = findBars(line, bars, index + 1);
+    if (found < index) return {};
+    const qsizetype from = index == 0 ? 0 : bars[index - 1] + 1;
+    const qsizetype to = found > index ? bars[index] : line.size();
+    return line.sliced(from, to - from);
+}
+
+// Plain comparison of a value with the short ASCII text a card is routed by.
+bool sameBytes(QByteArrayView value, QByteArrayView expected)
+{
+    return value.size() == expected.size() && std::memcmp(value.data(), expected.data(), size_t(value.size())) == 0;
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -144,17 +158,17 @@ const TStructRecord& TdmAllPages::srError() const
 
 bool TdmAllPages::srPageAQ0RecordFetchBytes(QByteArrayView line)
 {
-    return nthValue(line, 1) == QByteArrayView("A000000");
+    return sameBytes(nthValue(line, 1), "A000000");
 }
 
 bool TdmAllPages::srPageAQ1RecordFetchBytes(QByteArrayView line)
 {
-    return nthValue(line, 2) == QByteArrayView("1");
+    return sameBytes(nthValue(line, 2), "1");
 }
 
 bool TdmAllPages::srPageAQ2RecordFetchBytes(QByteArrayView line)
 {
-    return nthValue(line, 2) == QByteArrayView("2");
+    return sameBytes(nthValue(line, 2), "2");
 }
 
 bool TdmAllPages::IsFatalErrorCode(const QString& code) const
@@ -183,11 +197,10 @@ void TdmAllPages::sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes, 
         return;
     }
     // Most lines carry the BAN as plain ASCII: compare bytes and decode only when needed.
-    bool second = false;
-    const qsizetype first = firstBar(bytes, second);
-    const bool delimited = first >= 0 && second;
-    if (delimited && isAscii(m_mainBANUtf8) && isAscii(bytes.first(first))) {
-        if (bytes.first(first) == QByteArrayView(m_mainBANUtf8)) return;
+    qsizetype bars[2];
+    const bool delimited = findBars(bytes, bars, 2) == 2;
+    if (delimited && m_mainBANAscii && isAscii(bytes.first(bars[0]))) {
+        if (sameBytes(bytes.first(bars[0]), m_mainBANUtf8)) return;
     } else if (lineBan(bytes) == m_mainBAN) {
         return;
     }
@@ -212,6 +225,7 @@ TLoadOutcome TdmAllPages::LoadFiling(const QString& workingCopy, const QString& 
 {
     m_mainBAN = ban;
     m_mainBANUtf8 = ban.toUtf8();
+    m_mainBANAscii = isAscii(m_mainBANUtf8);
     m_fatalErrorMessage.clear();
     m_fatalErrorCount = 0;
     m_fatalError = false;

@@ -104,6 +104,7 @@ private:
 
     QString m_mainBAN;
     QByteArray m_mainBANUtf8;
+    bool m_mainBANAscii = true;
     QString m_txtExt = QStringLiteral(".C01");
     bool m_fatalError = false;
     QString m_fatalErrorMessage;
