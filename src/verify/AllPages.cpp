@@ -46,17 +46,26 @@ int findBars(QByteArrayView line, qsizetype* bars, int want)
     return found;
 }
 
-// The value at `index` (0..2) of the "|"-separated values of a line (a missing one is empty;
-// without any "|" the first value is the whole line). Splitting the bytes gives the same
-// values as splitting the decoded text: "|" is never part of a multi-byte sequence.
-QByteArrayView nthValue(QByteArrayView line, int index)
+// The second "|"-separated value of a line (missing: empty; without any "|" the line has
+// only a first value). Splitting the bytes gives the same values as splitting the decoded
+// text: "|" is never part of a multi-byte sequence.
+QByteArrayView secondValue(QByteArrayView line)
 {
-    qsizetype bars[3];
-    const int found = findBars(line, bars, index + 1);
-    if (found < index) return {};
-    const qsizetype from = index == 0 ? 0 : bars[index - 1] + 1;
-    const qsizetype to = found > index ? bars[index] : line.size();
-    return line.sliced(from, to - from);
+    qsizetype bars[2];
+    const int found = findBars(line, bars, 2);
+    if (found == 0) return {};
+    const qsizetype to = found == 2 ? bars[1] : line.size();
+    return line.sliced(bars[0] + 1, to - bars[0] - 1);
+}
+
+// Whether the third value is the one character `c`: it follows the second "|" and is
+// followed by a "|" or the end of the line. Only the first two bars need finding.
+bool thirdValueIs(QByteArrayView line, char c)
+{
+    qsizetype bars[2];
+    if (findBars(line, bars, 2) < 2) return false;
+    const qsizetype at = bars[1] + 1;
+    return at < line.size() && line[at] == c && (at + 1 == line.size() || line[at + 1] == '|');
 }
 
 // Plain comparison of a value with the short ASCII text a card is routed by.
@@ -158,17 +167,17 @@ const TStructRecord& TdmAllPages::srError() const
 
 bool TdmAllPages::srPageAQ0RecordFetchBytes(QByteArrayView line)
 {
-    return sameBytes(nthValue(line, 1), "A000000");
+    return sameBytes(secondValue(line), "A000000");
 }
 
 bool TdmAllPages::srPageAQ1RecordFetchBytes(QByteArrayView line)
 {
-    return sameBytes(nthValue(line, 2), "1");
+    return thirdValueIs(line, '1');
 }
 
 bool TdmAllPages::srPageAQ2RecordFetchBytes(QByteArrayView line)
 {
-    return sameBytes(nthValue(line, 2), "2");
+    return thirdValueIs(line, '2');
 }
 
 bool TdmAllPages::IsFatalErrorCode(const QString& code) const
