@@ -144,6 +144,13 @@ bool isPlainNumber(QByteArrayView v)
     const char* p = v.data();
     const char* const end = p + v.size();
     while (p != end && isDigitOrPoint(*p)) ++p;
+    // The padding is plain blanks, eight at a time.
+    constexpr quint64 kBlanks = 0x2020202020202020ULL;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (word != kBlanks) break;
+    }
     while (p != end && isBlankByte(*p)) ++p;
     return p == end;
 }
