@@ -57,24 +57,18 @@ std::optional<QString> readVan(bool fromStdin)
     return fromStdin ? ReadStdinLine() : AskHidden(QStringLiteral("VAN: "));
 }
 
-int failed(const QString& message)
-{
-    std::fprintf(stderr, "quillon-cli: %s\n", message.toLocal8Bit().constData());
-    return 3;
-}
-
 int sealOrOpen(const QString& command, const QStringList& args, bool encrypt)
 {
     QStringList flags;
     const QStringList io = paths(command, args,
                                  encrypt ? QStringList{"--legacy", "--van-stdin"} : QStringList{"--van-stdin"}, flags);
     const std::optional<QString> van = readVan(flags.contains(QStringLiteral("--van-stdin")));
-    if (!van || van->isEmpty()) return failed(QStringLiteral("no VAN given"));
+    if (!van || van->isEmpty()) return Failed(QStringLiteral("no VAN given"));
     try {
         if (encrypt) Encrypt001(io[1], io[0], *van, flags.contains(QStringLiteral("--legacy")));
         else Decrypt001(io[1], io[0], *van);
     } catch (const Error& e) {
-        return failed(e.message());
+        return Failed(e.message());
     }
     return 0;
 }
@@ -122,7 +116,7 @@ int RunDatafile(const QStringList& args)
         if (encrypt) cipher.Encrypt();
         else cipher.Decrypt();
     } catch (const Error& e) {
-        return failed(e.message());
+        return Failed(e.message());
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // layout, with DIR as the output folder). Nothing is opened afterwards.
 #include "Commands.h"
 #include "QuietSeams.h"
+#include "Usage.h"
 
 #include "platform/Error.h"
 #include "reports/VeriErrLst.h"
@@ -23,15 +24,13 @@ bool WriteErrorListPdf(const QString& folder, const VerifyReport& report)
     PdfExportEnvironment env;
     env.boxes = &boxes;
     env.shell = &shell;
-    env.reportUndeletable = [](const QString& dir, const QString& name) {
-        std::fprintf(stderr, "quillon-cli: cannot delete %s%s\n", dir.toLocal8Bit().constData(), name.toLocal8Bit().constData());
-    };
+    env.reportUndeletable = [](const QString& dir, const QString& name) { Complain(QStringLiteral("cannot delete ") + dir + name); };
     try {
         const QString output = WithTrailingSeparator(QDir(folder).absolutePath());
         if (printErrLst(ErrorListBodyLines(report.errorList), report.ban, output, FilingYear(), env)) return true;
-        std::fprintf(stderr, "quillon-cli: the error-list PDF of %s could not be written\n", report.file.toLocal8Bit().constData());
+        Complain(QStringLiteral("the error-list PDF of %1 could not be written").arg(report.file));
     } catch (const Error& e) {
-        std::fprintf(stderr, "quillon-cli: %s\n", e.message().toLocal8Bit().constData());
+        Complain(e.message());
     }
     return false;
 }

@@ -47,10 +47,7 @@ FormsOptions parse(const QStringList& args)
     FormsOptions o;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto value = [&](const char* name) {
-            if (i + 1 >= args.size()) throw UsageError(QStringLiteral("forms: %1 needs a value").arg(QLatin1String(name)));
-            return args[++i];
-        };
+        auto value = [&] { return TakeValue(args, i, QStringLiteral("forms")); };
         auto setWhich = [&](const QString& w) {
             if (!o.which.isEmpty()) throw UsageError(QStringLiteral("forms: give one of --label, --delivery, --all"));
             o.which = w;
@@ -58,11 +55,11 @@ FormsOptions parse(const QStringList& args)
         if (a == QLatin1String("--label")) setWhich(kRptP03A4);
         else if (a == QLatin1String("--delivery")) setWhich(kRptP04A4);
         else if (a == QLatin1String("--all")) setWhich(kRptAll);
-        else if (a == QLatin1String("--pdf")) o.out = value("--pdf");
+        else if (a == QLatin1String("--pdf")) o.out = value();
         else if (a == QLatin1String("--password-stdin")) o.passwordStdin = true;
         else if (a == QLatin1String("--van-stdin")) o.vanStdin = true;
         else if (a == QLatin1String("--case")) {
-            const QString c = value("--case");
+            const QString c = value();
             if (c == QLatin1String("final")) o.caseType = 0;
             else if (c == QLatin1String("dissolution")) o.caseType = 1;
             else throw UsageError(QStringLiteral("forms: --case is final or dissolution"));
@@ -111,7 +108,7 @@ public:
         const std::optional<QString> password = ReadStdinLine();
         static const QRegularExpression rule(QStringLiteral("^[A-Za-z0-9]{8,10}$"));
         if (!password || !rule.match(*password).hasMatch()) {
-            std::fputs("quillon-cli: the PDF password must be 8 to 10 letters or digits\n", stderr);
+            Complain(QStringLiteral("the PDF password must be 8 to 10 letters or digits"));
             return std::nullopt;
         }
         return password;
@@ -139,12 +136,6 @@ private:
     SystemClock m_clock;
 };
 
-int failed(const QString& message)
-{
-    std::fprintf(stderr, "quillon-cli: %s\n", message.toLocal8Bit().constData());
-    return 3;
-}
-
 } // namespace
 
 int RunForms(const QStringList& args)
@@ -155,7 +146,7 @@ int RunForms(const QStringList& args)
     }
     const FormsOptions o = parse(args);
     QTemporaryDir staging(QDir(QFileInfo(o.out).absolutePath()).filePath(QStringLiteral(".quillon-forms-XXXXXX")));
-    if (!staging.isValid()) return failed(QStringLiteral("cannot write into the folder of %1").arg(o.out));
+    if (!staging.isValid()) return Failed(QStringLiteral("cannot write into the folder of %1").arg(o.out));
 
     FormsSeams seams(o, WithTrailingSeparator(staging.path()));
     TdmAllPages data(nullptr, seams.seams().boxes);
@@ -164,12 +155,12 @@ int RunForms(const QStringList& args)
     job.options.prnType = ptPdf;
     job.options.pdfPassWd = o.passwordStdin ? 0 : 1;
     job.FormShow();
-    if (!job.OpenFileBtnClick(o.file)) return failed(QStringLiteral("%1 could not be loaded").arg(o.file));
+    if (!job.OpenFileBtnClick(o.file)) return Failed(QStringLiteral("%1 could not be loaded").arg(o.file));
     job.PrintCommand(o.which);
-    if (job.WrittenFiles().isEmpty()) return failed(QStringLiteral("no PDF was written"));
+    if (job.WrittenFiles().isEmpty()) return Failed(QStringLiteral("no PDF was written"));
     const QString written = job.WrittenFiles().last();
     QFile::remove(o.out);
-    if (!QFile::rename(written, o.out)) return failed(QStringLiteral("cannot write %1").arg(o.out));
+    if (!QFile::rename(written, o.out)) return Failed(QStringLiteral("cannot write %1").arg(o.out));
     return 0;
 }
 

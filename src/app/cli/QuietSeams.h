@@ -1,9 +1,8 @@
 #pragma once
 // Seams for the tool's file output: questions (a locked target) are answered Cancel and told
 // on standard error, and nothing is opened in a viewer.
+#include "Usage.h"
 #include "platform/Seams.h"
-
-#include <cstdio>
 
 namespace quillon::cli {
 
@@ -24,7 +23,7 @@ public:
     void ShowApplicationError(const QString& text) override { say(text); }
 
 private:
-    static void say(const QString& text) { std::fprintf(stderr, "quillon-cli: %s\n", text.toLocal8Bit().constData()); }
+    static void say(const QString& text) { Complain(text); }
 };
 
 class NoOpenShell final : public Shell {

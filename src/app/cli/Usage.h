@@ -1,7 +1,10 @@
 #pragma once
-// Wrong usage: a one-line message on standard error and exit status 2.
+// How the tool speaks: wrong usage throws UsageError (one line on standard error, status 2);
+// a failure to do the work is one line on standard error and status 3.
 #include <QString>
+#include <QStringList>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace quillon::cli {
@@ -10,5 +13,25 @@ class UsageError : public std::runtime_error {
 public:
     explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
+
+// One line "quillon-cli: <message>" on standard error.
+inline void Complain(const QString& message)
+{
+    std::fprintf(stderr, "quillon-cli: %s\n", message.toLocal8Bit().constData());
+}
+
+// Complains and gives the status of a failure.
+inline int Failed(const QString& message)
+{
+    Complain(message);
+    return 3;
+}
+
+// The value after option args[i] (advancing i to it); wrong usage when there is none.
+inline QString TakeValue(const QStringList& args, int& i, const QString& command)
+{
+    if (i + 1 >= args.size()) throw UsageError(QStringLiteral("%1: %2 needs a value").arg(command, args[i]));
+    return args[++i];
+}
 
 } // namespace quillon::cli

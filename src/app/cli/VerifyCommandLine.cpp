@@ -53,18 +53,15 @@ VerifyOptions parse(const QStringList& args)
     VerifyOptions o;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto value = [&](const char* name) {
-            if (i + 1 >= args.size()) throw UsageError(QStringLiteral("verify: %1 needs a value").arg(QLatin1String(name)));
-            return args[++i];
-        };
+        auto value = [&] { return TakeValue(args, i, QStringLiteral("verify")); };
         if (a == QLatin1String("--json")) o.json = true;
         else if (a == QLatin1String("--van-stdin")) o.vanStdin = true;
-        else if (a == QLatin1String("--definitions")) o.definitions = value("--definitions");
-        else if (a == QLatin1String("--save-text")) o.saveText = value("--save-text");
-        else if (a == QLatin1String("--error-pdf")) o.errorPdf = value("--error-pdf");
+        else if (a == QLatin1String("--definitions")) o.definitions = value();
+        else if (a == QLatin1String("--save-text")) o.saveText = value();
+        else if (a == QLatin1String("--error-pdf")) o.errorPdf = value();
         else if (a == QLatin1String("--jobs")) {
             bool ok = false;
-            o.jobs = value("--jobs").toInt(&ok);
+            o.jobs = value().toInt(&ok);
             if (!ok || o.jobs < 1) throw UsageError(QStringLiteral("verify: --jobs needs a positive number"));
         } else if (a == QLatin1String("--")) {
             o.files += args.mid(i + 1);
@@ -111,12 +108,10 @@ int RunVerify(const QStringList& args)
         try {
             fromFile = LoadDefinitionsFile(o.definitions);
         } catch (const Error& e) {
-            std::fprintf(stderr, "quillon-cli: %s\n", e.message().toLocal8Bit().constData());
-            return 3;
+            return Failed(e.message());
         }
         if (!fromFile) {
-            std::fprintf(stderr, "quillon-cli: %s is not a table-definition document\n", o.definitions.toLocal8Bit().constData());
-            return 3;
+            return Failed(QStringLiteral("%1 is not a table-definition document").arg(o.definitions));
         }
         definitions = &*fromFile;
     }
@@ -165,8 +160,7 @@ int RunVerify(const QStringList& args)
         if (!o.saveText.isEmpty() && !r.report.errorList.isEmpty()) {
             QFile out(o.saveText);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(ToAnsi(r.report.errorList)) < 0) {
-                std::fprintf(stderr, "quillon-cli: cannot write %s\n", o.saveText.toLocal8Bit().constData());
-                status = 3;
+                status = Failed(QStringLiteral("cannot write %1").arg(o.saveText));
             }
         }
         if (!o.errorPdf.isEmpty() && !r.report.errorList.isEmpty()) {

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         if (command == QLatin1String("forms")) return quillon::cli::RunForms(args);
         throw quillon::cli::UsageError(QStringLiteral("unknown command %1 (try --help)").arg(command));
     } catch (const quillon::cli::UsageError& e) {
-        std::fprintf(stderr, "quillon-cli: %s\n", e.what());
+        quillon::cli::Complain(QString::fromStdString(e.what()));
         return 2;
     }
 }
