@@ -185,14 +185,8 @@ bool TVerifyPrintJob::LoadFile(const QString& chosenFile)
 
 void TVerifyPrintJob::LoadWithoutVerifying(const QString& working)
 {
-    // The module's load sets the main BAN for the loading check. Its outcome and fatal text are
-    // never shown here; when it refused the file (wrong year, fatal lines) it has emptied the
-    // cards, so the file is read once more without any verdict.
-    if (m_data.LoadFiling(working, BAN) != TLoadOutcome::Loaded) {
-        m_data.sfC01().SetDataFileName(working);
-        m_data.Clear();
-        m_data.sfC01().Execute();
-    }
+    // The loading check runs as in a verification; its fatal text is never shown here.
+    m_data.LoadCards(working, BAN);
     for (TStructRecord* r : {&m_data.srPageAQ0(), &m_data.srPageAQ1()})
         if (r->Count() > 0) r->First();
 }

@@ -230,7 +230,7 @@ void TdmAllPages::dropFile()
     m_sfC01.Close();
 }
 
-TLoadOutcome TdmAllPages::LoadFiling(const QString& workingCopy, const QString& ban)
+void TdmAllPages::LoadCards(const QString& workingCopy, const QString& ban)
 {
     m_mainBAN = ban;
     m_mainBANUtf8 = ban.toUtf8();
@@ -251,6 +251,11 @@ TLoadOutcome TdmAllPages::LoadFiling(const QString& workingCopy, const QString& 
     }
 
     m_sfC01.Execute();
+}
+
+TLoadOutcome TdmAllPages::LoadFiling(const QString& workingCopy, const QString& ban)
+{
+    LoadCards(workingCopy, ban);
 
     if (m_sfC01.Count() == 0 && m_fatalErrorCount == 0) {
         Clear();

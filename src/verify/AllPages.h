@@ -45,6 +45,10 @@ public:
     // Loads and checks the working copy of a filing named after `ban`. A failure of the
     // load propagates as Error; the caller shows it.
     TLoadOutcome LoadFiling(const QString& workingCopy, const QString& ban);
+    // The load alone, without a verdict (the print dialog): resets the run, points sfC01 at
+    // the working copy, empties the module and reads the file with the loading check. The
+    // cards stay loaded whatever the file holds.
+    void LoadCards(const QString& workingCopy, const QString& ban);
     // Runs `rules` over the loaded 01 and 02 cards and copies their errors into `errors`
     // (cleared first). Closes sfC01. Returns the number of errors.
     int ApplyRules(TORV_PAGEAQ0& rules, TError& errors);

@@ -130,6 +130,22 @@ TEST_F(PrintJobTest, LoadingTakesTheBanFromTheNameAndLeavesNoWorkingCopy)
     EXPECT_FALSE(Buttons());
 }
 
+TEST_F(PrintJobTest, AFileTheVerificationWouldRefuseStillLoadsItsCards)
+{
+    // Another year and a line of another company: the verification stops at either, the print
+    // dialog loads the cards all the same and shows nothing of it.
+    QByteArray bytes = ReadBytes(filing);
+    bytes.replace("|113|1|114\r\n", "|113|1|113\r\n");
+    bytes.append("12345675|0000009|2|01|x|A123456789|0|1|1|1|1|1|0|1||||\r\n");
+    ASSERT_TRUE(WriteBytes(filing, bytes));
+    EXPECT_TRUE(job->OpenFileBtnClick(filing));
+    EXPECT_EQ(data.srPageAQ0().Count(), 1);
+    EXPECT_EQ(data.srPageAQ1().Count(), 1);
+    EXPECT_TRUE(fake.shownOf("errorlist").isEmpty());
+    EXPECT_TRUE(fake.shownOf("info").isEmpty());
+    EXPECT_TRUE(Buttons());
+}
+
 TEST_F(PrintJobTest, SealedFilesAskForTheVan)
 {
     const QString sealed = Samples("sealed-aes/76397250.C01");
