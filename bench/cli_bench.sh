@@ -44,7 +44,7 @@ for lines in 100000 1000000; do
   size=$(stat -c %s "$f")
   read -r cs cm < <(seconds "$cli" verify --json "$f")
   start=$(date +%s.%N); gawk_pass "$f"; end=$(date +%s.%N)
-  gs=$(echo "$end - $start" | bc -l 2>/dev/null || gawk "BEGIN{print $end - $start}")
+  gs=$(gawk "BEGIN{print $end - $start}")
   ratio=$(gawk "BEGIN { printf \"%.2f\", $cs / ($gs > 0 ? $gs : 0.001) }")
   printf '%-34s %10s %10.2f %8s %12.1f   (file %.1f MB, peak/file %.2f)\n' "$lines lines" "$cs" "$gs" "$ratio" \
     "$(gawk "BEGIN{print $cm/1024}")" "$(gawk "BEGIN{print $size/1048576}")" "$(gawk "BEGIN{print $cm*1024/$size}")"
