@@ -18,7 +18,7 @@ struct Timing {
 };
 
 // CPU seconds of the finished children of this process.
-inline double ChildCpuSeconds()
+inline double childCpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
@@ -26,7 +26,7 @@ inline double ChildCpuSeconds()
 }
 
 // CPU seconds of this process so far.
-inline double CpuSeconds()
+inline double cpuSeconds()
 {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -34,24 +34,24 @@ inline double CpuSeconds()
 }
 
 // Best of three runs of `wc -l` on the file (the first also warms the page cache).
-inline Timing WcLines(const QString& path)
+inline Timing wcLines(const QString& path)
 {
     Timing best;
     for (int run = 0; run < 3; ++run) {
-        const double cpuBefore = ChildCpuSeconds();
+        const double cpuBefore = childCpuSeconds();
         QElapsedTimer t;
         t.start();
         QProcess wc;
         wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), path});
         wc.waitForFinished(-1);
         best.wall = std::min(best.wall, t.nsecsElapsed() / 1e9);
-        best.cpu = std::min(best.cpu, ChildCpuSeconds() - cpuBefore);
+        best.cpu = std::min(best.cpu, childCpuSeconds() - cpuBefore);
     }
     return best;
 }
 
 // Peak resident memory of this process in KiB.
-inline long PeakKiB()
+inline long peakKiB()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

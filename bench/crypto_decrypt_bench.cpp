@@ -2,8 +2,8 @@
 // command does) and times `openssl enc -d -aes-256-cbc` on 50 MB of cipher text in the same
 // run. Prints the best of a few runs of each and the ratios to the openssl floor.
 //   crypto_decrypt_bench [megabytes=50] [runs=3]
-#include "crypto/AESCrypto.h"
-#include "crypto/FilingContainer.h"
+#include "crypto/AesCipher.h"
+#include "crypto/SealedFiling.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,14 +64,14 @@ int main(int argc, char** argv)
     const QString rawPath = dir.filePath(QStringLiteral("raw.bin"));
     const QString outPath = dir.filePath(QStringLiteral("out.C01"));
     writeFile(plainPath, plain);
-    Encrypt001(containerPath, plainPath, kVan);
-    Encrypt001(legacyPath, plainPath, kVan, true);
-    const TAESCrypto aes(kVan);
-    writeFile(rawPath, aes.Encrypt(plain));
+    encryptFiling(containerPath, plainPath, kVan);
+    encryptFiling(legacyPath, plainPath, kVan, true);
+    const AesCipher aes(kVan);
+    writeFile(rawPath, aes.encrypt(plain));
 
     const QStringList opensslArgs = {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"),
-                                     QStringLiteral("-K"), QString::fromLatin1(aes.AesKey().toLatin1().toHex()),
-                                     QStringLiteral("-iv"), aes.AesIV(), QStringLiteral("-in"), rawPath,
+                                     QStringLiteral("-K"), QString::fromLatin1(aes.aesKey().toLatin1().toHex()),
+                                     QStringLiteral("-iv"), aes.aesIV(), QStringLiteral("-in"), rawPath,
                                      QStringLiteral("-out"), outPath};
     const double floorMs = bestOf(runs, [&] {
         QProcess p;
@@ -79,9 +79,9 @@ int main(int argc, char** argv)
         p.waitForFinished(-1);
         if (p.exitCode() != 0) std::fprintf(stderr, "openssl failed\n");
     });
-    const double containerMs = bestOf(runs, [&] { Decrypt001(outPath, containerPath, kVan); });
+    const double containerMs = bestOf(runs, [&] { decryptFiling(outPath, containerPath, kVan); });
     const bool containerOk = QFile(outPath).size() == plain.size();
-    const double legacyMs = bestOf(runs, [&] { Decrypt001(outPath, legacyPath, kVan); });
+    const double legacyMs = bestOf(runs, [&] { decryptFiling(outPath, legacyPath, kVan); });
     const bool legacyOk = QFile(outPath).size() == plain.size();
 
     std::printf("data: %d MB, best of %d runs\n", megabytes, runs);

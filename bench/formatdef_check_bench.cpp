@@ -23,7 +23,7 @@ const char kHeader[] = "12345678|A000000|測試股份有限公司|A|03|1|Y|會�
 
 // One 01 card per ten lines, the rest 02 cards; one 02 card in a thousand has a price with
 // too many decimals and one in five thousand a name that is too long.
-QByteArray Line(qint64 i)
+QByteArray line(qint64 i)
 {
     const QByteArray serial = QByteArray::number(i + 1).rightJustified(7, '0');
     if (i % 10 == 1)
@@ -35,13 +35,13 @@ QByteArray Line(qint64 i)
            QByteArray::number(i % 100000) + "|1|0|0|1|00000001|00000002|04595257|04595257\r\n";
 }
 
-bool Generate(const QString& path, qint64 lines)
+bool generate(const QString& path, qint64 lines)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     QByteArray chunk = kHeader;
     for (qint64 i = 1; i < lines; ++i) {
-        chunk += Line(i);
+        chunk += line(i);
         if (chunk.size() > (1 << 20)) file.write(std::exchange(chunk, QByteArray()));
     }
     file.write(chunk);
@@ -75,16 +75,16 @@ BEGIN {
 END { print bad + 0 }
 )AWK";
 
-double TimeCheck(const QString& path, int& code, int& reportLines)
+double timeCheck(const QString& path, int& code, int& reportLines)
 {
     QElapsedTimer timer;
     timer.start();
-    code = CheckTextFormat(path, EmbeddedDefinitions().get(), true, kC00Selector,
+    code = checkTextFormat(path, embeddedDefinitions().get(), true, kC00Selector,
                            [&](QObject*, const QString& text) { reportLines = int(text.count(u'\n')); });
     return timer.nsecsElapsed() / 1e9;
 }
 
-double TimeGawk(const QString& gawk, const QString& path, const QString& locale, QByteArray& output)
+double timeGawk(const QString& gawk, const QString& path, const QString& locale, QByteArray& output)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     const QString gawk = QStandardPaths::findExecutable("gawk");
     QTemporaryDir dir;
     const QString path = dir.filePath("12345678.C01");
-    if (gawk.isEmpty() || !Generate(path, lines)) {
+    if (gawk.isEmpty() || !generate(path, lines)) {
         std::fprintf(stderr, "gawk missing or the filing could not be written\n");
         return 1;
     }
@@ -118,11 +118,11 @@ int main(int argc, char** argv)
     int code = -1, reportLines = 0;
     QByteArray awkOutput, awkBytesOutput;
     for (int r = 0; r < rounds; ++r) {
-        check = std::min(check, TimeCheck(path, code, reportLines));
+        check = std::min(check, timeCheck(path, code, reportLines));
         // In a UTF-8 locale length() counts characters, as the check does; the C locale
         // (bytes) is shown for scale only.
-        awk = std::min(awk, TimeGawk(gawk, path, "C.UTF-8", awkOutput));
-        awkBytes = std::min(awkBytes, TimeGawk(gawk, path, "C", awkBytesOutput));
+        awk = std::min(awk, timeGawk(gawk, path, "C.UTF-8", awkOutput));
+        awkBytes = std::min(awkBytes, timeGawk(gawk, path, "C", awkBytesOutput));
     }
     std::printf("filing: %lld lines, %.1f MB\n", qlonglong(lines), mb);
     std::printf("CheckTextFormat: %.3f s (%.0f lines/s, %.1f MB/s), result %d, %d report lines\n", check,

@@ -10,13 +10,13 @@ namespace {
 const char* const kNames[] = {"王小明", "陳美玲", "林志強", "張雅婷", "李國華", "黃淑芬", "吳建宏", "劉怡君"};
 const char* const kRights[] = {"專利權：低功耗無線感測模組", "專門技術：晶圓檢測演算法", "專利權：生物可分解包材配方"};
 
-QByteArray Serial(int n)
+QByteArray serial(int n)
 {
     return QByteArray::number(n).rightJustified(7, '0');
 }
 } // namespace
 
-qint64 WriteFiling(const QString& path, int lines, const QByteArray& ban)
+qint64 writeFiling(const QString& path, int lines, const QByteArray& ban)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
@@ -37,13 +37,13 @@ qint64 WriteFiling(const QString& path, int lines, const QByteArray& ban)
         if (i % 20 == 1) {
             ++right;
             shareholder = 0;
-            out += ban + '|' + Serial(right) + "|1|" + QByteArray::number(right % 100).rightJustified(2, '0') + '|'
+            out += ban + '|' + serial(right) + "|1|" + QByteArray::number(right % 100).rightJustified(2, '0') + '|'
                    + kRights[rng() % 3] + "|經授商字第" + QByteArray::number(10000 + right % 90000)
                    + "號|113|Y|114\r\n";
         } else {
             ++shareholder;
             const unsigned shares = 1000 + rng() % 90000;
-            out += ban + '|' + Serial(right) + "|2|" + QByteArray::number(right % 100).rightJustified(2, '0') + '|'
+            out += ban + '|' + serial(right) + "|2|" + QByteArray::number(right % 100).rightJustified(2, '0') + '|'
                    + kNames[rng() % 8] + "|A1" + QByteArray::number(10000000 + rng() % 89999999) + "|0|10.5|"
                    + QByteArray::number(shares) + '|' + QByteArray::number(shares * 10 + shares / 2) + "|1|"
                    + QByteArray::number(shares) + "|0|Y|" + QByteArray::number(shareholder).rightJustified(8, '0')

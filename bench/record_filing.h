@@ -6,6 +6,6 @@
 namespace quillon::bench {
 
 // Writes `lines` lines to `path`; returns the bytes written (-1 on failure).
-qint64 WriteFiling(const QString& path, int lines, const QByteArray& ban);
+qint64 writeFiling(const QString& path, int lines, const QByteArray& ban);
 
 } // namespace quillon::bench

@@ -3,11 +3,11 @@
 // 288 dpi (`pdftoppm -r 288 -png`, about the resolution of the page pictures). Prints the
 // times, their ratio, the time per page and the file size per page.
 //   reports_pdf_bench [rounds] [source folder, for the sample filing]
-#include "reports/DeliveryForm.h"
+#include "reports/DeliveryFormReport.h"
 #include "reports/PdfExport.h"
 #include "reports/ReportEngine.h"
-#include "reports/VeriErrLst.h"
-#include "verify/AllPages.h"
+#include "reports/ErrorListReport.h"
+#include "verify/FilingModule.h"
 #include "verify/ErrorListText.h"
 
 #include <QCoreApplication>
@@ -25,7 +25,7 @@ using namespace quillon;
 namespace {
 
 // An error list of blocks of two lines, long enough for ten pages.
-QStringList ErrorListLines(int blocks)
+QStringList errorListLines(int blocks)
 {
     QString body;
     for (int i = 1; i <= blocks; ++i)
@@ -35,26 +35,26 @@ QStringList ErrorListLines(int blocks)
                     .arg(i);
     const ErrorListFrame frame{QStringLiteral("114"), QStringLiteral("12345678"), QStringLiteral(".C01"),
                                QStringLiteral("115.00 1150415"), QStringLiteral("114/06/05")};
-    return ErrorListBodyLines(FrameErrorList(body, QStringLiteral("2"), blocks, frame));
+    return errorListBodyLines(frameErrorList(body, QStringLiteral("2"), blocks, frame));
 }
 
-QStringList TenPageList()
+QStringList tenPageList()
 {
     for (int blocks = 300;; blocks += 5) {
-        TQRVeriErrLst report;
-        report.SetErrData(ErrorListLines(blocks));
-        if (report.Prepare().PageCount() >= 10) return ErrorListLines(blocks);
+        ErrorListReport report;
+        report.setErrData(errorListLines(blocks));
+        if (report.prepare().pageCount() >= 10) return errorListLines(blocks);
     }
 }
 
 struct Quiet final : MessageBoxes, Shell {
-    void ShowInfo(const QString&, const QString&) override {}
-    void ShowError(const QString&, const QString&) override {}
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    bool AskOKCancel(const QString&, const QString&) override { return false; }
-    void ShowApplicationError(const QString&) override {}
-    bool Open(const QString&) override { return true; }
-    bool StartProgram(const QString&, const QStringList&) override { return true; }
+    void showInfo(const QString&, const QString&) override {}
+    void showError(const QString&, const QString&) override {}
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    bool askOKCancel(const QString&, const QString&) override { return false; }
+    void showApplicationError(const QString&) override {}
+    bool open(const QString&) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
 };
 
 } // namespace
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    InstallFontSubstitutions();
+    installFontSubstitutions();
     const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
 
     QTemporaryDir dir;
@@ -81,11 +81,11 @@ int main(int argc, char** argv)
         for (int r = 0; r < rounds; ++r) {
             QElapsedTimer t;
             t.start();
-            const ReportPageStore store = report.Prepare();
+            const ReportPageStore store = report.prepare();
             prepareNs += t.nsecsElapsed();
-            pages = store.PageCount();
+            pages = store.pageCount();
             t.restart();
-            ExportReportToPdf(store, pdf, QStringLiteral("password"), false, env);
+            exportReportToPdf(store, pdf, QStringLiteral("password"), false, env);
             exportNs += t.nsecsElapsed();
 
             t.restart();
@@ -111,20 +111,20 @@ int main(int argc, char** argv)
     };
 
     const QString source = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath();
-    TdmAllPages filing;
-    if (filing.LoadFiling(source + QStringLiteral("/samples/clean/76397250.C01"), QStringLiteral("76397250")) != TLoadOutcome::Loaded) {
+    FilingModule filing;
+    if (filing.loadFiling(source + QStringLiteral("/samples/clean/76397250.C01"), QStringLiteral("76397250")) != LoadOutcome::Loaded) {
         std::fprintf(stderr, "run from the source folder (or name it): samples/clean/76397250.C01 did not load\n");
         return 1;
     }
-    TQRP04A4 delivery;
-    delivery.lookupTaxOffice = [](const QString&, bool) { return QStringLiteral("財政部臺北國稅局中正分局"); };
-    delivery.SetHeading(filing.srPageAQ0(), true,
+    DeliveryFormReport delivery;
+    delivery.taxOfficeLookup = [](const QString&, bool) { return QStringLiteral("財政部臺北國稅局中正分局"); };
+    delivery.setHeading(filing.srPageAQ0(), true,
                         QStringLiteral("符合規定以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表"),
-                        QString::number(filing.srPageAQ2().Count()), QStringLiteral("114"));
+                        QString::number(filing.srPageAQ2().count()), QStringLiteral("114"));
     if (!measure("delivery form", delivery)) return 1;
 
-    TQRVeriErrLst list;
-    list.SetErrData(TenPageList());
+    ErrorListReport list;
+    list.setErrData(tenPageList());
     if (!measure("error list", list)) return 1;
     return 0;
 }

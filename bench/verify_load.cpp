@@ -2,9 +2,9 @@
 // 01 cards, the rest 02 cards, about 3 % of them with rule errors). Each size is measured in
 // a child process of its own so that its peak memory is its own; `wc -l` on the same file
 // in the same run is the baseline.
-#include "verify/AllPages.h"
+#include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
-#include "verify/OrvPageAQ0.h"
+#include "verify/ScheduleRules.h"
 
 #include "BenchUtil.h"
 
@@ -64,16 +64,16 @@ bool writeFiling(const QString& path, int lines)
 // The child: one load and one rules run; prints "seconds peak-KiB errors outcome".
 int runChild(const QString& path)
 {
-    TdmAllPages module;
-    TORV_PAGEAQ0 rules;
-    TError errors;
+    FilingModule module;
+    ScheduleRules rules;
+    ErrorList errors;
     QElapsedTimer t;
     t.start();
-    const TLoadOutcome outcome = module.LoadFiling(path, QString::fromLatin1(kBan));
+    const LoadOutcome outcome = module.loadFiling(path, QString::fromLatin1(kBan));
     int count = -1;
-    if (outcome == TLoadOutcome::Loaded) count = module.ApplyRules(rules, errors);
+    if (outcome == LoadOutcome::Loaded) count = module.applyRules(rules, errors);
     const double seconds = t.nsecsElapsed() / 1e9;
-    std::printf("%.6f %ld %d %d\n", seconds, bench::PeakKiB(), count, int(outcome));
+    std::printf("%.6f %ld %d %d\n", seconds, bench::peakKiB(), count, int(outcome));
     return 0;
 }
 
@@ -127,7 +127,7 @@ int main(int argc, char** argv)
         const QString path = dir.filePath(QStringLiteral("%1.C01").arg(lines));
         if (!writeFiling(path, lines)) return 1;
         const double size = QFileInfo(path).size();
-        const double wc = bench::WcLines(path).wall;
+        const double wc = bench::wcLines(path).wall;
         const ChildResult r = measure(self, path);
         const double net = (r.peak - base.peak) * 1024.0;
         std::printf("%9d %9.1f %9.4f %9.4f %7.1f %12.0f %9.1f %9.1f %7.2f   (%d errors)\n", lines,

@@ -1,7 +1,7 @@
 # Shared helpers of the build.
 
 # quillon_layer_<name> is true when that layer is selected by QUILLON_LAYERS.
-foreach(layer platform record formatdef crypto startup verify reports ui app)
+foreach(layer IN LISTS QUILLON_ALL_LAYERS)
   if(QUILLON_LAYERS STREQUAL "all" OR layer IN_LIST QUILLON_LAYERS)
     set(quillon_layer_${layer} TRUE)
   else()

@@ -1,7 +1,7 @@
 // The AES filing container as read by the Verify command. Besides the raw input, a second
 // pass rebuilds the check value of a four-field input so the header and the data decoding
 // are reached too.
-#include "crypto/AESEncrypt.h"
+#include "crypto/FilingContainer.h"
 #include "crypto/Digests.h"
 #include "platform/Error.h"
 
@@ -11,11 +11,11 @@ namespace {
 
 void decrypt(const QByteArray& input)
 {
-    quillon::TAESEncrypt c;
+    quillon::FilingContainer c;
     c.AllowCBC = false;
     c.PW = QStringLiteral("A23456789");
     try {
-        c.DecryptByBytes(input);
+        c.decryptByBytes(input);
     } catch (const quillon::Error&) {
     }
 }
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<QByteArray> fields = input.split(',');
     if (fields.size() == 4) {
         const QByteArray body = fields[2] + ',' + fields[3];
-        decrypt("AES," + quillon::Crc32Text(body).toLatin1() + ',' + body);
+        decrypt("AES," + quillon::crc32Text(body).toLatin1() + ',' + body);
     }
     return 0;
 }

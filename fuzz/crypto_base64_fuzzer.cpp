@@ -9,15 +9,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        const QByteArray decoded = quillon::TBase64::Decode(input);
+        const QByteArray decoded = quillon::Base64::decode(input);
         // Whatever decodes must survive a round trip through the encoder.
-        if (quillon::TBase64::Decode(QByteArrayView(quillon::TBase64::EncodeToBytes(decoded))) != decoded) std::abort();
+        if (quillon::Base64::decode(QByteArrayView(quillon::Base64::encodeToBytes(decoded))) != decoded) std::abort();
     } catch (const quillon::Error&) {
     }
     try {
         const QString text = QString::fromUtf8(input);
-        quillon::TBase64::Decode(QStringView(text));
-        quillon::TBase64::NewLineAfterColumn(text, int(size % 7));
+        quillon::Base64::decode(QStringView(text));
+        quillon::Base64::newLineAfterColumn(text, int(size % 7));
     } catch (const quillon::Error&) {
     }
     return 0;

@@ -1,6 +1,6 @@
 // The password file cipher of the data files, with and without the leading check value
 // (without it, the check block and the body decoding are reached directly).
-#include "crypto/Encrypt.h"
+#include "crypto/FileCipher.h"
 #include "platform/Error.h"
 
 #include <cstdint>
@@ -9,12 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     for (bool checkCrc : {true, false}) {
-        quillon::TEncrypt e;
-        e.Tax = quillon::TTaxType::Kind5;
+        quillon::FileCipher e;
+        e.Tax = quillon::DataFileKind::Kind5;
         e.CheckCRC = checkCrc;
         e.PW = QStringLiteral("grovelint");
         try {
-            e.DecryptBytes(input);
+            e.decryptBytes(input);
         } catch (const quillon::Error&) {
         }
     }

@@ -1,16 +1,16 @@
 // The legacy CBC form of an encrypted filing.
-#include "crypto/AESEncrypt.h"
+#include "crypto/FilingContainer.h"
 #include "platform/Error.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    quillon::TAESEncrypt c;
+    quillon::FilingContainer c;
     c.FixedCBC = true;
     c.PW = QStringLiteral("A23456789");
     try {
-        c.DecryptByBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        c.decryptByBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     } catch (const quillon::Error&) {
     }
     return 0;

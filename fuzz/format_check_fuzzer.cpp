@@ -19,10 +19,10 @@ const char kFiling[] =
     "\r\n"
     "x|y\r\n";
 
-void Check(QByteArrayView filing, const QJsonObject* definitions, bool checkFields, QStringView selector)
+void check(QByteArrayView filing, const QJsonObject* definitions, bool checkFields, QStringView selector)
 {
     try {
-        quillon::CheckTextFormatBytes(filing, definitions, checkFields, selector,
+        quillon::checkTextFormatBytes(filing, definitions, checkFields, selector,
                                       [](QObject*, const QString& text) { (void)text.size(); });
     } catch (const quillon::Error&) {
         // a document error or undecodable text: reported, not a crash
@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringView selector = kSelectors[(options >> 1) & 3];
     if (options & 8) {
         try {
-            const auto document = quillon::ParseDefinitions(rest);
-            if (document) Check(kFiling, &*document, checkFields, selector);
+            const auto document = quillon::parseDefinitions(rest);
+            if (document) check(kFiling, &*document, checkFields, selector);
         } catch (const quillon::Error&) {
         }
         return 0;
     }
-    Check(rest, quillon::EmbeddedDefinitions().get(), checkFields, selector);
+    check(rest, quillon::embeddedDefinitions().get(), checkFields, selector);
     return 0;
 }

@@ -1,9 +1,9 @@
 // Loads arbitrary bytes as a filing and, when they load, applies the schedule's rules.
 // Every input must end in one of the load outcomes, never in a crash or a hang.
 #include "platform/Error.h"
-#include "verify/AllPages.h"
+#include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
-#include "verify/OrvPageAQ0.h"
+#include "verify/ScheduleRules.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,9 +16,9 @@ using namespace quillon;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir dir;
-    static TdmAllPages module; // reused, as the program does between runs
-    static TORV_PAGEAQ0 rules;
-    static TError errors;
+    static FilingModule module; // reused, as the program does between runs
+    static ScheduleRules rules;
+    static ErrorList errors;
     if (!dir.isValid()) return 0;
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString ban = !bytes.isEmpty() && (bytes[0] & 1) ? QString::fromUtf8(bytes.left(8))
                                                           : QStringLiteral("76397250");
     try {
-        if (module.LoadFiling(path, ban) == TLoadOutcome::Loaded) {
-            module.ApplyRules(rules, errors);
-            (void)errors.ComposeErrorStr();
+        if (module.loadFiling(path, ban) == LoadOutcome::Loaded) {
+            module.applyRules(rules, errors);
+            (void)errors.composeErrorStr();
         }
     } catch (const Error&) {
         // A failure of the load is reported to the user; it is an outcome too.

@@ -1,8 +1,8 @@
 // The message table file as it comes out of c01.dat: any bytes, read as UTF-8, through the
 // CSV dialect and into the table; then every message is looked up and formatted.
-#include "startup/MarlowMessages.h"
-#include "startup/MessageCsv.h"
-#include "startup/MessageFormat.h"
+#include "environment/MessageTable.h"
+#include "environment/MessageCsv.h"
+#include "environment/MessageFormat.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -14,18 +14,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    (void)quillon::ParseMessageCsv(text);
-    quillon::TMessageItems items;
+    (void)quillon::parseMessageCsv(text);
+    quillon::MessageList items;
     try {
-        items.LoadFromCSVText(text);
+        items.loadFromCSVText(text);
     } catch (const quillon::Error&) {
         return 0;
     }
-    for (int i = 0; i < items.Count(); ++i) {
-        const QString msg = items.GetMsg(items.GetItems(i).MsgID());
-        (void)quillon::FormatMessage(msg, {QStringLiteral("a"), 1, 2.5});
-        (void)quillon::FormatMessage(msg, {});
+    for (int i = 0; i < items.count(); ++i) {
+        const QString msg = items.getMsg(items.getItems(i).msgID());
+        (void)quillon::formatMessage(msg, {QStringLiteral("a"), 1, 2.5});
+        (void)quillon::formatMessage(msg, {});
     }
-    (void)items.ToCSV();
+    (void)items.toCSV();
     return 0;
 }

@@ -1,3 +1,2 @@
 # Parsers of outside input in the start-up layer.
-quillon_fuzzer(message_table DEPENDS quillon_startup)
 quillon_fuzzer(updater_config DEPENDS quillon_startup)

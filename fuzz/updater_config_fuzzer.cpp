@@ -8,12 +8,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    auto doc = quillon::TXMLDURUzizivaType::Parse(bytes);
+    auto doc = quillon::UpdaterConfig::parse(bytes);
     if (!doc) return 0;
-    (void)doc->SysInfo().ExePath();
-    (void)doc->SysUpdate().QuestionTag();
-    auto list = doc->ChkCompVerList();
-    for (int i = 0; i < list.Count() && i < 100; ++i) (void)list[i].CompVer();
-    (void)quillon::TXMLDURUzizivaType::Parse(doc->ToXml());
+    (void)doc->sysInfo().exePath();
+    (void)doc->sysUpdate().questionTag();
+    auto list = doc->chkCompVerList();
+    for (int i = 0; i < list.count() && i < 100; ++i) (void)list[i].compVer();
+    (void)quillon::UpdaterConfig::parse(doc->toXml());
     return 0;
 }

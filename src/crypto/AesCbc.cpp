@@ -24,7 +24,7 @@ AesCbc::~AesCbc()
     EVP_CIPHER_CTX_free(m_ctx);
 }
 
-void AesCbc::Process(QByteArrayView in, char* out)
+void AesCbc::process(QByteArrayView in, char* out)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     auto* o = reinterpret_cast<unsigned char*>(out);

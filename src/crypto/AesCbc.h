@@ -1,6 +1,6 @@
 #pragma once
 // Raw AES-256-CBC without padding over whole 16-byte blocks, chaining across calls.
-// Internal to the crypto layer: the padding rules live in TAESCrypto.
+// Internal to the crypto layer: the padding rules live in AesCipher.
 #include <QByteArrayView>
 
 #include <memory>
@@ -18,7 +18,7 @@ public:
     AesCbc& operator=(const AesCbc&) = delete;
 
     // in.size() must be a multiple of 16; out has room for in.size() bytes.
-    void Process(QByteArrayView in, char* out);
+    void process(QByteArrayView in, char* out);
 
 private:
     evp_cipher_ctx_st* m_ctx;

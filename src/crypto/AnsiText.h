@@ -7,16 +7,16 @@
 
 namespace quillon::detail {
 
-inline bool IsAscii(QStringView text)
+inline bool isAscii(QStringView text)
 {
     for (QChar c : text)
         if (c.unicode() >= 0x80) return false;
     return true;
 }
 
-inline QByteArray AnsiBytes(const QString& text)
+inline QByteArray ansiBytes(const QString& text)
 {
-    return IsAscii(text) ? text.toLatin1() : ToAnsi(text);
+    return isAscii(text) ? text.toLatin1() : toAnsi(text);
 }
 
 } // namespace quillon::detail

@@ -102,7 +102,7 @@ QByteArrayView trimmed(QByteArrayView text)
 
 } // namespace
 
-QByteArray TBase64::EncodeToBytes(QByteArrayView bytes, bool TerminateWithEqualSigns)
+QByteArray Base64::encodeToBytes(QByteArrayView bytes, bool TerminateWithEqualSigns)
 {
     const qsizetype n = bytes.size();
     QByteArray out;
@@ -126,9 +126,9 @@ QByteArray TBase64::EncodeToBytes(QByteArrayView bytes, bool TerminateWithEqualS
     return out;
 }
 
-QString TBase64::Encode(QByteArrayView bytes, bool TerminateWithEqualSigns)
+QString Base64::encode(QByteArrayView bytes, bool TerminateWithEqualSigns)
 {
-    return QString::fromLatin1(EncodeToBytes(bytes, TerminateWithEqualSigns));
+    return QString::fromLatin1(encodeToBytes(bytes, TerminateWithEqualSigns));
 }
 
 static QByteArray withoutLineBreaks(QByteArrayView core)
@@ -140,21 +140,21 @@ static QByteArray withoutLineBreaks(QByteArrayView core)
     return clean;
 }
 
-QByteArray TBase64::Decode(QByteArrayView EncodedText)
+QByteArray Base64::decode(QByteArrayView EncodedText)
 {
     const QByteArrayView core = trimmed(EncodedText);
     if (!core.contains('\r') && !core.contains('\n')) return decodeClean(core);
     return decodeClean(withoutLineBreaks(core));
 }
 
-qsizetype detail::Base64DecodeInto(QByteArrayView EncodedText, char* out)
+qsizetype detail::base64DecodeInto(QByteArrayView EncodedText, char* out)
 {
     const QByteArrayView core = trimmed(EncodedText);
     if (!core.contains('\r') && !core.contains('\n')) return decodeInto(core, out);
     return decodeInto(withoutLineBreaks(core), out);
 }
 
-QByteArray TBase64::Decode(QStringView EncodedText)
+QByteArray Base64::decode(QStringView EncodedText)
 {
     // One byte per character; a character outside Latin-1 can only be a wrong character.
     QByteArray bytes(EncodedText.size(), Qt::Uninitialized);
@@ -162,10 +162,10 @@ QByteArray TBase64::Decode(QStringView EncodedText)
         const char16_t u = EncodedText[i].unicode();
         bytes[i] = static_cast<char>(u <= 0x7F ? u : 0x80);
     }
-    return Decode(QByteArrayView(bytes));
+    return decode(QByteArrayView(bytes));
 }
 
-QString TBase64::NewLineAfterColumn(const QString& EncodedText, int Column)
+QString Base64::newLineAfterColumn(const QString& EncodedText, int Column)
 {
     if (Column <= 0) return EncodedText;
     QString out;

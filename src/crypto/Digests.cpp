@@ -32,7 +32,7 @@ int hexValue(QChar c)
 
 } // namespace
 
-MD5Digest Md5OfBytes(QByteArrayView bytes)
+MD5Digest md5OfBytes(QByteArrayView bytes)
 {
     MD5Digest digest{};
     unsigned int length = 0;
@@ -40,12 +40,12 @@ MD5Digest Md5OfBytes(QByteArrayView bytes)
     return digest;
 }
 
-MD5Digest Md5OfText(const QString& text)
+MD5Digest md5OfText(const QString& text)
 {
-    return Md5OfBytes(detail::AnsiBytes(text));
+    return md5OfBytes(detail::ansiBytes(text));
 }
 
-MD5Digest Md5OfStream(QIODevice& stream)
+MD5Digest md5OfStream(QIODevice& stream)
 {
     const qint64 saved = stream.pos();
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
@@ -68,7 +68,7 @@ MD5Digest Md5OfStream(QIODevice& stream)
     return digest;
 }
 
-QString Md5Text(const MD5Digest& digest)
+QString md5Text(const MD5Digest& digest)
 {
     QString text(32, Qt::Uninitialized);
     for (size_t i = 0; i < digest.size(); ++i) {
@@ -78,12 +78,12 @@ QString Md5Text(const MD5Digest& digest)
     return text;
 }
 
-QByteArray Md5Bytes(const MD5Digest& digest)
+QByteArray md5Bytes(const MD5Digest& digest)
 {
     return QByteArray(reinterpret_cast<const char*>(digest.data()), qsizetype(digest.size()));
 }
 
-quint32 Crc32(QByteArrayView bytes, quint32 crc)
+quint32 crc32Of(QByteArrayView bytes, quint32 crc)
 {
     const auto* p = reinterpret_cast<const Bytef*>(bytes.data());
     qsizetype left = bytes.size();
@@ -98,17 +98,17 @@ quint32 Crc32(QByteArrayView bytes, quint32 crc)
     return static_cast<quint32>(value);
 }
 
-QString Crc32Text(quint32 crc)
+QString crc32Text(quint32 crc)
 {
     return QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-QString Crc32Text(QByteArrayView bytes)
+QString crc32Text(QByteArrayView bytes)
 {
-    return Crc32Text(Crc32(bytes));
+    return crc32Text(crc32Of(bytes));
 }
 
-QString HexText(QByteArrayView bytes)
+QString hexText(QByteArrayView bytes)
 {
     QString text(bytes.size() * 2, Qt::Uninitialized);
     QChar* out = text.data();
@@ -120,7 +120,7 @@ QString HexText(QByteArrayView bytes)
     return text;
 }
 
-QByteArray HexToBytes(QStringView text)
+QByteArray hexToBytes(QStringView text)
 {
     if (text.size() % 2 != 0) throw Error(QStringLiteral("Invalid hexadecimal text"));
     QByteArray bytes(text.size() / 2, Qt::Uninitialized);

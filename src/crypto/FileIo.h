@@ -7,13 +7,13 @@
 
 namespace quillon::detail {
 
-inline void OpenForReading(QFileDevice& file)
+inline void openForReading(QFileDevice& file)
 {
     if (!file.open(QIODevice::ReadOnly))
         throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
 }
 
-inline void OpenForWriting(QFileDevice& file)
+inline void openForWriting(QFileDevice& file)
 {
     if (!file.open(QIODevice::WriteOnly))
         throw IoError(QStringLiteral("Cannot create file \"%1\". %2").arg(file.fileName(), file.errorString()));

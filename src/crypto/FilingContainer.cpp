@@ -1,94 +1,184 @@
 #include "crypto/FilingContainer.h"
 
+#include "crypto/Base64.h"
+#include "crypto/Crc32.h"
+#include "crypto/Digests.h"
+#include "crypto/AnsiText.h"
+#include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QStringDecoder>
+
+#include <cstring>
 
 namespace quillon {
 namespace {
 
-bool digitsOnly(QByteArrayView bytes)
+[[noreturn]] void fail(const char* text) { throw AesError(QString::fromUtf8(text)); }
+[[noreturn]] void formatError() { fail("格式錯誤，解密失敗！"); }
+[[noreturn]] void passwordError() { fail("密碼錯誤，解密失敗！"); }
+
+// Fields 2 to 4 of a container with their line breaks removed. The check value covers
+// each character as the byte of its code; for decoding, a character outside ASCII becomes
+// a byte that no Base64 alphabet holds. The views point into the container or into kept.
+struct ContainerFields {
+    QByteArrayView checkValue; // field 2
+    QByteArrayView header;     // field 3, as the check value covers it
+    QByteArrayView data;       // field 4, likewise
+    QByteArrayView headerText; // field 3 for decoding
+    QByteArrayView dataText;   // field 4 for decoding
+    QByteArray kept[5];
+};
+
+QByteArrayView withoutLineBreaks(QByteArrayView bytes, QByteArray& kept)
 {
+    if (!bytes.contains('\r') && !bytes.contains('\n')) return bytes;
+    kept.reserve(bytes.size());
     for (char c : bytes)
-        if (c < '0' || c > '9') return false;
-    return true;
+        if (c != '\r' && c != '\n') kept.append(c);
+    return kept;
 }
 
-bool digitsOnly(QStringView text)
+QByteArrayView charBytes(QStringView text, bool forDecoding, QByteArray& kept)
 {
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-}
-
-QString firstFieldOfText(const QString& text)
-{
-    qsizetype lineEnd = 0;
-    while (lineEnd < text.size() && text[lineEnd] != QLatin1Char('\r') && text[lineEnd] != QLatin1Char('\n')) ++lineEnd;
-    const QStringView firstLine = QStringView(text).first(lineEnd);
-    if (firstLine.count(QLatin1Char('|')) > 2) return firstLine.first(firstLine.indexOf(QLatin1Char('|'))).toString();
-    // The first 8 characters of the text with every line ended by CR LF.
-    QString start;
-    for (qsizetype i = 0; i < text.size() && start.size() < 8; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-            start += QStringLiteral("\r\n");
-        } else {
-            start += c;
-        }
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n') continue;
+        kept.append(static_cast<char>(forDecoding && u > 0x7F ? 0x80 : (u & 0xFF)));
     }
-    return start.left(8);
+    return kept;
+}
+
+bool isPlainAscii(QByteArrayView bytes)
+{
+    if (bytes.contains('"')) return false;
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) return false;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+    return true;
+}
+
+// The container read as text: a byte-order mark selects the encoding, otherwise the ANSI
+// code page. Pure ASCII without quotes (every container this system meets) is split as bytes.
+void splitContainer(const QByteArray& sealed, ContainerFields& f)
+{
+    const auto bom = QStringConverter::encodingForData(sealed);
+    if (!bom && isPlainAscii(sealed)) {
+        qsizetype commas[3];
+        int count = 0;
+        for (qsizetype at = sealed.indexOf(','); at >= 0; at = sealed.indexOf(',', at + 1)) {
+            if (count == 3) formatError();
+            commas[count++] = at;
+        }
+        if (count != 3) formatError();
+        const QByteArrayView all(sealed);
+        f.checkValue = withoutLineBreaks(all.sliced(commas[0] + 1, commas[1] - commas[0] - 1), f.kept[0]);
+        f.header = f.headerText = withoutLineBreaks(all.sliced(commas[1] + 1, commas[2] - commas[1] - 1), f.kept[1]);
+        f.data = f.dataText = withoutLineBreaks(all.sliced(commas[2] + 1), f.kept[2]);
+        return;
+    }
+    QString text;
+    if (bom) {
+        QStringDecoder decoder(*bom);
+        text = decoder(sealed);
+    } else {
+        text = fromAnsi(sealed);
+    }
+    if (!text.contains(QLatin1Char(','))) formatError();
+    const QStringList fields = splitCommaText(text);
+    if (fields.size() != 4) formatError();
+    f.checkValue = charBytes(fields[1], false, f.kept[0]);
+    f.header = charBytes(fields[2], false, f.kept[1]);
+    f.data = charBytes(fields[3], false, f.kept[2]);
+    f.headerText = charBytes(fields[2], true, f.kept[3]);
+    f.dataText = charBytes(fields[3], true, f.kept[4]);
 }
 
 } // namespace
 
-bool IsPlainFilingFile(const QString& fileName, const QString& ban)
+bool FilingContainer::checkAESHeader(QIODevice& Source)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
+    if (Source.isSequential()) return Source.peek(3) == "AES";
+    const qint64 saved = Source.pos();
+    Source.seek(0);
+    char start[3];
+    const bool isAes = Source.read(start, 3) == 3 && QByteArrayView(start, 3) == "AES";
+    Source.seek(saved);
+    return isAes;
+}
 
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes); // a leading byte-order mark is skipped
-    if (!utf8.hasError()) {
-        const QString field = firstFieldOfText(text);
-        return !field.isEmpty() && digitsOnly(QStringView(field)) && field == ban;
+void FilingContainer::doEncrypt(QIODevice& stream)
+{
+    if (FixedCBC) {
+        encryptLegacy(readWhole(stream));
+        return;
     }
-    // Not UTF-8: three digit runs in the first 15 bytes, missing bytes counting as NUL.
-    QByteArray head = bytes.left(15);
-    head.append(15 - head.size(), '\0');
-    const QByteArrayView v(head);
-    return digitsOnly(v.first(8)) && digitsOnly(v.sliced(8, 3)) && digitsOnly(v.sliced(11, 4))
-           && QString::fromLatin1(v.first(8)) == ban;
+    encryptContainer(readWhole(stream));
 }
 
-void Decrypt001(TAESEncrypt& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan)
+void FilingContainer::doDecrypt(QIODevice& stream)
 {
-    // The VAN does not stay in the long-lived component after the call.
-    struct ClearPassword {
-        TAESEncrypt& c;
-        ~ClearPassword() { c.PW.clear(); }
-    } clear{CBCEncrypt};
-    CBCEncrypt.PW = PWVan;
-    CBCEncrypt.DecryptByFile(FSource);
-    CBCEncrypt.SaveToFile(FTmpSource);
+    if (!FixedCBC && (checkAESHeader(stream) || !AllowCBC)) {
+        decryptContainer(readWhole(stream));
+        return;
+    }
+    decryptLegacy(readWhole(stream));
 }
 
-void Decrypt001(const QString& FTmpSource, const QString& FSource, const QString& PWVan)
+void FilingContainer::encryptContainer(const QByteArray& plain)
 {
-    TAESEncrypt component;
-    Decrypt001(component, FTmpSource, FSource, PWVan);
+    if (detail::ansiBytes(PW).size() < 6) fail("Password of length must At least 6 !!");
+    m_aes.setPassword(PW);
+    m_result.clear();
+
+    EncryptHeader.setField(ContainerHeader::PlainCRCIndex, crc32Text(plain));
+    const QByteArray data = Base64::encodeToBytes(m_aes.encrypt(plain), true);
+    const QByteArray header = EncryptHeader.getHeader().toLatin1();
+    const quint32 check = crc32Of(data, crc32Of(",", crc32Of(header)));
+
+    QByteArray out;
+    out.reserve(4 + 8 + 1 + header.size() + 1 + data.size());
+    out.append("AES,").append(crc32Text(check).toLatin1()).append(',').append(header).append(',').append(data);
+    m_result = out;
 }
 
-void Encrypt001(const QString& FDest, const QString& FSource, const QString& PWVan, bool legacy)
+void FilingContainer::decryptContainer(QByteArray sealed)
 {
-    TAESEncrypt component;
-    component.FixedCBC = legacy;
-    component.PW = PWVan;
-    component.EncryptByFile(FSource);
-    component.SaveToFile(FDest);
+    if (detail::ansiBytes(PW).size() < 6) fail("Password of length must At least 6 !!");
+    m_aes.setPassword(PW);
+
+    ContainerFields fields;
+    splitContainer(sealed, fields);
+    const quint32 check = crc32Of(fields.data, crc32Of(",", crc32Of(fields.header)));
+    if (crc32Text(check).toLatin1() != fields.checkValue) formatError();
+
+    DecryptHeader.readHeader(QString::fromLatin1(fields.headerText));
+
+    // The data is decoded and decrypted in the container's own buffer: the header and the
+    // check value have been read, and the bytes never overtake the text being decoded.
+    QByteArray plain;
+    try {
+        const qsizetype n = detail::base64DecodeInto(fields.dataText, sealed.data());
+        sealed.truncate(n);
+        plain = m_aes.decrypt(std::move(sealed));
+    } catch (const Error&) {
+        m_result.clear();
+        passwordError();
+    }
+    if (crc32Text(plain) != DecryptHeader.plainCRC()) {
+        m_result.clear();
+        passwordError();
+    }
+    m_result = plain;
 }
 
 } // namespace quillon

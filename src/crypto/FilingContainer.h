@@ -1,30 +1,40 @@
 #pragma once
-// What the Verify command and the print dialog need of an encrypted filing: the test for a
-// plain filing and the decryption of an encrypted one into a working copy.
-#include "crypto/AESEncrypt.h"
-
-#include <QString>
+// FilingContainer: reads and writes the AES filing container, and the legacy form through
+// LegacyContainer.
+//
+// Container (ASCII text, no final line break): "AES," CRC-32 text of field 3 + "," +
+// field 4, ",", the sealed header (ContainerHeader), ",", Base64 of the data encrypted under PW.
+// Line breaks inside fields 2 to 4 are ignored on reading.
+#include "crypto/AesCipher.h"
+#include "crypto/ContainerHeader.h"
+#include "crypto/LegacyContainer.h"
 
 namespace quillon {
 
-// True when the file is a plain filing for the eight-digit BAN: its first field (the first
-// line up to its first "|" when that line has more than two "|", else the first 8
-// characters) is digits only and equals ban. A file that is not UTF-8 is plain when its
-// first 15 bytes are three digit runs (8, 3, 4) and the first equals ban. An empty or
-// unreadable file is not plain.
-bool IsPlainFilingFile(const QString& fileName, const QString& ban);
+class FilingContainer : public LegacyContainer {
+public:
+    // Always use the legacy form.
+    bool FixedCBC = false;
+    // When decrypting, fall back to the legacy form for input not starting with "AES".
+    bool AllowCBC = true;
 
-// Decrypts the encrypted filing FSource (AES container or legacy form) with the VAN and
-// writes the plain filing to FTmpSource. Any failure propagates as the error of the failing
-// step (AesError with the container's text, IoError for a file) and FTmpSource is then not
-// written. The VAN is never logged or put into a message.
-// The filing data module owns one TAESEncrypt with default properties and passes it here.
-void Decrypt001(TAESEncrypt& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan);
-// The same with a fresh component.
-void Decrypt001(const QString& FTmpSource, const QString& FSource, const QString& PWVan);
+    // The header written by the last encryption (its Tax, Id, certTp and extData are
+    // carried into the next one) and the one read by the last decryption.
+    ContainerHeader EncryptHeader;
+    ContainerHeader DecryptHeader;
 
-// The encrypting direction (command-line encrypt): seals the plain file FSource as an AES
-// container (or the legacy form when legacy is true) with the VAN into FDest.
-void Encrypt001(const QString& FDest, const QString& FSource, const QString& PWVan, bool legacy = false);
+    // True when the stream's first three bytes are "AES". The position is restored.
+    static bool checkAESHeader(QIODevice& Source);
+
+protected:
+    void doEncrypt(QIODevice& stream) override;
+    void doDecrypt(QIODevice& stream) override;
+
+private:
+    void encryptContainer(const QByteArray& plain);
+    void decryptContainer(QByteArray sealed);
+
+    AesCipher m_aes;
+};
 
 } // namespace quillon

@@ -10,10 +10,10 @@ namespace quillon {
 
 // One value against one named check; argument is the field's "range" ("low..high") or
 // "decdefinition" ("I.D") text. An unknown name never passes.
-bool CheckDataType(QStringView value, QStringView constraint, QStringView argument);
+bool checkDataType(QStringView value, QStringView constraint, QStringView argument);
 
 // The text after "媒體檔第<n>行的第<k>" for a failed check, or none for a check that has no
 // message ("INTEGER" and unknown names).
-std::optional<QString> DataTypeMessage(QStringView constraint, QStringView value, QStringView argument);
+std::optional<QString> dataTypeMessage(QStringView constraint, QStringView value, QStringView argument);
 
 } // namespace quillon

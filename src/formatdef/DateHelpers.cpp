@@ -6,20 +6,20 @@ namespace quillon {
 
 namespace {
 
-QString WithoutLeadingZeros(const QString& part) { return TrimChar(part, u'0', 2); }
+QString withoutLeadingZeros(const QString& part) { return trimChar(part, u'0', 2); }
 
-QString ZeroPadded(const QString& part, qsizetype width)
+QString zeroPadded(const QString& part, qsizetype width)
 {
-    return PadText(WithoutLeadingZeros(part), u"0", width, false, false);
+    return padText(withoutLeadingZeros(part), u"0", width, false, false);
 }
 
 // Replaces the longest of the tokens present (e.g. "YYY", then "YY", then "Y") by value
 // padded to that token's length.
-void ReplaceToken(QString& pattern, const QList<QString>& tokens, const QString& part)
+void replaceToken(QString& pattern, const QList<QString>& tokens, const QString& part)
 {
     for (const QString& token : tokens) {
         if (pattern.contains(token)) {
-            pattern.replace(token, ZeroPadded(part, token.size()));
+            pattern.replace(token, zeroPadded(part, token.size()));
             return;
         }
     }
@@ -27,7 +27,7 @@ void ReplaceToken(QString& pattern, const QList<QString>& tokens, const QString&
 
 } // namespace
 
-QString FormatROCDate(QStringView isROCDate, QStringView isDateFormat)
+QString formatROCDate(QStringView isROCDate, QStringView isDateFormat)
 {
     bool ok = false;
     const qlonglong number = isROCDate.toLongLong(&ok, 10);
@@ -39,9 +39,9 @@ QString FormatROCDate(QStringView isROCDate, QStringView isDateFormat)
 
     if (isDateFormat.isEmpty()) {
         QString out;
-        if (!WithoutLeadingZeros(y).isEmpty()) out += WithoutLeadingZeros(y) + QChar(u'年');
-        if (!WithoutLeadingZeros(m).isEmpty()) out += m + QChar(u'月');
-        if (!WithoutLeadingZeros(d).isEmpty()) out += d + QChar(u'日');
+        if (!withoutLeadingZeros(y).isEmpty()) out += withoutLeadingZeros(y) + QChar(u'年');
+        if (!withoutLeadingZeros(m).isEmpty()) out += m + QChar(u'月');
+        if (!withoutLeadingZeros(d).isEmpty()) out += d + QChar(u'日');
         return out;
     }
 
@@ -52,19 +52,19 @@ QString FormatROCDate(QStringView isROCDate, QStringView isDateFormat)
     } else if (pattern.contains(era) && !pattern.contains(before)) {
         pattern.replace(era, QStringLiteral("民國前"));
     }
-    ReplaceToken(pattern, {QStringLiteral("YYY"), QStringLiteral("YY"), QStringLiteral("Y")}, y);
-    ReplaceToken(pattern, {QStringLiteral("MM"), QStringLiteral("M")}, m);
-    ReplaceToken(pattern, {QStringLiteral("DD"), QStringLiteral("D")}, d);
+    replaceToken(pattern, {QStringLiteral("YYY"), QStringLiteral("YY"), QStringLiteral("Y")}, y);
+    replaceToken(pattern, {QStringLiteral("MM"), QStringLiteral("M")}, m);
+    replaceToken(pattern, {QStringLiteral("DD"), QStringLiteral("D")}, d);
     return pattern;
 }
 
-QString ROCDateOf(const QDate& day)
+QString rocDateOf(const QDate& day)
 {
     return QString::asprintf("%.03d%.02d%.02d", day.year() - 1911, day.month(), day.day());
 }
 
-QString TodayROCDate(const QDate& today) { return ROCDateOf(today); }
+QString todayROCDate(const QDate& today) { return rocDateOf(today); }
 
-QString TodayROCDate() { return ROCDateOf(QDate::currentDate()); }
+QString todayROCDate() { return rocDateOf(QDate::currentDate()); }
 
 } // namespace quillon

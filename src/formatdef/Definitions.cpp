@@ -9,7 +9,7 @@
 
 // Static libraries drop the resource initialiser unless someone refers to it; it has to be
 // named outside any namespace.
-static void InitDefinitionsResource()
+static void initDefinitionsResource()
 {
     Q_INIT_RESOURCE(formatdef_definitions);
 }
@@ -20,7 +20,7 @@ namespace {
 
 constexpr QStringView kResourceFolder = u":/definitions";
 
-QString ResourcePath(QStringView name)
+QString resourcePath(QStringView name)
 {
     const QStringList entries = QDir(kResourceFolder.toString()).entryList(QDir::Files);
     for (const QString& entry : entries)
@@ -31,7 +31,7 @@ QString ResourcePath(QStringView name)
 
 } // namespace
 
-std::optional<QJsonObject> ParseDefinitions(QByteArrayView bytes)
+std::optional<QJsonObject> parseDefinitions(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     QJsonParseError error{};
@@ -43,31 +43,31 @@ std::optional<QJsonObject> ParseDefinitions(QByteArrayView bytes)
     return document.object();
 }
 
-std::optional<QJsonObject> LoadDefinitionsFile(const QString& path)
+std::optional<QJsonObject> loadDefinitionsFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw IoError(QStringLiteral("無法開啟檔案：%1").arg(path));
-    return ParseDefinitions(file.readAll());
+    return parseDefinitions(file.readAll());
 }
 
-std::optional<QJsonObject> LoadDefinitionsResource(QStringView name)
+std::optional<QJsonObject> loadDefinitionsResource(QStringView name)
 {
-    static const bool registered = (InitDefinitionsResource(), true);
+    static const bool registered = (initDefinitionsResource(), true);
     (void)registered;
-    const QString path = ResourcePath(name);
+    const QString path = resourcePath(name);
     if (path.isEmpty()) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return ParseDefinitions(file.readAll());
+    return parseDefinitions(file.readAll());
 }
 
-const SharedDefinitions& EmbeddedDefinitions()
+const SharedDefinitions& embeddedDefinitions()
 {
     static const SharedDefinitions shared = [] {
         SharedDefinitions loaded;
         try {
-            loaded.document = LoadDefinitionsResource();
+            loaded.document = loadDefinitionsResource();
         } catch (const Error& e) {
             loaded.error = e.message();
         }

@@ -16,14 +16,14 @@ inline constexpr QStringView kDefinitionsResourceName = u"ORV_Def_114";
 
 // Parses document bytes (a UTF-8 byte-order mark is skipped). Text that does not parse gives
 // no document; a root that is not an object throws JsonError.
-std::optional<QJsonObject> ParseDefinitions(QByteArrayView bytes);
+std::optional<QJsonObject> parseDefinitions(QByteArrayView bytes);
 
 // As ParseDefinitions on the file's bytes; a file that cannot be read throws IoError.
-std::optional<QJsonObject> LoadDefinitionsFile(const QString& path);
+std::optional<QJsonObject> loadDefinitionsFile(const QString& path);
 
 // As ParseDefinitions on an embedded document, found by case-insensitive name; no document
 // when there is none of that name.
-std::optional<QJsonObject> LoadDefinitionsResource(QStringView name = kDefinitionsResourceName);
+std::optional<QJsonObject> loadDefinitionsResource(QStringView name = kDefinitionsResourceName);
 
 // The embedded document, loaded once for the whole program (safe from any thread).
 struct SharedDefinitions {
@@ -32,6 +32,6 @@ struct SharedDefinitions {
     // Null when the program holds no document.
     const QJsonObject* get() const { return document ? &*document : nullptr; }
 };
-const SharedDefinitions& EmbeddedDefinitions();
+const SharedDefinitions& embeddedDefinitions();
 
 } // namespace quillon

@@ -5,7 +5,7 @@ namespace quillon {
 namespace {
 
 // Reads a quoted field from the opening quote at pos; returns the position after it.
-qsizetype ReadQuoted(QStringView line, qsizetype pos, QString& out)
+qsizetype readQuoted(QStringView line, qsizetype pos, QString& out)
 {
     const qsizetype n = line.size();
     qsizetype i = pos + 1;
@@ -25,7 +25,7 @@ qsizetype ReadQuoted(QStringView line, qsizetype pos, QString& out)
 
 } // namespace
 
-const std::vector<QStringView>& FieldSplitter::Split(QStringView line)
+const std::vector<QStringView>& FieldSplitter::split(QStringView line)
 {
     m_fields.clear();
     m_unquoted.clear();
@@ -36,7 +36,7 @@ const std::vector<QStringView>& FieldSplitter::Split(QStringView line)
     while (i < n) {
         if (data[i] == u'"') {
             m_unquoted.emplace_back();
-            i = ReadQuoted(line, i, m_unquoted.back());
+            i = readQuoted(line, i, m_unquoted.back());
             m_fields.push_back(QStringView(m_unquoted.back()));
         } else {
             const qsizetype start = i;

@@ -13,7 +13,7 @@ class FieldSplitter {
 public:
     // The views stay valid until the next Split or until the line's text goes away. Quoted
     // fields are unescaped into storage of the splitter, so only they allocate.
-    const std::vector<QStringView>& Split(QStringView line);
+    const std::vector<QStringView>& split(QStringView line);
 
 private:
     std::vector<QStringView> m_fields;
@@ -22,8 +22,8 @@ private:
 
 // Calls onLine(number, line) for each line of text, numbered from 1; lines end at CR LF, LF
 // or CR, and a break at the very end makes no extra empty line.
-template <typename OnLine>
-void ForEachLine(QStringView text, OnLine&& onLine)
+template <typename LineHandler>
+void forEachLine(QStringView text, LineHandler&& onLine)
 {
     const char16_t* data = text.utf16();
     const qsizetype size = text.size();

@@ -40,11 +40,11 @@ struct CardRule {
     {
         FieldRule& rule = fields[k - 1];
         if (!rule.read) {
-            const QJsonObject def = MemberObject(definitions, QString::number(k));
-            rule.length = MemberInteger(def, u"length");
-            if (HasMember(def, u"range")) rule.argument = MemberString(def, u"range");
-            else if (HasMember(def, u"decdefinition")) rule.argument = MemberString(def, u"decdefinition");
-            if (HasMember(def, u"constraint")) rule.constraints = MemberStringArray(def, u"constraint");
+            const QJsonObject def = memberObject(definitions, QString::number(k));
+            rule.length = memberInteger(def, u"length");
+            if (hasMember(def, u"range")) rule.argument = memberString(def, u"range");
+            else if (hasMember(def, u"decdefinition")) rule.argument = memberString(def, u"decdefinition");
+            if (hasMember(def, u"constraint")) rule.constraints = memberStringArray(def, u"constraint");
             rule.read = true;
         }
         return rule;
@@ -58,7 +58,7 @@ struct TableRule {
     QStringList keys;
     std::vector<std::unique_ptr<CardRule>> cards; // parallel to keys, read on first use
 
-    qsizetype KeyIndex(QStringView key) const
+    qsizetype keyIndex(QStringView key) const
     {
         for (qsizetype i = 0; i < keys.size(); ++i)
             if (keys[i] == key) return i;
@@ -68,16 +68,16 @@ struct TableRule {
     // The line's card; null when the document has none for it.
     CardRule* Card(QStringView serial)
     {
-        qsizetype i = KeyIndex(serial);
+        qsizetype i = keyIndex(serial);
         if (i < 0 && withSerialNo) {
-            i = KeyIndex(u"serialNo");
-            if (i < 0) MemberObject(subTables, u"serialNo"); // throws: the generic card is missing
+            i = keyIndex(u"serialNo");
+            if (i < 0) memberObject(subTables, u"serialNo"); // throws: the generic card is missing
         }
         if (i < 0) return nullptr;
         if (!cards[i]) {
             auto card = std::make_unique<CardRule>();
-            card->definitions = MemberObject(MemberObject(subTables, keys[i]), u"definitions");
-            card->count = MemberCount(card->definitions);
+            card->definitions = memberObject(memberObject(subTables, keys[i]), u"definitions");
+            card->count = memberCount(card->definitions);
             card->fields.resize(card->count);
             cards[i] = std::move(card);
         }
@@ -89,19 +89,19 @@ struct TableRule {
 // other threads share nothing but the read-only document.
 class DocumentRules {
 public:
-    explicit DocumentRules(const QJsonObject& root) : m_tables(MemberObject(root, u"tableDefinitions")) {}
+    explicit DocumentRules(const QJsonObject& root) : m_tables(memberObject(root, u"tableDefinitions")) {}
 
-    TableRule* Table(QStringView code)
+    TableRule* table(QStringView code)
     {
         if (m_last && m_last->code == code) return m_last;
         for (const auto& t : m_read)
             if (t->code == code) return m_last = t.get();
-        if (!HasMember(m_tables, code)) return nullptr;
+        if (!hasMember(m_tables, code)) return nullptr;
         auto table = std::make_unique<TableRule>();
-        const QJsonObject entry = MemberObject(m_tables, code);
+        const QJsonObject entry = memberObject(m_tables, code);
         table->code = code.toString();
-        table->withSerialNo = MemberBool(entry, u"subTableWithSerialNo");
-        table->subTables = MemberObject(entry, u"subTables");
+        table->withSerialNo = memberBool(entry, u"subTableWithSerialNo");
+        table->subTables = memberObject(entry, u"subTables");
         table->keys = table->subTables.keys();
         table->cards.resize(table->keys.size());
         m_read.push_back(std::move(table));
@@ -121,21 +121,21 @@ public:
     {
     }
 
-    int Run(QStringView text, const QJsonObject& root)
+    int run(QStringView text, const QJsonObject& root)
     {
         try {
             DocumentRules rules(root);
             FieldSplitter splitter;
-            ForEachLine(text, [&](qsizetype n, QStringView line) { CheckLine(rules, n, splitter.Split(line)); });
+            forEachLine(text, [&](qsizetype n, QStringView line) { checkLine(rules, n, splitter.split(line)); });
         } catch (...) {
-            Settle();
+            settle();
             throw;
         }
-        return Settle();
+        return settle();
     }
 
     // A file that could not be read or decoded: the layout header alone is reported.
-    [[noreturn]] void FailReading(const QString& message)
+    [[noreturn]] void failReading(const QString& message)
     {
         m_layout.prepend(kLayoutHeader);
         Report(m_layout);
@@ -143,50 +143,50 @@ public:
     }
 
 private:
-    void CheckLine(DocumentRules& rules, qsizetype n, const std::vector<QStringView>& fields)
+    void checkLine(DocumentRules& rules, qsizetype n, const std::vector<QStringView>& fields)
     {
         if (fields.size() < 3) {
-            StructureError(QStringLiteral("第%1行, 表號, 流水號無此表定義").arg(n));
+            structureError(QStringLiteral("第%1行, 表號, 流水號無此表定義").arg(n));
             return;
         }
         QStringView table, serial;
-        SelectTable(fields, table, serial);
+        selectTable(fields, table, serial);
         if (!m_selector.isEmpty() && serial.size() != 7)
-            StructureError(Prefix(n, table, serial) + QStringLiteral(" 流水號位數不足"));
-        TableRule* tableRule = rules.Table(table);
+            structureError(prefix(n, table, serial) + QStringLiteral(" 流水號位數不足"));
+        TableRule* tableRule = rules.table(table);
         CardRule* card = tableRule ? tableRule->Card(serial) : nullptr;
         if (!card) {
-            StructureError(Prefix(n, table, serial) + QStringLiteral(" 無此表定義"));
+            structureError(prefix(n, table, serial) + QStringLiteral(" 無此表定義"));
             return;
         }
         const qsizetype count = qsizetype(fields.size());
         if (count != card->count) {
             m_structureClean = false;
             m_sizesClean = false;
-            m_layout.append(Prefix(n, table, serial) +
+            m_layout.append(prefix(n, table, serial) +
                             QStringLiteral(": 欄位個數為:%1, 與定義的%2個欄位相異").arg(count).arg(card->count));
             qCDebug(lcFormatCheck, "Line %lld: table count = %lldPIO count = %lld, Not Match",
                     qlonglong(n), qlonglong(card->count), qlonglong(count));
             return;
         }
-        if (m_checkFields) CheckFields(*card, n, table, serial, fields);
+        if (m_checkFields) checkFields(*card, n, table, serial, fields);
     }
 
-    void CheckFields(CardRule& card, qsizetype n, QStringView table, QStringView serial,
+    void checkFields(CardRule& card, qsizetype n, QStringView table, QStringView serial,
                      const std::vector<QStringView>& fields)
     {
         for (qsizetype k = 1; k <= card.count; ++k) {
             const FieldRule& rule = card.Field(k);
             const QStringView value = fields[k - 1];
             for (const QString& name : rule.constraints) {
-                if (CheckDataType(value, name, rule.argument)) continue;
-                if (auto message = DataTypeMessage(name, value, rule.argument))
+                if (checkDataType(value, name, rule.argument)) continue;
+                if (auto message = dataTypeMessage(name, value, rule.argument))
                     m_values.append(QStringLiteral("         媒體檔第%1行的第%2").arg(n).arg(k) + *message);
                 break;
             }
             if (value.size() > rule.length) {
                 m_sizesClean = false;
-                m_layout.append(Prefix(n, table, serial) +
+                m_layout.append(prefix(n, table, serial) +
                                 QStringLiteral("的第%1欄位長度為:%2, 比定義的長度%3長").arg(k).arg(value.size()).arg(rule.length));
                 qCDebug(lcFormatCheck, "  Field %lld is too long: def is %lld, data is %lld", qlonglong(k),
                         qlonglong(rule.length), qlonglong(value.size()));
@@ -194,7 +194,7 @@ private:
         }
     }
 
-    void SelectTable(const std::vector<QStringView>& fields, QStringView& table, QStringView& serial) const
+    void selectTable(const std::vector<QStringView>& fields, QStringView& table, QStringView& serial) const
     {
         if (m_selector.isEmpty()) {
             table = fields[1];
@@ -210,20 +210,20 @@ private:
         }
     }
 
-    static QString Prefix(qsizetype n, QStringView table, QStringView serial)
+    static QString prefix(qsizetype n, QStringView table, QStringView serial)
     {
         return QStringLiteral("第%1行, 表號: ").arg(n) + table.toString() + QStringLiteral(", 流水號: ") +
                serial.toString();
     }
 
-    void StructureError(const QString& message)
+    void structureError(const QString& message)
     {
         m_structureClean = false;
         m_layoutClean = false;
         m_layout.append(message);
     }
 
-    int Settle()
+    int settle()
     {
         m_layout.prepend(kLayoutHeader);
         if (!m_structureClean) {
@@ -233,15 +233,15 @@ private:
         if (!m_checkFields) return kFormatPassed;
         if (m_sizesClean) {
             if (m_values.isEmpty()) return kFormatPassed;
-            Report(Framed(m_values));
+            Report(framed(m_values));
             return kFormatValues;
         }
-        if (!m_values.isEmpty()) m_layout.append(Framed(m_values));
+        if (!m_values.isEmpty()) m_layout.append(framed(m_values));
         Report(m_layout);
         return kFormatTooLong;
     }
 
-    static QStringList Framed(const QStringList& values)
+    static QStringList framed(const QStringList& values)
     {
         QStringList framed;
         framed.reserve(values.size() + 2);
@@ -271,7 +271,7 @@ private:
 
 // Strict UTF-8: a byte-order mark at the start is dropped; any malformed or truncated
 // sequence gives no text.
-std::optional<QString> DecodeUtf8(QByteArrayView bytes)
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
@@ -279,31 +279,31 @@ std::optional<QString> DecodeUtf8(QByteArrayView bytes)
     return text;
 }
 
-QString NotUtf8Message(const QString& name)
+QString notUtf8Message(const QString& name)
 {
     if (name.isEmpty()) return QStringLiteral("檔案不是有效的 UTF-8 文字");
     return QStringLiteral("檔案不是有效的 UTF-8 文字：%1").arg(name);
 }
 
-int CheckText(const std::optional<QString>& text, const QString& name, const QJsonObject& root, bool checkFields,
+int checkText(const std::optional<QString>& text, const QString& name, const QJsonObject& root, bool checkFields,
               QStringView selector, const FormatErrorCallback& onError)
 {
     FormatCheckRun run(checkFields, selector, onError);
-    if (!text) run.FailReading(NotUtf8Message(name));
-    return run.Run(*text, root);
+    if (!text) run.failReading(notUtf8Message(name));
+    return run.run(*text, root);
 }
 
 } // namespace
 
-bool HasUTF8BOM(const QString& fileName)
+bool hasUTF8BOM(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.readAll();
-    return bytes.startsWith("\xEF\xBB\xBF") && DecodeUtf8(bytes).has_value();
+    return bytes.startsWith("\xEF\xBB\xBF") && decodeUtf8(bytes).has_value();
 }
 
-int CheckTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,
+int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,
                     QStringView tableSelector, const FormatErrorCallback& onError)
 {
     if (!definitions || !QFile::exists(fileName)) return kFormatPassed;
@@ -312,18 +312,18 @@ int CheckTextFormat(const QString& fileName, const QJsonObject* definitions, boo
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         FormatCheckRun run(checkFields, tableSelector, onError);
-        run.FailReading(QStringLiteral("無法讀取檔案：%1").arg(fileName));
+        run.failReading(QStringLiteral("無法讀取檔案：%1").arg(fileName));
     }
-    const std::optional<QString> text = DecodeUtf8(bytes);
+    const std::optional<QString> text = decodeUtf8(bytes);
     bytes = QByteArray(); // only the decoded text is needed from here on
-    return CheckText(text, fileName, *definitions, checkFields, tableSelector, onError);
+    return checkText(text, fileName, *definitions, checkFields, tableSelector, onError);
 }
 
-int CheckTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields,
+int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields,
                          QStringView tableSelector, const FormatErrorCallback& onError)
 {
     if (!definitions) return kFormatPassed;
-    return CheckText(DecodeUtf8(bytes), QString(), *definitions, checkFields, tableSelector, onError);
+    return checkText(decodeUtf8(bytes), QString(), *definitions, checkFields, tableSelector, onError);
 }
 
 } // namespace quillon

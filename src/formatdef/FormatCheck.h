@@ -31,17 +31,17 @@ using FormatErrorCallback = std::function<void(QObject* sender, const QString& t
 inline constexpr QStringView kC00Selector = u"C00";
 
 // True when the file exists, is valid UTF-8 and starts with EF BB BF.
-bool HasUTF8BOM(const QString& fileName);
+bool hasUTF8BOM(const QString& fileName);
 
 // Checks the file (missing file or no document: 0 at once). A document that lacks a member
 // the check needs throws JsonError, an unreadable file StreamError, a file that is not valid
 // UTF-8 StreamError; in each case the gathered list is still reported first.
 // Safe to run on several threads at once with the same document.
-int CheckTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,
+int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,
                     QStringView tableSelector, const FormatErrorCallback& onError = {});
 
 // The same check on the file's bytes already in memory.
-int CheckTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields,
+int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields,
                          QStringView tableSelector, const FormatErrorCallback& onError = {});
 
 } // namespace quillon

@@ -12,78 +12,78 @@ namespace {
 constexpr int kLetterCode[26] = {10, 11, 12, 13, 14, 15, 16, 17, 34, 18, 19, 20, 21,
                                  22, 35, 23, 24, 25, 26, 27, 28, 29, 32, 30, 31, 33};
 
-int DigitAt(QStringView t, qsizetype i) { return t[i].unicode() - u'0'; }
+int digitAt(QStringView t, qsizetype i) { return t[i].unicode() - u'0'; }
 
-QString AsciiUpper(QStringView t)
+QString asciiUpper(QStringView t)
 {
     QString out = t.toString();
     for (QChar& c : out)
-        if (IsAsciiLower(c)) c = QChar(char16_t(c.unicode() - u'a' + u'A'));
+        if (isAsciiLower(c)) c = QChar(char16_t(c.unicode() - u'a' + u'A'));
     return out;
 }
 
 } // namespace
 
-bool IsNationalIDFormat(QStringView text)
+bool isNationalIDFormat(QStringView text)
 {
     // The length is that of the trimmed text; the positions are read from the text itself.
-    if (SysTrimView(text).size() != 10) return false;
-    return IsAsciiUpper(text[0]) && IsAllDigits(text.mid(1, 9));
+    if (sysTrimView(text).size() != 10) return false;
+    return isAsciiUpper(text[0]) && isAllDigits(text.mid(1, 9));
 }
 
-bool IsNationalID(QStringView text)
+bool isNationalID(QStringView text)
 {
-    const QStringView t = SysTrimView(text);
-    if (!IsNationalIDFormat(t)) return false;
+    const QStringView t = sysTrimView(text);
+    if (!isNationalIDFormat(t)) return false;
     const int n = kLetterCode[t[0].unicode() - u'A'];
     int sum = n / 10 + (n % 10) * 9;
-    for (int i = 1; i <= 7; ++i) sum += DigitAt(t, i) * (9 - i);
-    sum += DigitAt(t, 8) + DigitAt(t, 9);
+    for (int i = 1; i <= 7; ++i) sum += digitAt(t, i) * (9 - i);
+    sum += digitAt(t, 8) + digitAt(t, 9);
     return sum % 10 == 0;
 }
 
-bool IsForeignIDFormat(QStringView text)
+bool isForeignIDFormat(QStringView text)
 {
-    const QString t = AsciiUpper(SysTrimView(text));
+    const QString t = asciiUpper(sysTrimView(text));
     if (t.size() != 10) return false;
-    if (IsNationalIDFormat(t)) return true;
+    if (isNationalIDFormat(t)) return true;
     const QStringView v(t);
-    if (IsAsciiUpper(v[0])) return IsUpperLetters(v.mid(0, 2)) && IsAllDigits(v.mid(2, 8));
-    return IsAllDigits(v.mid(0, 8)) && IsUpperLetters(v.mid(8, 2));
+    if (isAsciiUpper(v[0])) return isUpperLetters(v.mid(0, 2)) && isAllDigits(v.mid(2, 8));
+    return isAllDigits(v.mid(0, 8)) && isUpperLetters(v.mid(8, 2));
 }
 
-bool IsBAN(QStringView text)
+bool isBAN(QStringView text)
 {
-    const QStringView t = SysTrimView(text);
-    if (!IsEightDigits(t)) return false;
+    const QStringView t = sysTrimView(text);
+    if (!isEightDigits(t)) return false;
     static constexpr int kWeight[8] = {1, 2, 1, 2, 1, 2, 4, 1};
     int s = 0;
     for (int i = 0; i < 8; ++i) {
-        const int p = DigitAt(t, i) * kWeight[i];
+        const int p = digitAt(t, i) * kWeight[i];
         s += p / 10 + p % 10;
     }
     if (s % 5 == 0) return true;
     // 7 x 4 = 28 gives the digit sum 10, which may also count as 1.
-    return DigitAt(t, 6) == 7 && (s - 9) % 5 == 0;
+    return digitAt(t, 6) == 7 && (s - 9) % 5 == 0;
 }
 
-bool CheckIDByKind(QStringView text, bool emptyAllowed, qint64 kind)
+bool checkIDByKind(QStringView text, bool emptyAllowed, qint64 kind)
 {
-    const QStringView t = SysTrimView(text);
+    const QStringView t = sysTrimView(text);
     if (kind == 5 || kind == 6 || kind == 8) return false;
     if (kind < 0 || kind > 8 || kind == 3) return true;
     if (t.isEmpty()) return !emptyAllowed;
     switch (kind) {
-    case 0: return !IsNationalID(t);
-    case 1: return !IsNationalIDFormat(t);
-    case 2: return !IsForeignIDFormat(SysTrimRight(t));
-    case 4: return !IsBAN(t);
-    case 7: return !IsAlphaNumeric(SysTrimRight(t));
+    case 0: return !isNationalID(t);
+    case 1: return !isNationalIDFormat(t);
+    case 2: return !isForeignIDFormat(sysTrimRight(t));
+    case 4: return !isBAN(t);
+    case 7: return !isAlphaNumeric(sysTrimRight(t));
     default: return true;
     }
 }
 
-QString BanOfFileName(const QString& path)
+QString banOfFileName(const QString& path)
 {
     QString name = path;
     const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));

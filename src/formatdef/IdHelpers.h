@@ -7,18 +7,18 @@
 namespace quillon {
 
 // Trimmed text of ten characters: an upper-case letter and nine digits.
-bool IsNationalIDFormat(QStringView text);
+bool isNationalIDFormat(QStringView text);
 // National ID format and a valid check digit.
-bool IsNationalID(QStringView text);
+bool isNationalID(QStringView text);
 // Ten characters (letters in either case): a national ID layout, two letters and eight
 // digits, or eight digits and two letters.
-bool IsForeignIDFormat(QStringView text);
+bool isForeignIDFormat(QStringView text);
 // Eight digits with a valid weighted check (including the seventh-digit-7 rule).
-bool IsBAN(QStringView text);
+bool isBAN(QStringView text);
 // The BAN a filing's file name declares: the name without its folder, up to its first "."
 // (the whole name when it has none).
-QString BanOfFileName(const QString& path);
+QString banOfFileName(const QString& path);
 // True when the trimmed number is WRONG for its kind code (0..8; any other kind is wrong).
-bool CheckIDByKind(QStringView text, bool emptyAllowed, qint64 kind);
+bool checkIDByKind(QStringView text, bool emptyAllowed, qint64 kind);
 
 } // namespace quillon

@@ -11,7 +11,7 @@ namespace quillon {
 
 namespace {
 
-QString TypeName(QJsonValue::Type type)
+QString typeName(QJsonValue::Type type)
 {
     switch (type) {
     case QJsonValue::Null: return QStringLiteral("null");
@@ -25,63 +25,63 @@ QString TypeName(QJsonValue::Type type)
     return QStringLiteral("undefined");
 }
 
-[[noreturn]] void WrongType(QStringView key, const QString& found, const QString& wanted)
+[[noreturn]] void wrongType(QStringView key, const QString& found, const QString& wanted)
 {
     throw JsonError(QStringLiteral("JSON member \"%1\": cannot convert %2 to %3")
                         .arg(key.toString(), found, wanted));
 }
 
-QJsonValue Member(const QJsonObject& object, QStringView key, QJsonValue::Type wanted)
+QJsonValue member(const QJsonObject& object, QStringView key, QJsonValue::Type wanted)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
         throw JsonError(QStringLiteral("JSON member \"%1\" not found").arg(key.toString()));
-    if (value.type() != wanted) WrongType(key, TypeName(value.type()), TypeName(wanted));
+    if (value.type() != wanted) wrongType(key, typeName(value.type()), typeName(wanted));
     return value;
 }
 
 } // namespace
 
-bool HasMember(const QJsonObject& object, QStringView key) { return object.contains(key); }
+bool hasMember(const QJsonObject& object, QStringView key) { return object.contains(key); }
 
-QJsonObject MemberObject(const QJsonObject& object, QStringView key)
+QJsonObject memberObject(const QJsonObject& object, QStringView key)
 {
-    return Member(object, key, QJsonValue::Object).toObject();
+    return member(object, key, QJsonValue::Object).toObject();
 }
 
-bool MemberBool(const QJsonObject& object, QStringView key)
+bool memberBool(const QJsonObject& object, QStringView key)
 {
-    return Member(object, key, QJsonValue::Bool).toBool();
+    return member(object, key, QJsonValue::Bool).toBool();
 }
 
-qint64 MemberInteger(const QJsonObject& object, QStringView key)
+qint64 memberInteger(const QJsonObject& object, QStringView key)
 {
-    const QJsonValue value = Member(object, key, QJsonValue::Double);
+    const QJsonValue value = member(object, key, QJsonValue::Double);
     // A fraction or a number beyond 64 bits is no integer.
     const double d = value.toDouble();
     if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) >= 9.2e18)
-        WrongType(key, QStringLiteral("number"), QStringLiteral("integer"));
+        wrongType(key, QStringLiteral("number"), QStringLiteral("integer"));
     return value.toInteger(qint64(d));
 }
 
-QString MemberString(const QJsonObject& object, QStringView key)
+QString memberString(const QJsonObject& object, QStringView key)
 {
-    return Member(object, key, QJsonValue::String).toString();
+    return member(object, key, QJsonValue::String).toString();
 }
 
-QStringList MemberStringArray(const QJsonObject& object, QStringView key)
+QStringList memberStringArray(const QJsonObject& object, QStringView key)
 {
-    const QJsonArray array = Member(object, key, QJsonValue::Array).toArray();
+    const QJsonArray array = member(object, key, QJsonValue::Array).toArray();
     QStringList out;
     out.reserve(array.size());
     for (const QJsonValue& item : array) {
-        if (!item.isString()) WrongType(key, QStringLiteral("array of ") + TypeName(item.type()),
+        if (!item.isString()) wrongType(key, QStringLiteral("array of ") + typeName(item.type()),
                                         QStringLiteral("array of string"));
         out.append(item.toString());
     }
     return out;
 }
 
-qsizetype MemberCount(const QJsonObject& object) { return object.size(); }
+qsizetype memberCount(const QJsonObject& object) { return object.size(); }
 
 } // namespace quillon

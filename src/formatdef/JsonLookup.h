@@ -8,12 +8,12 @@
 
 namespace quillon {
 
-bool HasMember(const QJsonObject& object, QStringView key);
-QJsonObject MemberObject(const QJsonObject& object, QStringView key);
-bool MemberBool(const QJsonObject& object, QStringView key);
-qint64 MemberInteger(const QJsonObject& object, QStringView key);
-QString MemberString(const QJsonObject& object, QStringView key);
-QStringList MemberStringArray(const QJsonObject& object, QStringView key);
-qsizetype MemberCount(const QJsonObject& object);
+bool hasMember(const QJsonObject& object, QStringView key);
+QJsonObject memberObject(const QJsonObject& object, QStringView key);
+bool memberBool(const QJsonObject& object, QStringView key);
+qint64 memberInteger(const QJsonObject& object, QStringView key);
+QString memberString(const QJsonObject& object, QStringView key);
+QStringList memberStringArray(const QJsonObject& object, QStringView key);
+qsizetype memberCount(const QJsonObject& object);
 
 } // namespace quillon

@@ -6,7 +6,7 @@
 
 namespace quillon {
 
-QString TrimChar(QStringView isText, QChar icChar, int iiTag)
+QString trimChar(QStringView isText, QChar icChar, int iiTag)
 {
     QString text = isText.toString();
     if (iiTag == 1) text.remove(icChar);
@@ -18,7 +18,7 @@ QString TrimChar(QStringView isText, QChar icChar, int iiTag)
     return text.mid(b, e - b);
 }
 
-QString ReplaceTexts(QStringView isText, const ReplacePairs& pairs)
+QString replaceTexts(QStringView isText, const ReplacePairs& pairs)
 {
     QString text = isText.toString();
     for (const auto& [search, replacement] : pairs) {
@@ -28,7 +28,7 @@ QString ReplaceTexts(QStringView isText, const ReplacePairs& pairs)
     return text;
 }
 
-QString PadText(QStringView isText, QStringView isStr, qsizetype iiLen, bool ibRL, bool ibCutOff)
+QString padText(QStringView isText, QStringView isStr, qsizetype iiLen, bool ibRL, bool ibCutOff)
 {
     QString text = isText.toString();
     if (text.size() < iiLen) {
@@ -42,7 +42,7 @@ QString PadText(QStringView isText, QStringView isStr, qsizetype iiLen, bool ibR
     return ibRL ? text.left(keep) : text.right(keep);
 }
 
-QString PadLeftChar(QStringView text, qsizetype length, QChar character)
+QString padLeftChar(QStringView text, qsizetype length, QChar character)
 {
     if (text.size() >= length) return text.toString();
     QString out(length - text.size(), character);
@@ -50,48 +50,48 @@ QString PadLeftChar(QStringView text, qsizetype length, QChar character)
     return out;
 }
 
-QString ToFullWidthDigits(QStringView digits)
+QString toFullWidthDigits(QStringView digits)
 {
     QString out;
     out.reserve(digits.size());
     for (QChar c : digits) {
-        if (!IsAsciiDigit(c))
+        if (!isAsciiDigit(c))
             throw Error(QStringLiteral("'%1' is not a valid integer value").arg(digits.toString()));
         out += QChar(char16_t(0xFF10 + (c.unicode() - u'0')));
     }
     return out;
 }
 
-bool IsAllDigits(QStringView text)
+bool isAllDigits(QStringView text)
 {
     for (QChar c : text)
-        if (!IsAsciiDigit(c)) return false;
+        if (!isAsciiDigit(c)) return false;
     return true;
 }
 
-bool IsAllDigitsTrimmed(QStringView text) { return IsAllDigits(SysTrimView(text)); }
+bool isAllDigitsTrimmed(QStringView text) { return isAllDigits(sysTrimView(text)); }
 
-bool IsEightDigits(QStringView text)
+bool isEightDigits(QStringView text)
 {
-    const QStringView t = SysTrimView(text);
-    return t.size() == 8 && IsAllDigits(t);
+    const QStringView t = sysTrimView(text);
+    return t.size() == 8 && isAllDigits(t);
 }
 
-bool IsAlphaNumeric(QStringView text)
+bool isAlphaNumeric(QStringView text)
 {
     for (QChar c : text)
-        if (!IsAsciiDigit(c) && !IsAsciiUpper(c) && !IsAsciiLower(c)) return false;
+        if (!isAsciiDigit(c) && !isAsciiUpper(c) && !isAsciiLower(c)) return false;
     return true;
 }
 
-bool IsUpperLetters(QStringView text)
+bool isUpperLetters(QStringView text)
 {
     for (QChar c : text)
-        if (!IsAsciiUpper(c)) return false;
+        if (!isAsciiUpper(c)) return false;
     return true;
 }
 
-QList<QStringView> SplitTextLines(QStringView text)
+QList<QStringView> splitTextLines(QStringView text)
 {
     QList<QStringView> lines;
     qsizetype start = 0;

@@ -16,41 +16,41 @@ namespace quillon {
 
 // iiTag: 1 removes every icChar; an even tag trims icChar from the start; a multiple of 3
 // trims it from the end (so 2 left, 3 right, 6 and 0 both ends).
-QString TrimChar(QStringView isText, QChar icChar, int iiTag);
+QString trimChar(QStringView isText, QChar icChar, int iiTag);
 
 using ReplacePairs = QList<std::pair<QString, QString>>;
 // Each pair in order replaces every occurrence of its search text (case-sensitive, left to
 // right, no rescanning of what it inserted) in the result of the previous pair.
-QString ReplaceTexts(QStringView isText, const ReplacePairs& pairs);
+QString replaceTexts(QStringView isText, const ReplacePairs& pairs);
 
 // Pads with isStr at the end (ibRL true) or the start until at least iiLen characters; with
 // ibCutOff keeps the first (ibRL) or last iiLen characters. Throws std::invalid_argument
 // when padding is needed and isStr is empty.
-QString PadText(QStringView isText, QStringView isStr, qsizetype iiLen, bool ibRL, bool ibCutOff);
+QString padText(QStringView isText, QStringView isStr, qsizetype iiLen, bool ibRL, bool ibCutOff);
 
 // Prepends character until the text has length characters; longer texts are unchanged.
-QString PadLeftChar(QStringView text, qsizetype length, QChar character);
+QString padLeftChar(QStringView text, qsizetype length, QChar character);
 
 // "0".."9" become U+FF10..U+FF19; any other character throws quillon::Error.
-QString ToFullWidthDigits(QStringView digits);
+QString toFullWidthDigits(QStringView digits);
 
-inline bool IsAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
-inline bool IsAsciiUpper(QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; }
-inline bool IsAsciiLower(QChar c) { return c.unicode() >= u'a' && c.unicode() <= u'z'; }
+inline bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+inline bool isAsciiUpper(QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; }
+inline bool isAsciiLower(QChar c) { return c.unicode() >= u'a' && c.unicode() <= u'z'; }
 
 // Text lines as the system's string lists read them: split at CR LF, LF or a lone CR; a
 // final line break adds no empty line.
-QList<QStringView> SplitTextLines(QStringView text);
+QList<QStringView> splitTextLines(QStringView text);
 
 // Every character is 0..9 (an empty text passes).
-bool IsAllDigits(QStringView text);
+bool isAllDigits(QStringView text);
 // The same after the system trim of both ends.
-bool IsAllDigitsTrimmed(QStringView text);
+bool isAllDigitsTrimmed(QStringView text);
 // After the system trim: exactly eight characters, all digits.
-bool IsEightDigits(QStringView text);
+bool isEightDigits(QStringView text);
 // Every character is 0..9, A..Z or a..z (an empty text passes).
-bool IsAlphaNumeric(QStringView text);
+bool isAlphaNumeric(QStringView text);
 // Every character is A..Z (an empty text passes).
-bool IsUpperLetters(QStringView text);
+bool isUpperLetters(QStringView text);
 
 } // namespace quillon

@@ -26,7 +26,7 @@ private:
 
 } // namespace
 
-QByteArray ToAnsi(const QString& text)
+QByteArray toAnsi(const QString& text)
 {
     Iconv cd("CP950", "UTF-16LE");
     QByteArray out;
@@ -55,7 +55,7 @@ QByteArray ToAnsi(const QString& text)
     return out;
 }
 
-QString FromAnsi(const QByteArray& bytes)
+QString fromAnsi(const QByteArray& bytes)
 {
     Iconv cd("UTF-16LE", "CP950");
     if (!cd.ok()) return QString::fromLatin1(bytes);

@@ -7,7 +7,7 @@
 namespace quillon {
 
 // Characters CP950 cannot hold become "?".
-QByteArray ToAnsi(const QString& text);
-QString FromAnsi(const QByteArray& bytes);
+QByteArray toAnsi(const QString& text);
+QString fromAnsi(const QByteArray& bytes);
 
 } // namespace quillon

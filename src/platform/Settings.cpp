@@ -18,38 +18,38 @@ QString executableFolder()
 
 } // namespace
 
-Settings& Settings::Instance()
+Settings& Settings::instance()
 {
     static Settings settings;
     static std::once_flag loaded;
     std::call_once(loaded, [] {
         QString path = qEnvironmentVariable("QUILLON_SETTINGS");
         if (path.isEmpty()) path = executableFolder() + QStringLiteral("/Quillon.ini");
-        if (QFileInfo::exists(path)) settings.LoadIniFile(path);
+        if (QFileInfo::exists(path)) settings.loadIniFile(path);
     });
     return settings;
 }
 
-QString Settings::Value(const QString& key, const QString& builtIn) const
+QString Settings::value(const QString& key, const QString& builtIn) const
 {
     QReadLocker lock(&m_lock);
     auto it = m_values.constFind(key);
     return it == m_values.cend() ? builtIn : *it;
 }
 
-void Settings::Set(const QString& key, const QString& value)
+void Settings::set(const QString& key, const QString& value)
 {
     QWriteLocker lock(&m_lock);
     m_values.insert(key, value);
 }
 
-void Settings::Reset(const QString& key)
+void Settings::reset(const QString& key)
 {
     QWriteLocker lock(&m_lock);
     m_values.remove(key);
 }
 
-void Settings::LoadIniFile(const QString& path)
+void Settings::loadIniFile(const QString& path)
 {
     QSettings ini(path, QSettings::IniFormat);
     const QStringList keys = ini.allKeys();

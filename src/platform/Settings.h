@@ -12,17 +12,17 @@ namespace quillon {
 class Settings {
 public:
     // The process-wide settings; the INI file is read on first use.
-    static Settings& Instance();
+    static Settings& instance();
 
     // The overriding value of `key` ("Group/Name"), or `builtIn` when none is set.
-    QString Value(const QString& key, const QString& builtIn) const;
+    QString value(const QString& key, const QString& builtIn) const;
 
     // Overrides one value for this process (tests, command-line options).
-    void Set(const QString& key, const QString& value);
-    void Reset(const QString& key);
+    void set(const QString& key, const QString& value);
+    void reset(const QString& key);
 
     // Reads every key of an INI file as an override.
-    void LoadIniFile(const QString& path);
+    void loadIniFile(const QString& path);
 
 private:
     Settings() = default;
@@ -30,7 +30,7 @@ private:
     QHash<QString, QString> m_values;
 };
 
-// Convenience for the defaults headers: `inline QString HeaderPassword() { return SettingValue("Crypto/HeaderPassword", "..."); }`
-inline QString SettingValue(const QString& key, const QString& builtIn) { return Settings::Instance().Value(key, builtIn); }
+// Convenience for the defaults headers: `inline QString headerPassword() { return settingValue("Crypto/HeaderPassword", "..."); }`
+inline QString settingValue(const QString& key, const QString& builtIn) { return Settings::instance().value(key, builtIn); }
 
 } // namespace quillon

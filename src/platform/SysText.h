@@ -8,21 +8,21 @@ namespace quillon {
 
 inline bool isSysBlank(QChar c) { return c.unicode() <= 0x20; }
 
-inline QStringView SysTrimView(QStringView s)
+inline QStringView sysTrimView(QStringView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && isSysBlank(s[b])) ++b;
     while (e > b && isSysBlank(s[e - 1])) --e;
     return s.mid(b, e - b);
 }
-inline QString SysTrim(QStringView s) { return SysTrimView(s).toString(); }
-inline QString SysTrimLeft(QStringView s)
+inline QString sysTrim(QStringView s) { return sysTrimView(s).toString(); }
+inline QString sysTrimLeft(QStringView s)
 {
     qsizetype b = 0;
     while (b < s.size() && isSysBlank(s[b])) ++b;
     return s.mid(b).toString();
 }
-inline QString SysTrimRight(QStringView s)
+inline QString sysTrimRight(QStringView s)
 {
     qsizetype e = s.size();
     while (e > 0 && isSysBlank(s[e - 1])) --e;

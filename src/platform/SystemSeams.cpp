@@ -8,16 +8,16 @@
 
 namespace quillon {
 
-QDateTime SystemClock::Now() { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() { return QDateTime::currentDateTime(); }
 
-qint64 SystemClock::TickCount()
+qint64 SystemClock::tickCount()
 {
     QElapsedTimer timer;
     timer.start();
     return timer.msecsSinceReference();
 }
 
-bool ProcessShell::Open(const QString& fileOrAddress)
+bool ProcessShell::open(const QString& fileOrAddress)
 {
 #if defined(Q_OS_WIN)
     return QProcess::startDetached(QStringLiteral("explorer"), {fileOrAddress});
@@ -28,7 +28,7 @@ bool ProcessShell::Open(const QString& fileOrAddress)
 #endif
 }
 
-bool ProcessShell::StartProgram(const QString& program, const QStringList& arguments)
+bool ProcessShell::startProgram(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
 }
@@ -55,14 +55,14 @@ std::unique_ptr<QSettings> open(const QString& iniPath)
 
 } // namespace
 
-bool QSettingsStore::KeyExists(const QString& key)
+bool SystemSettingsStore::keyExists(const QString& key)
 {
     auto s = open(m_iniPath);
     s->beginGroup(groupOf(key));
     return !s->childKeys().isEmpty() || !s->childGroups().isEmpty();
 }
 
-std::optional<QString> QSettingsStore::ReadString(const QString& key, const QString& name)
+std::optional<QString> SystemSettingsStore::readString(const QString& key, const QString& name)
 {
     auto s = open(m_iniPath);
     s->beginGroup(groupOf(key));
@@ -70,7 +70,7 @@ std::optional<QString> QSettingsStore::ReadString(const QString& key, const QStr
     return s->value(name).toString();
 }
 
-void QSettingsStore::WriteString(const QString& key, const QString& name, const QString& value)
+void SystemSettingsStore::writeString(const QString& key, const QString& name, const QString& value)
 {
     auto s = open(m_iniPath);
     s->beginGroup(groupOf(key));

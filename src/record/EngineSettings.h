@@ -6,37 +6,37 @@ namespace quillon {
 
 // How stored records are encoded: UTF-8 text cut by characters, or text in the system's
 // ANSI code page cut by bytes. The filing files always use tmUTF8.
-enum TTextMode { tmUTF8, tmANSI };
+enum EngineTextMode { tmUTF8, tmANSI };
 
 // What ends a line of a structured file. lbCRLF (the default) ends a line at CR LF, at a
 // lone LF and at a lone CR; lbLF only at LF (a CR before it stays in the line).
-enum TLineBreakMode { lbCRLF, lbLF };
+enum LineBreak { lbCRLF, lbLF };
 
 // Process-wide and shared by every record type and structured file. The program never
 // changes them; they are atomic so that loads on other threads may read them meanwhile.
-TTextMode TextMode();
-void SetTextMode(TTextMode mode);
+EngineTextMode textMode();
+void setTextMode(EngineTextMode mode);
 
-TLineBreakMode LineBreakMode();
-void SetLineBreakMode(TLineBreakMode mode);
+LineBreak lineBreakMode();
+void setLineBreakMode(LineBreak mode);
 
 // A line is delimited when it is valid UTF-8 and holds more than two "|".
-bool IsDelimitedLine(QByteArrayView line);
+bool isDelimitedLine(QByteArrayView line);
 
-// The delimited test of one load: the first record stored after MarkPending(), by whichever
+// The delimited test of one load: the first record stored after markPending(), by whichever
 // record type takes part in the load, decides it and later stores reuse the answer. A
 // structured file keeps one for the lines it offers (Execute marks it pending); a record
 // type keeps one for the rows of its definition text and the lines stored into it directly.
 // Each belongs to its owner, so loads on different threads never share one.
 class DelimitedTest {
 public:
-    void MarkPending() { m_pending = true; }
-    bool Pending() const { return m_pending; }
+    void markPending() { m_pending = true; }
+    bool pending() const { return m_pending; }
     // The answer for the load; decides it with `line` when it is still pending.
-    bool Decide(QByteArrayView line)
+    bool decide(QByteArrayView line)
     {
         if (m_pending) {
-            m_delimited = IsDelimitedLine(line);
+            m_delimited = isDelimitedLine(line);
             m_pending = false;
         }
         return m_delimited;

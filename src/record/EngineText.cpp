@@ -11,7 +11,7 @@
 namespace quillon::engine {
 
 namespace {
-int HexValue(char16_t u)
+int hexValue(char16_t u)
 {
     if (u >= '0' && u <= '9') return u - '0';
     if (u >= 'a' && u <= 'f') return u - 'a' + 10;
@@ -19,26 +19,26 @@ int HexValue(char16_t u)
     return -1;
 }
 
-inline char16_t Unit(QStringView s, qsizetype i) { return s[i].unicode(); }
-inline char16_t Unit(QByteArrayView s, qsizetype i) { return static_cast<unsigned char>(s[i]); }
+inline char16_t unit(QStringView s, qsizetype i) { return s[i].unicode(); }
+inline char16_t unit(QByteArrayView s, qsizetype i) { return static_cast<unsigned char>(s[i]); }
 
 template <typename View>
-IntegerText ReadIntegerOf(View s)
+IntegerText readIntegerOf(View s)
 {
     IntegerText r;
     qsizetype i = 0;
     const qsizetype n = s.size();
-    while (i < n && Unit(s, i) == u' ') ++i;
+    while (i < n && unit(s, i) == u' ') ++i;
     bool negative = false;
-    if (i < n && (Unit(s, i) == u'+' || Unit(s, i) == u'-')) {
-        negative = Unit(s, i) == u'-';
+    if (i < n && (unit(s, i) == u'+' || unit(s, i) == u'-')) {
+        negative = unit(s, i) == u'-';
         ++i;
     }
     bool hex = false;
-    if (i < n && Unit(s, i) == u'$') {
+    if (i < n && unit(s, i) == u'$') {
         hex = true;
         ++i;
-    } else if (i + 1 < n && Unit(s, i) == u'0' && (Unit(s, i + 1) == u'x' || Unit(s, i + 1) == u'X')) {
+    } else if (i + 1 < n && unit(s, i) == u'0' && (unit(s, i + 1) == u'x' || unit(s, i + 1) == u'X')) {
         hex = true;
         i += 2;
     }
@@ -49,7 +49,7 @@ IntegerText ReadIntegerOf(View s)
     if (!hex) {
         const qsizetype quick = std::min(n, i + 18);
         while (i < quick) {
-            const char16_t u = Unit(s, i);
+            const char16_t u = unit(s, i);
             if (u < '0' || u > '9') break;
             acc = acc * 10 + quint64(u - '0');
             ++digits;
@@ -59,8 +59,8 @@ IntegerText ReadIntegerOf(View s)
     const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
                                    : quint64(std::numeric_limits<qint64>::max());
     for (; i < n; ++i) {
-        const char16_t u = Unit(s, i);
-        const int d = hex ? HexValue(u) : ((u >= '0' && u <= '9') ? u - '0' : -1);
+        const char16_t u = unit(s, i);
+        const int d = hex ? hexValue(u) : ((u >= '0' && u <= '9') ? u - '0' : -1);
         if (d < 0) break;
         if (hex) {
             if (acc > (std::numeric_limits<quint64>::max() >> 4)) { overflow = true; break; }
@@ -84,14 +84,14 @@ IntegerText ReadIntegerOf(View s)
 }
 } // namespace
 
-IntegerText ReadInteger(QStringView s) { return ReadIntegerOf(s); }
-IntegerText ReadInteger(QByteArrayView s) { return ReadIntegerOf(s); }
+IntegerText readInteger(QStringView s) { return readIntegerOf(s); }
+IntegerText readInteger(QByteArrayView s) { return readIntegerOf(s); }
 
 namespace {
 constexpr quint64 kHigh = 0x8080808080808080ULL;
 constexpr quint64 kLow = 0x0101010101010101ULL;
 
-quint64 Load8(const char* p)
+quint64 load8(const char* p)
 {
     quint64 w;
     std::memcpy(&w, p, 8);
@@ -99,14 +99,14 @@ quint64 Load8(const char* p)
 }
 } // namespace
 
-qsizetype Utf16Units(QByteArrayView b)
+qsizetype utf16Units(QByteArrayView b)
 {
     const char* p = b.data();
     const qsizetype n = b.size();
     qsizetype units = 0;
     qsizetype k = 0;
     for (; k + 8 <= n; k += 8) {
-        const quint64 w = Load8(p + k);
+        const quint64 w = load8(p + k);
         if (!(w & kHigh)) {
             units += 8;
             continue;
@@ -123,19 +123,19 @@ qsizetype Utf16Units(QByteArrayView b)
     return units;
 }
 
-bool IsAscii(QByteArrayView b)
+bool isAscii(QByteArrayView b)
 {
     const char* p = b.data();
     const qsizetype n = b.size();
     quint64 acc = 0;
     qsizetype k = 0;
-    for (; k + 8 <= n; k += 8) acc |= Load8(p + k);
+    for (; k + 8 <= n; k += 8) acc |= load8(p + k);
     unsigned char tail = 0;
     for (; k < n; ++k) tail |= static_cast<unsigned char>(p[k]);
     return !(acc & kHigh) && !(tail & 0x80);
 }
 
-qsizetype FindBars(QByteArrayView line, qsizetype* positions, qsizetype max)
+qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max)
 {
     const char* p = line.data();
     const qsizetype n = line.size();
@@ -143,7 +143,7 @@ qsizetype FindBars(QByteArrayView line, qsizetype* positions, qsizetype max)
     qsizetype k = 0;
     constexpr quint64 bars = kLow * quint64('|');
     for (; k + 8 <= n && found < max; k += 8) {
-        const quint64 x = Load8(p + k) ^ bars;
+        const quint64 x = load8(p + k) ^ bars;
         quint64 zero = (x - kLow) & ~x & kHigh; // a high bit for each zero byte (and maybe above one)
         while (zero && found < max) {
             const int byte = std::countr_zero(zero) / 8;
@@ -157,7 +157,7 @@ qsizetype FindBars(QByteArrayView line, qsizetype* positions, qsizetype max)
     return found;
 }
 
-NonAsciiSpan FindNonAscii(QByteArrayView b)
+NonAsciiSpan findNonAscii(QByteArrayView b)
 {
     const char* p = b.data();
     const qsizetype n = b.size();
@@ -172,7 +172,7 @@ NonAsciiSpan FindNonAscii(QByteArrayView b)
     }
 #endif
     for (; k + 8 <= n; k += 8) {
-        const quint64 high = Load8(p + k) & kHigh;
+        const quint64 high = load8(p + k) & kHigh;
         if (!high) continue;
         if (span.last < 0) span.first = k + std::countr_zero(high) / 8;
         span.last = k + (63 - std::countl_zero(high)) / 8;
@@ -186,7 +186,7 @@ NonAsciiSpan FindNonAscii(QByteArrayView b)
     return span;
 }
 
-qsizetype ScanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer)
+qsizetype scanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer)
 {
     const char* p = line.data();
     const qsizetype n = line.size();
@@ -220,10 +220,10 @@ qsizetype ScanValues(QByteArrayView line, qsizetype* positions, const qint32* wi
 }
 
 namespace {
-inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+inline bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 } // namespace
 
-bool IsValidUtf8(QByteArrayView b)
+bool isValidUtf8(QByteArrayView b)
 {
     // Two- and three-byte sequences that are valid by every reading are checked here; the
     // rest (four-byte sequences, the EF block with its noncharacters) by Qt.
@@ -235,10 +235,10 @@ bool IsValidUtf8(QByteArrayView b)
         if (c < 0x80) {
             ++k;
         } else if (c >= 0xC2 && c <= 0xDF) {
-            if (k + 1 >= n || !IsContinuation(p[k + 1])) return false;
+            if (k + 1 >= n || !isContinuation(p[k + 1])) return false;
             k += 2;
         } else if (c >= 0xE0 && c <= 0xEE) {
-            if (k + 2 >= n || !IsContinuation(p[k + 1]) || !IsContinuation(p[k + 2])) return false;
+            if (k + 2 >= n || !isContinuation(p[k + 1]) || !isContinuation(p[k + 2])) return false;
             if (c == 0xE0 && p[k + 1] < 0xA0) return false; // overlong
             if (c == 0xED && p[k + 1] > 0x9F) return false; // surrogate
             k += 3;
@@ -249,14 +249,14 @@ bool IsValidUtf8(QByteArrayView b)
     return true;
 }
 
-qsizetype AdvanceUnits(QByteArrayView b, qsizetype from, qsizetype units)
+qsizetype advanceUnits(QByteArrayView b, qsizetype from, qsizetype units)
 {
     const char* p = b.data();
     const qsizetype n = b.size();
     qsizetype pos = from;
     while (units > 0 && pos < n) {
         // Runs of ASCII (the blanks of padded values) eight at a time.
-        if (units >= 8 && pos + 8 <= n && !(Load8(p + pos) & kHigh)) {
+        if (units >= 8 && pos + 8 <= n && !(load8(p + pos) & kHigh)) {
             pos += 8;
             units -= 8;
             continue;
@@ -275,7 +275,7 @@ qsizetype AdvanceUnits(QByteArrayView b, qsizetype from, qsizetype units)
     return pos > n ? n : pos;
 }
 
-QString FormatMessage(QStringView format, std::initializer_list<QString> args)
+QString formatMessage(QStringView format, std::initializer_list<QString> args)
 {
     QString out;
     out.reserve(format.size() + 32);
@@ -292,7 +292,7 @@ QString FormatMessage(QStringView format, std::initializer_list<QString> args)
     return out;
 }
 
-QString AsciiUpper(QStringView text)
+QString asciiUpper(QStringView text)
 {
     QString out = text.toString();
     for (QChar& c : out) {

@@ -16,30 +16,30 @@ struct IntegerText {
     qint64 value = 0;
     bool whole = false;
 };
-IntegerText ReadInteger(QStringView text);
+IntegerText readInteger(QStringView text);
 // The same over bytes; over UTF-8 it reads as over the decoded text (every character that
 // can take part is ASCII).
-IntegerText ReadInteger(QByteArrayView text);
+IntegerText readInteger(QByteArrayView text);
 
 // UTF-16 code units of the characters in valid UTF-8 bytes (eight bytes at a time).
-qsizetype Utf16Units(QByteArrayView utf8);
+qsizetype utf16Units(QByteArrayView utf8);
 
 // Whether all bytes are ASCII.
-bool IsAscii(QByteArrayView bytes);
+bool isAscii(QByteArrayView bytes);
 
 // Byte offset reached from `from` after `units` UTF-16 units. Never splits a character:
 // a character needing more units than remain is left for the next piece. Stops at the end.
-qsizetype AdvanceUnits(QByteArrayView utf8, qsizetype from, qsizetype units);
+qsizetype advanceUnits(QByteArrayView utf8, qsizetype from, qsizetype units);
 
 // Positions of the first `max` "|" in `line`; returns how many were found.
-qsizetype FindBars(QByteArrayView line, qsizetype* positions, qsizetype max);
+qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max);
 
 // The first `max` bars of `line` in one pass; `longer` tells whether some value (up to a bar,
 // or the rest of the line after the last one found) has more bytes than widths[value].
-qsizetype ScanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer);
+qsizetype scanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer);
 
 // Whether the bytes are valid UTF-8 (the same answer as QByteArrayView::isValidUtf8).
-bool IsValidUtf8(QByteArrayView bytes);
+bool isValidUtf8(QByteArrayView bytes);
 
 // The span [first, last] holding every non-ASCII byte; first > last when there is none.
 struct NonAsciiSpan {
@@ -47,12 +47,12 @@ struct NonAsciiSpan {
     qsizetype last = -1;
     bool touches(qsizetype from, qsizetype to) const { return from <= last && to > first; }
 };
-NonAsciiSpan FindNonAscii(QByteArrayView bytes);
+NonAsciiSpan findNonAscii(QByteArrayView bytes);
 
 // Fills "%s" and "%d" in order; the arguments are not scanned again.
-QString FormatMessage(QStringView format, std::initializer_list<QString> args);
+QString formatMessage(QStringView format, std::initializer_list<QString> args);
 
 // Upper-cases ASCII letters only.
-QString AsciiUpper(QStringView text);
+QString asciiUpper(QStringView text);
 
 } // namespace quillon::engine

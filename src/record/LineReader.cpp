@@ -21,7 +21,7 @@ bool LineReader::open(const QString& path)
     if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw StreamError(engine::FormatMessage(u"無法開啟檔案:%s", {path}));
+        throw StreamError(engine::formatMessage(u"無法開啟檔案:%s", {path}));
     m_size = m_file.size();
     m_open = true;
     // A small file gets a small buffer: zeroing a whole block for a few lines would cost more
@@ -76,7 +76,7 @@ QByteArrayView LineReader::take(qsizetype length, qsizetype consumed)
     return line;
 }
 
-QByteArrayView LineReader::readLine(TLineBreakMode mode)
+QByteArrayView LineReader::readLine(LineBreak mode)
 {
     qsizetype crOff = 0; // no CR in the first crOff bytes of the line
     for (;;) {

@@ -21,7 +21,7 @@ public:
     // The position reached the size the file had when it was opened.
     bool atEnd() const { return !isOpen() || m_pos >= m_size; }
 
-    QByteArrayView readLine(TLineBreakMode mode);
+    QByteArrayView readLine(LineBreak mode);
     // The next `size` bytes (fewer at the end); size < 1 reads the rest of the file.
     QByteArrayView readFixed(qsizetype size);
 

@@ -20,7 +20,7 @@ constexpr qsizetype kMaxChunk = qsizetype(1) << 25;
 constexpr qsizetype kMapped = qsizetype(1) << 20;
 constexpr qsizetype kPopulateStep = qsizetype(1) << 20;
 
-bool Mapped(qsizetype capacity)
+bool mapped(qsizetype capacity)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     return capacity >= kMapped;
@@ -32,10 +32,10 @@ bool Mapped(qsizetype capacity)
 
 // Large chunks are mapped and their pages filled in a megabyte at a time as the chunk
 // fills (one call instead of a page fault per 4 KiB while a big file is loaded).
-char* AllocateChunk(qsizetype capacity)
+char* allocateChunk(qsizetype capacity)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    if (Mapped(capacity)) {
+    if (mapped(capacity)) {
         void* p = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         return static_cast<char*>(p);
@@ -46,10 +46,10 @@ char* AllocateChunk(qsizetype capacity)
     return static_cast<char*>(p);
 }
 
-void FreeChunk(char* data, qsizetype capacity)
+void freeChunk(char* data, qsizetype capacity)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    if (Mapped(capacity)) {
+    if (mapped(capacity)) {
         munmap(data, size_t(capacity));
         return;
     }
@@ -58,11 +58,11 @@ void FreeChunk(char* data, qsizetype capacity)
 }
 
 // Makes sure [0, needed) of a chunk is filled in; `populated` tracks how far it is.
-void Populate(char* data, qsizetype capacity, qsizetype& populated, qsizetype needed)
+void populate(char* data, qsizetype capacity, qsizetype& populated, qsizetype needed)
 {
     if (needed <= populated) return;
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    if (Mapped(capacity)) {
+    if (mapped(capacity)) {
         const qsizetype to = std::min(capacity, std::max(needed, populated + kPopulateStep));
         // Without the advice (older systems) the pages come with faults as usual.
         madvise(data + populated, size_t(to - populated), MADV_POPULATE_WRITE);
@@ -83,11 +83,11 @@ void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
         // Chunks grow with the store, so a small record type stays small.
         qsizetype capacity = std::clamp(m_allocated, kMinChunk, kMaxChunk);
         if (capacity < size) capacity = size;
-        m_chunks.push_back({AllocateChunk(capacity), capacity, 0, 0});
+        m_chunks.push_back({allocateChunk(capacity), capacity, 0, 0});
         m_allocated += capacity;
     }
     Chunk& c = m_chunks.back();
-    Populate(c.data, c.capacity, c.populated, c.used + size);
+    populate(c.data, c.capacity, c.populated, c.used + size);
     char* out = c.data + c.used;
     if (size) std::memcpy(out, bytes.data(), size_t(size));
     c.used += size;
@@ -96,11 +96,11 @@ void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
     if (size_t(b) == m_blocks.size()) {
         if (m_count == std::numeric_limits<int>::max()) throw std::length_error("too many records");
         const qsizetype bytes = qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b);
-        m_blocks.push_back(reinterpret_cast<Entry*>(AllocateChunk(bytes)));
+        m_blocks.push_back(reinterpret_cast<Entry*>(allocateChunk(bytes)));
         m_blockPopulated = 0;
     }
     const quint32 slot = j - (quint32(kFirstBlock) << b);
-    Populate(reinterpret_cast<char*>(m_blocks[size_t(b)]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b),
+    populate(reinterpret_cast<char*>(m_blocks[size_t(b)]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b),
              m_blockPopulated, qsizetype(sizeof(Entry)) * (slot + 1));
     m_blocks[size_t(b)][slot] = {out, quint32(size) | (quint32(flags) << kFlagShift),
                                                              qint32(lineNo)};
@@ -110,11 +110,11 @@ void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
 void RecordStore::clear()
 {
     for (size_t b = 0; b < m_blocks.size(); ++b)
-        FreeChunk(reinterpret_cast<char*>(m_blocks[b]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b));
+        freeChunk(reinterpret_cast<char*>(m_blocks[b]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b));
     m_blocks.clear();
     m_blockPopulated = 0;
     m_count = 0;
-    for (Chunk& c : m_chunks) FreeChunk(c.data, c.capacity);
+    for (Chunk& c : m_chunks) freeChunk(c.data, c.capacity);
     m_chunks.clear();
     m_allocated = 0;
 }

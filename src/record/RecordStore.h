@@ -11,7 +11,7 @@ namespace quillon {
 
 class RecordStore {
 public:
-    // How a record was stored (see TStructRecord).
+    // How a record was stored (see RecordType).
     enum Flags : unsigned {
         kPlain = 0,         // the record's bytes as they are
         kDelimitedLine = 1, // the "|"-delimited line; values are padded when read

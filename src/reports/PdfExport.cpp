@@ -3,10 +3,10 @@
 #include "platform/Error.h"
 #include "reports/PdfExportDocument.h"
 #include "reports/ReportEngine.h"
-#include "startup/Folders.h"
-#include "startup/SharedSettings.h"
-#include "startup/StandardBoxes.h"
-#include "startup/TaxCom.h"
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
+#include "environment/StandardBoxes.h"
+#include "environment/CommonServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,40 +17,40 @@ namespace quillon {
 
 namespace {
 
-QString LockedFileText(const QString& fileName)
+QString lockedFileText(const QString& fileName)
 {
     return QStringLiteral("無法存取以下這個檔案:\n") + fileName +
            QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。");
 }
 
 // Deletes the target; while it stays, asks the user to close it. False when the user gave up.
-bool RemoveTarget(const QString& fileName, MessageBoxes* boxes)
+bool removeTarget(const QString& fileName, MessageBoxes* boxes)
 {
     for (;;) {
         QFile::remove(fileName);
         if (!QFileInfo::exists(fileName)) return true;
-        if (!boxes || !boxes->AskOKCancel(LockedFileText(fileName))) break;
+        if (!boxes || !boxes->askOKCancel(lockedFileText(fileName))) break;
     }
     return !QFileInfo::exists(fileName);
 }
 
-QString ImageFolder(const PdfExportEnvironment& env)
+QString imageFolder(const PdfExportEnvironment& env)
 {
     QString working = env.workingFolder;
-    if (working.isEmpty()) working = Shared().workingFolder;
-    if (working.isEmpty()) working = Folders().WorkingFolder();
-    return WithTrailingSeparator(working) + ProductCode() + QStringLiteral("PDF/");
+    if (working.isEmpty()) working = shared().workingFolder;
+    if (working.isEmpty()) working = folders().workingFolder();
+    return withTrailingSeparator(working) + productCode() + QStringLiteral("PDF/");
 }
 
 // testPDF_000012: report 0, page 12.
-QString ImageBaseName(const QString& folder, int report, int page)
+QString imageBaseName(const QString& folder, int report, int page)
 {
     return folder + QStringLiteral("testPDF_000") + QString::number(report) + QString::number(page);
 }
 
 // The same picture in 8-bit grey when it holds no colour (a third of the data, nothing lost);
 // a null image otherwise.
-QImage GreyIfColourless(const QImage& image)
+QImage greyIfColourless(const QImage& image)
 {
     QImage grey(image.size(), QImage::Format_Grayscale8);
     for (int y = 0; y < image.height(); ++y) {
@@ -66,36 +66,36 @@ QImage GreyIfColourless(const QImage& image)
 }
 
 // The page at three times its screen size in a 32-bit image, saved as PNG.
-QString RenderPageImage(const ReportPageStore& pages, int index, const QString& baseName)
+QString renderPageImage(const ReportPageStore& pages, int index, const QString& baseName)
 {
-    const QSize size = pages.ScreenSize() * 3;
+    const QSize size = pages.screenSize() * 3;
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) throw Error(QStringLiteral("out of memory for a page image"));
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        DrawReportPage(painter, pages, index, QRectF(QPointF(0, 0), QSizeF(size)));
+        drawReportPage(painter, pages, index, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     const QString png = baseName + QStringLiteral(".png");
-    const QImage grey = GreyIfColourless(image);
+    const QImage grey = greyIfColourless(image);
     if (!(grey.isNull() ? image : grey).save(png, "PNG")) throw Error(QStringLiteral("無法儲存圖檔:") + png);
     return png;
 }
 
-void ReportUndeletableDefault(const PdfExportEnvironment& env, const QString& folder, const QString& fileName)
+void reportUndeletableDefault(const PdfExportEnvironment& env, const QString& folder, const QString& fileName)
 {
     // "TAXE0102" of the message table takes the folder and the file, each followed by LF CR.
     if (!env.boxes) return;
     const QString argument = folder + QStringLiteral("\n\r") + fileName + QStringLiteral("\n\r");
     try {
-        ShowTableMessage(*env.boxes, dmTAXCom().MsgManager, QStringLiteral("TAXE0102"), {argument}, BoxKind::Error);
+        showTableMessage(*env.boxes, dmTAXCom().MsgManager, QStringLiteral("TAXE0102"), {argument}, BoxKind::Error);
     } catch (const std::exception&) {
         // The clean-up goes on with the next file whatever the message table does.
     }
 }
 
 // Deletes every staged file (reporting each one that stays) and removes the folder.
-void RemoveImageFolder(const QString& folder, const PdfExportEnvironment& env)
+void removeImageFolder(const QString& folder, const PdfExportEnvironment& env)
 {
     QDir dir(folder);
     if (!dir.exists()) return;
@@ -107,7 +107,7 @@ void RemoveImageFolder(const QString& folder, const PdfExportEnvironment& env)
         if (env.reportUndeletable)
             env.reportUndeletable(folder, name);
         else
-            ReportUndeletableDefault(env, folder, name);
+            reportUndeletableDefault(env, folder, name);
     }
     QDir().rmdir(folder);
 }
@@ -115,23 +115,23 @@ void RemoveImageFolder(const QString& folder, const PdfExportEnvironment& env)
 struct ImageFolderGuard {
     QString folder;
     const PdfExportEnvironment& env;
-    ~ImageFolderGuard() { RemoveImageFolder(folder, env); }
+    ~ImageFolderGuard() { removeImageFolder(folder, env); }
 };
 
 } // namespace
 
-bool ExportReportToPdf(const ReportPageStore& pages, const QString& fileName, const QString& password,
+bool exportReportToPdf(const ReportPageStore& pages, const QString& fileName, const QString& password,
                        bool openAfter, const PdfExportEnvironment& env)
 {
-    return ExportReportsToPdf({&pages}, fileName, password, openAfter, env);
+    return exportReportsToPdf({&pages}, fileName, password, openAfter, env);
 }
 
-bool ExportReportsToPdf(const QList<const ReportPageStore*>& reports, const QString& fileName,
+bool exportReportsToPdf(const QList<const ReportPageStore*>& reports, const QString& fileName,
                         const QString& password, bool openAfter, const PdfExportEnvironment& env)
 {
-    if (!RemoveTarget(fileName, env.boxes)) return false;
+    if (!removeTarget(fileName, env.boxes)) return false;
 
-    const QString folder = ImageFolder(env);
+    const QString folder = imageFolder(env);
     QDir().mkpath(folder);
     bool written = false;
     {
@@ -141,13 +141,13 @@ bool ExportReportsToPdf(const QList<const ReportPageStore*>& reports, const QStr
             for (int r = 0; r < reports.size(); ++r) {
                 const ReportPageStore* pages = reports.at(r);
                 if (!pages) continue;
-                for (int p = 1; p <= pages->PageCount(); ++p) {
-                    const QString png = RenderPageImage(*pages, p - 1, ImageBaseName(folder, r, p));
-                    document.AddPngPage(png, pages->PageSizeNameWithOrientation(), pages->PageSizeMm());
+                for (int p = 1; p <= pages->pageCount(); ++p) {
+                    const QString png = renderPageImage(*pages, p - 1, imageBaseName(folder, r, p));
+                    document.addPngPage(png, pages->pageSizeNameWithOrientation(), pages->pageSizeMm());
                 }
             }
-            document.Encrypt(password);
-            written = document.Save(fileName);
+            document.encrypt(password);
+            written = document.save(fileName);
             if (!written || !QFileInfo::exists(fileName)) throw Error(kPdfNotProducedText + fileName);
         } catch (const Error& e) {
             throw Error(kPdfFailedText + e.message());
@@ -155,7 +155,7 @@ bool ExportReportsToPdf(const QList<const ReportPageStore*>& reports, const QStr
             throw Error(kPdfFailedText + QString::fromLocal8Bit(e.what()));
         }
     }
-    if (openAfter && env.shell) env.shell->Open(fileName);
+    if (openAfter && env.shell) env.shell->open(fileName);
     return true;
 }
 

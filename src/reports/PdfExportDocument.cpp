@@ -29,7 +29,7 @@ struct PngPassThrough {
     std::string idat;
 };
 
-std::optional<PngPassThrough> ReadPng(const QByteArray& bytes)
+std::optional<PngPassThrough> readPng(const QByteArray& bytes)
 {
     static const char kSignature[] = "\x89PNG\r\n\x1a\n";
     if (bytes.size() < 8 || !bytes.startsWith(QByteArray(kSignature, 8))) return std::nullopt;
@@ -62,19 +62,19 @@ std::optional<PngPassThrough> ReadPng(const QByteArray& bytes)
     return png;
 }
 
-QPDFObjectHandle Name(const char* name) { return QPDFObjectHandle::newName(name); }
-QPDFObjectHandle Int(long long value) { return QPDFObjectHandle::newInteger(value); }
+QPDFObjectHandle name(const char* name) { return QPDFObjectHandle::newName(name); }
+QPDFObjectHandle integer(long long value) { return QPDFObjectHandle::newInteger(value); }
 
 } // namespace
 
-QSizeF PageSizePoints(const QString& pageSizeName, QSizeF fallbackMm)
+QSizeF pageSizePoints(const QString& pageSizeName, QSizeF fallbackMm)
 {
     QString name = pageSizeName;
     const QString landscape = QStringLiteral(" Landscape");
     const bool turned = name.endsWith(landscape);
     if (turned) name.chop(landscape.size());
     QSizeF points;
-    if (const auto id = PaperSizeId(name)) {
+    if (const auto id = paperSizeId(name)) {
         points = QPageSize(*id).size(QPageSize::Point);
         if (turned) points.transpose();
     } else {
@@ -97,12 +97,12 @@ PdfExportDocument::PdfExportDocument() : d(std::make_unique<Impl>())
 
 PdfExportDocument::~PdfExportDocument() = default;
 
-int PdfExportDocument::PageCount() const
+int PdfExportDocument::pageCount() const
 {
     return int(QPDFPageDocumentHelper(d->pdf).getAllPages().size());
 }
 
-void PdfExportDocument::AddPngPage(const QString& pngFile, const QString& pageSizeName, QSizeF fallbackMm)
+void PdfExportDocument::addPngPage(const QString& pngFile, const QString& pageSizeName, QSizeF fallbackMm)
 {
     QFile file(pngFile);
     if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("無法讀取圖檔:") + pngFile);
@@ -112,19 +112,19 @@ void PdfExportDocument::AddPngPage(const QString& pngFile, const QString& pageSi
     QPDF& pdf = d->pdf;
     QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
     QPDFObjectHandle dict = image.getDict();
-    dict.replaceKey("/Type", Name("/XObject"));
-    dict.replaceKey("/Subtype", Name("/Image"));
-    dict.replaceKey("/BitsPerComponent", Int(8));
-    if (auto png = ReadPng(bytes)) {
+    dict.replaceKey("/Type", name("/XObject"));
+    dict.replaceKey("/Subtype", name("/Image"));
+    dict.replaceKey("/BitsPerComponent", integer(8));
+    if (auto png = readPng(bytes)) {
         QPDFObjectHandle parms = QPDFObjectHandle::newDictionary();
-        parms.replaceKey("/Predictor", Int(15));
-        parms.replaceKey("/Colors", Int(png->colors));
-        parms.replaceKey("/BitsPerComponent", Int(8));
-        parms.replaceKey("/Columns", Int(png->width));
-        image.replaceStreamData(png->idat, Name("/FlateDecode"), parms);
-        dict.replaceKey("/Width", Int(png->width));
-        dict.replaceKey("/Height", Int(png->height));
-        dict.replaceKey("/ColorSpace", Name(png->colors == 3 ? "/DeviceRGB" : "/DeviceGray"));
+        parms.replaceKey("/Predictor", integer(15));
+        parms.replaceKey("/Colors", integer(png->colors));
+        parms.replaceKey("/BitsPerComponent", integer(8));
+        parms.replaceKey("/Columns", integer(png->width));
+        image.replaceStreamData(png->idat, name("/FlateDecode"), parms);
+        dict.replaceKey("/Width", integer(png->width));
+        dict.replaceKey("/Height", integer(png->height));
+        dict.replaceKey("/ColorSpace", name(png->colors == 3 ? "/DeviceRGB" : "/DeviceGray"));
     } else {
         // Any other picture goes in as raw RGB; the writer compresses it.
         const QImage picture = QImage::fromData(bytes).convertToFormat(QImage::Format_RGB888);
@@ -135,13 +135,13 @@ void PdfExportDocument::AddPngPage(const QString& pngFile, const QString& pageSi
         for (int y = 0; y < picture.height(); ++y)
             raw.append(reinterpret_cast<const char*>(picture.constScanLine(y)), rowBytes);
         image.replaceStreamData(raw, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        dict.replaceKey("/Width", Int(picture.width()));
-        dict.replaceKey("/Height", Int(picture.height()));
-        dict.replaceKey("/ColorSpace", Name("/DeviceRGB"));
+        dict.replaceKey("/Width", integer(picture.width()));
+        dict.replaceKey("/Height", integer(picture.height()));
+        dict.replaceKey("/ColorSpace", name("/DeviceRGB"));
     }
 
     // The picture fills the page from its origin.
-    const QSizeF size = PageSizePoints(pageSizeName, fallbackMm);
+    const QSizeF size = pageSizePoints(pageSizeName, fallbackMm);
     const std::string w = QByteArray::number(size.width(), 'f', 2).toStdString();
     const std::string h = QByteArray::number(size.height(), 'f', 2).toStdString();
     QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n");
@@ -151,22 +151,22 @@ void PdfExportDocument::AddPngPage(const QString& pngFile, const QString& pageSi
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     resources.replaceKey("/XObject", xobjects);
     QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
-    page.replaceKey("/Type", Name("/Page"));
+    page.replaceKey("/Type", name("/Page"));
     page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                     Int(0), Int(0), QPDFObjectHandle::newReal(size.width(), 2),
+                                     integer(0), integer(0), QPDFObjectHandle::newReal(size.width(), 2),
                                      QPDFObjectHandle::newReal(size.height(), 2)}));
     page.replaceKey("/Resources", resources);
     page.replaceKey("/Contents", contents);
     QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
 }
 
-void PdfExportDocument::Encrypt(const QString& password)
+void PdfExportDocument::encrypt(const QString& password)
 {
     d->password = password.toUtf8().toStdString();
     d->encrypt = true;
 }
 
-bool PdfExportDocument::Save(const QString& fileName)
+bool PdfExportDocument::save(const QString& fileName)
 {
     const QByteArray path = QFile::encodeName(fileName);
     QPDFWriter writer(d->pdf, path.constData());

@@ -20,13 +20,13 @@ public:
     // Adds a page of the size named `pageSizeName` ("A4", "A4 Landscape"; `fallbackMm` for a
     // name the list lacks) with the PNG picture filling it. Throws Error when the file is no
     // readable picture.
-    void AddPngPage(const QString& pngFile, const QString& pageSizeName, QSizeF fallbackMm);
-    int PageCount() const;
+    void addPngPage(const QString& pngFile, const QString& pageSizeName, QSizeF fallbackMm);
+    int pageCount() const;
 
     // The password opens the document and is its owner password too; also when empty.
-    void Encrypt(const QString& password);
+    void encrypt(const QString& password);
     // Writes the document; throws on writer failures, false when nothing was written.
-    bool Save(const QString& fileName);
+    bool save(const QString& fileName);
 
 private:
     struct Impl;
@@ -34,6 +34,6 @@ private:
 };
 
 // The page size of a name of the paper-size list, in points, " Landscape" turning it.
-QSizeF PageSizePoints(const QString& pageSizeName, QSizeF fallbackMm);
+QSizeF pageSizePoints(const QString& pageSizeName, QSizeF fallbackMm);
 
 } // namespace quillon

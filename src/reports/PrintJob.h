@@ -4,8 +4,8 @@
 // option groups and buttons to this object; tests and the command-line tool drive it through
 // the seams alone.
 #include "platform/Seams.h"
-#include "reports/DeliveryForm.h"
-#include "reports/MediaLabel.h"
+#include "reports/DeliveryFormReport.h"
+#include "reports/MediaLabelReport.h"
 #include "reports/PdfExport.h"
 
 #include <QList>
@@ -17,21 +17,21 @@
 
 namespace quillon {
 
-class TdmAllPages;
+class FilingModule;
 
 // Output choices of the "列印方式" group.
-enum TPrnType { ptPdf = 0, ptPreview = 1, ptPrinter = 2 };
+enum OutputKind { ptPdf = 0, ptPreview = 1, ptPrinter = 2 };
 
 // What only a window system can do with a prepared report.
 class ReportOutput {
 public:
     virtual ~ReportOutput() = default;
     // The printer dialog; false when the user did not confirm.
-    virtual bool ChoosePrinter() = 0;
+    virtual bool choosePrinter() = 0;
     // The preview window, modal.
-    virtual void Preview(const ReportPageStore& pages, const QString& title) = 0;
+    virtual void preview(const ReportPageStore& pages, const QString& title) = 0;
     // Prints on the printer chosen in the printer dialog.
-    virtual void Print(const ReportPageStore& pages, int copies, const QString& title) = 0;
+    virtual void print(const ReportPageStore& pages, int copies, const QString& title) = 0;
 };
 
 // The options of the dialog, as indexes of their groups' items.
@@ -50,20 +50,20 @@ inline const QString kDeliveryFormTitle =
 inline const QString kNoPrinterText = QStringLiteral("【您的電腦目前沒有任何印表機之作業環境，無法執行列印作業】");
 inline const QString kOutputFolderError = QStringLiteral("無法產生申報成功報表檔案存放目錄:%1");
 
-class TVerifyPrintJob {
+class PrintJob {
 public:
     // `output` may be null when only PDF files are produced.
-    TVerifyPrintJob(const Seams& seams, TdmAllPages& data, ReportOutput* output = nullptr);
-    ~TVerifyPrintJob();
-    TVerifyPrintJob(const TVerifyPrintJob&) = delete;
-    TVerifyPrintJob& operator=(const TVerifyPrintJob&) = delete;
+    PrintJob(const Seams& seams, FilingModule& data, ReportOutput* output = nullptr);
+    ~PrintJob();
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
 
     PrintOptions options;
     // The PDF export's surroundings; the boxes and shell default to the seams'.
     PdfExportEnvironment pdfEnvironment;
     // Looks up the receiving tax office for the delivery form (empty: the encrypted table
     // beside the program).
-    std::function<QString(const QString& key, bool headerAtEnd)> lookupTaxOffice;
+    std::function<QString(const QString& key, bool headerAtEnd)> taxOfficeLookup;
     // Called whenever a report button is enabled or disabled.
     std::function<void()> onButtonsChanged;
 
@@ -73,66 +73,66 @@ public:
     QString sRPTPath;
     bool btn8Enabled() const { return m_btn8; }
     bool btn9Enabled() const { return m_btn9; }
-    bool AllPrintBtnEnabled() const { return m_all; }
+    bool allPrintBtnEnabled() const { return m_all; }
     // Visibility of the copies and encryption groups for the current output choice.
-    bool CopiesVisible() const { return options.prnType == ptPrinter; }
-    bool PasswordVisible() const { return options.prnType == ptPdf; }
+    bool copiesVisible() const { return options.prnType == ptPrinter; }
+    bool passwordVisible() const { return options.prnType == ptPdf; }
     // The PDF files written since the job was created.
-    const QStringList& WrittenFiles() const { return m_written; }
+    const QStringList& writtenFiles() const { return m_written; }
 
     // FormShow: every report button disabled until a file is loaded.
-    void FormShow();
+    void formShow();
 
     // OpenFileBtnClick: asks for a file (or takes `chosen`) and loads it. True when loaded.
     // Failures reach the application's error display.
-    bool OpenFileBtnClick(const QString& chosen = {});
+    bool openFileBtnClick(const QString& chosen = {});
     // The loading itself; throws what decryption and loading throw.
-    bool LoadFile(const QString& chosen = {});
+    bool loadFile(const QString& chosen = {});
 
     // btn8Click / btn9Click / AllPrintBtnClick: the printer check, then PreviewPrint.
     // Failures that reach this level go to the application's error display.
-    void btn8Click() { PrintCommand(kRptP03A4); }
-    void btn9Click() { PrintCommand(kRptP04A4); }
-    void AllPrintBtnClick() { PrintCommand(kRptAll); }
-    void PrintCommand(const QString& isPage);
+    void printLabel() { printCommand(kRptP03A4); }
+    void printDeliveryForm() { printCommand(kRptP04A4); }
+    void printAll() { printCommand(kRptAll); }
+    void printCommand(const QString& isPage);
 
     // Prepares the output folder and carries out one request ("RptP03A4", "RptP04A4", "All").
-    void PreviewPrint(const QString& isPage);
+    void previewPrint(const QString& isPage);
     // One report in the chosen output; `blnFlg` false adds it to the combined "All" PDF.
-    void PrintRptP03A4(bool blnFlg, const QString& pdfPW);
-    void PrintRptP04A4(bool blnFlg, const QString& pdfPW);
+    void printRptP03A4(bool blnFlg, const QString& pdfPW);
+    void printRptP04A4(bool blnFlg, const QString& pdfPW);
 
     // Counts the cases of the working copy `file` from the first line whose second "|" value
     // is `key` to the end, and cuts the copy after that line.
-    static int CountCases(const QString& file, const QString& key);
+    static int countCases(const QString& file, const QString& key);
 
     // Output names in sRPTPath.
-    QString LabelFileName() const;
-    QString DeliveryFormFileName() const;
-    QString AllFileName() const;
+    QString labelFileName() const;
+    QString deliveryFormFileName() const;
+    QString allFileName() const;
 
     // The report objects while they live (created when first needed, freed after a preview
     // or a print-out).
-    TQRP03A4* LabelReport() const { return m_rptP03A4.get(); }
-    TQRP04A4* DeliveryReport() const { return m_rptP04A4.get(); }
+    MediaLabelReport* labelReport() const { return m_rptP03A4.get(); }
+    DeliveryFormReport* deliveryReport() const { return m_rptP04A4.get(); }
 
 private:
     enum class Which { Label, Delivery };
-    void PrintReport(Which which, bool blnFlg, const QString& pdfPW);
-    void LoadWithoutVerifying(const QString& working);
-    void FillReport(Which which);
-    void Produce(Report& report, Which which, bool blnFlg, const QString& pdfPW, int copies);
-    void SetButtons(bool btn8, bool btn9, bool all);
-    void SetButton(Which which, bool enabled);
+    void printReport(Which which, bool blnFlg, const QString& pdfPW);
+    void loadWithoutVerifying(const QString& working);
+    void fillReport(Which which);
+    void produce(Report& report, Which which, bool blnFlg, const QString& pdfPW, int copies);
+    void setButtons(bool btn8, bool btn9, bool all);
+    void setButton(Which which, bool enabled);
     // The locked-file loop: true once `file` is gone.
-    bool RemoveOldFile(const QString& file);
-    PdfExportEnvironment ExportEnvironment() const;
+    bool removeOldFile(const QString& file);
+    PdfExportEnvironment exportEnvironment() const;
 
     Seams m_seams;
-    TdmAllPages& m_data;
+    FilingModule& m_data;
     ReportOutput* m_output;
-    std::unique_ptr<TQRP03A4> m_rptP03A4;
-    std::unique_ptr<TQRP04A4> m_rptP04A4;
+    std::unique_ptr<MediaLabelReport> m_rptP03A4;
+    std::unique_ptr<DeliveryFormReport> m_rptP04A4;
     std::optional<QList<ReportPageStore>> m_slQReport; // only during an "All" PDF request
     bool m_btn8 = false, m_btn9 = false, m_all = false;
     QStringList m_written;

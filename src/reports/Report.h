@@ -1,5 +1,5 @@
 #pragma once
-// A report: paper, margins, title and bands. Prepare() lays the bands out on pages and
+// A report: paper, margins, title and bands. prepare() lays the bands out on pages and
 // records each page as a picture.
 #include "reports/ReportBand.h"
 #include "reports/ReportPageStore.h"
@@ -19,21 +19,21 @@ public:
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
-    ReportBand& AddBand(const QString& bandName, BandKind kind, double heightMm);
-    const std::vector<std::unique_ptr<ReportBand>>& Bands() const { return m_bands; }
-    ReportBand* FindBand(const QString& bandName) const;
+    ReportBand& addBand(const QString& bandName, BandKind kind, double heightMm);
+    const std::vector<std::unique_ptr<ReportBand>>& bands() const { return m_bands; }
+    ReportBand* findBand(const QString& bandName) const;
     // The item of that name in any band, or null.
-    ReportItem* FindItem(const QString& itemName) const;
-    template <class T> T* Find(const QString& itemName) const { return dynamic_cast<T*>(FindItem(itemName)); }
+    ReportItem* findItem(const QString& itemName) const;
+    template <class T> T* find(const QString& itemName) const { return dynamic_cast<T*>(findItem(itemName)); }
 
     // The paper in millimetres with the orientation applied; unknown names fall back to A4.
-    QSizeF PageSizeMm() const;
+    QSizeF pageSizeMm() const;
     // Width between the left and right margins.
-    double PrintableWidthMm() const { return PageSizeMm().width() - leftMargin - rightMargin; }
+    double printableWidthMm() const { return pageSizeMm().width() - leftMargin - rightMargin; }
 
     // Runs the band and label events and records the pages. Title bands print first, once;
     // then the other bands in the order they were added.
-    ReportPageStore Prepare();
+    ReportPageStore prepare();
 
     QString paperSize = QStringLiteral("A4"); // a name of the paper-size list ("A4", "A3", "Letter", ...)
     QPageLayout::Orientation orientation = QPageLayout::Portrait;

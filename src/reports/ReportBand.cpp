@@ -9,39 +9,39 @@ template <class T> T& ReportBand::add(std::unique_ptr<T> item)
     return ref;
 }
 
-ReportLabel& ReportBand::AddLabel(const QString& itemName, QRectF geometryMm, const QString& caption)
+ReportLabel& ReportBand::addLabel(const QString& itemName, QRectF geometryMm, const QString& caption)
 {
     auto& label = add(std::make_unique<ReportLabel>(itemName, geometryMm));
     label.caption = caption;
     return label;
 }
 
-ReportShape& ReportBand::AddShape(const QString& itemName, QRectF geometryMm, ShapeKind shapeKind, double penPoints)
+ReportShape& ReportBand::addShape(const QString& itemName, QRectF geometryMm, ShapeKind shapeKind, double penPoints)
 {
     return add(std::make_unique<ReportShape>(itemName, geometryMm, shapeKind, penPoints));
 }
 
-ReportShape& ReportBand::AddHorizontalLine(const QString& itemName, double y, double xFrom, double xTo, double penPoints)
+ReportShape& ReportBand::addHorizontalLine(const QString& itemName, double y, double xFrom, double xTo, double penPoints)
 {
-    return AddShape(itemName, QRectF(qMin(xFrom, xTo), y, qAbs(xTo - xFrom), 0.0), ShapeKind::HorizontalLine, penPoints);
+    return addShape(itemName, QRectF(qMin(xFrom, xTo), y, qAbs(xTo - xFrom), 0.0), ShapeKind::HorizontalLine, penPoints);
 }
 
-ReportShape& ReportBand::AddVerticalLine(const QString& itemName, double x, double yFrom, double yTo, double penPoints)
+ReportShape& ReportBand::addVerticalLine(const QString& itemName, double x, double yFrom, double yTo, double penPoints)
 {
-    return AddShape(itemName, QRectF(x, qMin(yFrom, yTo), 0.0, qAbs(yTo - yFrom)), ShapeKind::VerticalLine, penPoints);
+    return addShape(itemName, QRectF(x, qMin(yFrom, yTo), 0.0, qAbs(yTo - yFrom)), ShapeKind::VerticalLine, penPoints);
 }
 
-ReportPicture& ReportBand::AddPicture(const QString& itemName, QRectF geometryMm, const QImage& image)
+ReportPicture& ReportBand::addPicture(const QString& itemName, QRectF geometryMm, const QImage& image)
 {
     return add(std::make_unique<ReportPicture>(itemName, geometryMm, image));
 }
 
-ReportRichText& ReportBand::AddRichText(const QString& itemName, QRectF geometryMm)
+ReportRichText& ReportBand::addRichText(const QString& itemName, QRectF geometryMm)
 {
     return add(std::make_unique<ReportRichText>(itemName, geometryMm));
 }
 
-ReportItem* ReportBand::FindItem(const QString& itemName) const
+ReportItem* ReportBand::findItem(const QString& itemName) const
 {
     for (const auto& item : m_items)
         if (item->name == itemName) return item.get();

@@ -21,18 +21,18 @@ public:
     ReportBand(const ReportBand&) = delete;
     ReportBand& operator=(const ReportBand&) = delete;
 
-    ReportLabel& AddLabel(const QString& itemName, QRectF geometryMm, const QString& caption = {});
-    ReportShape& AddShape(const QString& itemName, QRectF geometryMm, ShapeKind shapeKind, double penPoints = 1.0);
+    ReportLabel& addLabel(const QString& itemName, QRectF geometryMm, const QString& caption = {});
+    ReportShape& addShape(const QString& itemName, QRectF geometryMm, ShapeKind shapeKind, double penPoints = 1.0);
     // Lines by their ends: x from-to at y, y from-to at x.
-    ReportShape& AddHorizontalLine(const QString& itemName, double y, double xFrom, double xTo, double penPoints = 1.0);
-    ReportShape& AddVerticalLine(const QString& itemName, double x, double yFrom, double yTo, double penPoints = 1.0);
-    ReportPicture& AddPicture(const QString& itemName, QRectF geometryMm, const QImage& image = {});
-    ReportRichText& AddRichText(const QString& itemName, QRectF geometryMm);
+    ReportShape& addHorizontalLine(const QString& itemName, double y, double xFrom, double xTo, double penPoints = 1.0);
+    ReportShape& addVerticalLine(const QString& itemName, double x, double yFrom, double yTo, double penPoints = 1.0);
+    ReportPicture& addPicture(const QString& itemName, QRectF geometryMm, const QImage& image = {});
+    ReportRichText& addRichText(const QString& itemName, QRectF geometryMm);
 
     // The items in the order they were added (= the order they paint in).
-    const std::vector<std::unique_ptr<ReportItem>>& Items() const { return m_items; }
+    const std::vector<std::unique_ptr<ReportItem>>& items() const { return m_items; }
     // The item of that name, or null.
-    ReportItem* FindItem(const QString& itemName) const;
+    ReportItem* findItem(const QString& itemName) const;
 
     QString name;
     BandKind kind;

@@ -7,7 +7,7 @@
 
 namespace quillon {
 
-void InstallFontSubstitutions()
+void installFontSubstitutions()
 {
     // The layouts name the Windows Kai and Ming faces; the Arphic fonts stand in for them.
     const QStringList kai{QStringLiteral("AR PL UKai TW"), QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai HK")};
@@ -18,7 +18,7 @@ void InstallFontSubstitutions()
         QFont::insertSubstitutions(QString::fromUtf8(name), ming);
 }
 
-QFont ReportFont(const QString& family, double points, bool bold)
+QFont reportFont(const QString& family, double points, bool bold)
 {
     QFont font(family);
     // Page pictures are measured in 1/720 inch, so one point is ten picture pixels; a pixel
@@ -30,7 +30,7 @@ QFont ReportFont(const QString& family, double points, bool bold)
     return font;
 }
 
-std::optional<QPageSize::PageSizeId> PaperSizeId(const QString& name)
+std::optional<QPageSize::PageSizeId> paperSizeId(const QString& name)
 {
     static const QList<QPair<QString, QPageSize::PageSizeId>> sizes{
         {QStringLiteral("A3"), QPageSize::A3},         {QStringLiteral("A4"), QPageSize::A4},
@@ -43,11 +43,11 @@ std::optional<QPageSize::PageSizeId> PaperSizeId(const QString& name)
     return std::nullopt;
 }
 
-void DrawReportPage(QPainter& painter, const ReportPageStore& pages, int index, const QRectF& target)
+void drawReportPage(QPainter& painter, const ReportPageStore& pages, int index, const QRectF& target)
 {
-    if (index < 0 || index >= pages.PageCount()) return;
-    const double perMm = pages.PictureDpi() / 25.4;
-    const QSizeF source(pages.PageSizeMm().width() * perMm, pages.PageSizeMm().height() * perMm);
+    if (index < 0 || index >= pages.pageCount()) return;
+    const double perMm = pages.pictureDpi() / 25.4;
+    const QSizeF source(pages.pageSizeMm().width() * perMm, pages.pageSizeMm().height() * perMm);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -56,7 +56,7 @@ void DrawReportPage(QPainter& painter, const ReportPageStore& pages, int index, 
     painter.scale(target.width() / source.width(), target.height() / source.height());
     // Playing a picture scales it by the device's resolution over the picture's own, to keep
     // its physical size; the target rectangle already says the size, so undo that.
-    const QPicture& page = pages.Page(index);
+    const QPicture& page = pages.page(index);
     if (const QPaintDevice* device = painter.device(); device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
         painter.scale(double(page.logicalDpiX()) / device->logicalDpiX(), double(page.logicalDpiY()) / device->logicalDpiY());
     painter.drawPicture(0, 0, page);
@@ -65,40 +65,40 @@ void DrawReportPage(QPainter& painter, const ReportPageStore& pages, int index, 
 
 namespace {
 
-QPageLayout LayoutOf(const ReportPageStore& store)
+QPageLayout layoutOf(const ReportPageStore& store)
 {
-    const auto id = PaperSizeId(store.PaperSizeName());
-    const QPageSize size = id ? QPageSize(*id) : QPageSize(store.PageSizeMm(), QPageSize::Millimeter);
-    return QPageLayout(size, store.Orientation(), QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    const auto id = paperSizeId(store.paperSizeName());
+    const QPageSize size = id ? QPageSize(*id) : QPageSize(store.pageSizeMm(), QPageSize::Millimeter);
+    return QPageLayout(size, store.orientation(), QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 } // namespace
 
-bool PrintReportPages(QPagedPaintDevice& device, const QList<const ReportPageStore*>& stores)
+bool printReportPages(QPagedPaintDevice& device, const QList<const ReportPageStore*>& stores)
 {
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->setFullPage(true);
     const ReportPageStore* first = nullptr;
     for (const auto* store : stores)
-        if (store && store->PageCount() > 0) {
+        if (store && store->pageCount() > 0) {
             first = store;
             break;
         }
     if (!first) return true;
-    device.setPageLayout(LayoutOf(*first));
+    device.setPageLayout(layoutOf(*first));
     QPainter painter;
     if (!painter.begin(&device)) return false;
     bool firstPage = true;
     for (const auto* store : stores) {
         if (!store) continue;
-        for (int i = 0; i < store->PageCount(); ++i) {
+        for (int i = 0; i < store->pageCount(); ++i) {
             if (!firstPage) {
-                device.setPageLayout(LayoutOf(*store));
+                device.setPageLayout(layoutOf(*store));
                 if (!device.newPage()) return false;
             }
             firstPage = false;
             // The paper in device pixels: the whole page, margins included.
             const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
-            DrawReportPage(painter, *store, i, QRectF(QPointF(0, 0), paper.size()));
+            drawReportPage(painter, *store, i, QRectF(QPointF(0, 0), paper.size()));
         }
     }
     return painter.end();

@@ -26,7 +26,7 @@ public:
 // The font and colour of an item that prints text.
 struct ReportTextStyle {
     // Sets font name, size and weight in one go.
-    void SetFont(const QString& family, double points, bool isBold = false)
+    void setFont(const QString& family, double points, bool isBold = false)
     {
         fontName = family;
         fontSize = points;

@@ -15,9 +15,9 @@ namespace {
 
 constexpr double kEpsilonMm = 0.01;
 
-double Px(double mm) { return mm * kPicturePerMm; }
+double px(double mm) { return mm * kPicturePerMm; }
 
-QStringList Paragraphs(const QString& text)
+QStringList paragraphs(const QString& text)
 {
     QString unified = text;
     unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -26,12 +26,12 @@ QStringList Paragraphs(const QString& text)
 }
 
 // Length of the character (surrogate pair or single unit) at `i`.
-qsizetype CharLength(const QString& s, qsizetype i)
+qsizetype charLength(const QString& s, qsizetype i)
 {
     return (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
 }
 
-QPen ShapePen(const QColor& color, double points, Qt::PenCapStyle cap)
+QPen shapePen(const QColor& color, double points, Qt::PenCapStyle cap)
 {
     QPen pen(color);
     pen.setWidthF(qMax(0.1, points) * kPictureDpi / 72.0);
@@ -42,11 +42,11 @@ QPen ShapePen(const QColor& color, double points, Qt::PenCapStyle cap)
 
 } // namespace
 
-QList<TextLine> WrapAnywhere(const QString& text, const QFont& font, double wrapWidth)
+QList<TextLine> wrapAnywhere(const QString& text, const QFont& font, double wrapWidth)
 {
     const QFontMetricsF fm(font);
     QList<TextLine> lines;
-    for (const QString& paragraph : Paragraphs(text)) {
+    for (const QString& paragraph : paragraphs(text)) {
         if (wrapWidth <= 0 || fm.horizontalAdvance(paragraph) <= wrapWidth) {
             lines.append({paragraph, fm.horizontalAdvance(paragraph)});
             continue;
@@ -56,7 +56,7 @@ QList<TextLine> WrapAnywhere(const QString& text, const QFont& font, double wrap
             qsizetype end = start;
             double width = 0;
             while (end < paragraph.size()) {
-                const qsizetype next = end + CharLength(paragraph, end);
+                const qsizetype next = end + charLength(paragraph, end);
                 const double w = fm.horizontalAdvance(paragraph.mid(start, next - start));
                 if (w > wrapWidth && end > start) break;
                 end = next;
@@ -72,7 +72,7 @@ QList<TextLine> WrapAnywhere(const QString& text, const QFont& font, double wrap
     return lines;
 }
 
-QList<TextLine> WrapAtWords(const QString& line, const QFont& font, double wrapWidth)
+QList<TextLine> wrapAtWords(const QString& line, const QFont& font, double wrapWidth)
 {
     QString text = line;
     while (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n'))) text.chop(1);
@@ -93,8 +93,8 @@ QList<TextLine> WrapAtWords(const QString& line, const QFont& font, double wrapW
 }
 
 ReportLayout::ReportLayout(const Report& report)
-    : m_report(report), m_pageMm(report.PageSizeMm()), m_top(report.topMargin),
-      m_bottom(report.PageSizeMm().height() - report.bottomMargin), m_left(report.leftMargin)
+    : m_report(report), m_pageMm(report.pageSizeMm()), m_top(report.topMargin),
+      m_bottom(report.pageSizeMm().height() - report.bottomMargin), m_left(report.leftMargin)
 {
     m_cursor = {0, m_top};
     m_pages.resize(1);
@@ -106,7 +106,7 @@ void ReportLayout::addOp(int page, PaintOp op)
     m_pages[page].push_back(std::move(op));
 }
 
-void ReportLayout::PlaceBand(ReportBand& band)
+void ReportLayout::placeBand(ReportBand& band)
 {
     if (!band.enabled) return;
     bool printBand = true;
@@ -119,7 +119,7 @@ void ReportLayout::PlaceBand(ReportBand& band)
     const Position start = m_cursor;
     Position end{start.page, start.y + band.height};
 
-    for (const auto& item : band.Items()) {
+    for (const auto& item : band.items()) {
         if (!item->enabled) continue;
         ReportItem* raw = item.get();
         if (auto* label = dynamic_cast<ReportLabel*>(raw))
@@ -143,12 +143,12 @@ void ReportLayout::placeLabel(ReportLabel& label, int page, double left, double 
 {
     QString text = label.caption;
     if (label.onPrint) label.onPrint(label, text);
-    const QFont font = ReportFont(label.fontName, label.fontSize, label.bold);
+    const QFont font = reportFont(label.fontName, label.fontSize, label.bold);
     const QFontMetricsF fm(font);
-    QRectF rect(Px(left + label.geometry.left()), Px(top + label.geometry.top()), Px(label.geometry.width()),
-                Px(label.geometry.height()));
+    QRectF rect(px(left + label.geometry.left()), px(top + label.geometry.top()), px(label.geometry.width()),
+                px(label.geometry.height()));
     const bool autoSize = label.geometry.width() <= 0;
-    const QList<TextLine> lines = WrapAnywhere(text, font, (label.wordWrap && !autoSize) ? rect.width() : 0.0);
+    const QList<TextLine> lines = wrapAnywhere(text, font, (label.wordWrap && !autoSize) ? rect.width() : 0.0);
     const double lineHeight = fm.lineSpacing();
     const double textHeight = lineHeight * lines.size();
     if (autoSize) {
@@ -187,9 +187,9 @@ void ReportLayout::placeLabel(ReportLabel& label, int page, double left, double 
 void ReportLayout::placeShape(const ReportShape& shape, int page, double left, double top)
 {
     const QRectF g = shape.geometry.translated(left, top);
-    const QRectF rect(Px(g.left()), Px(g.top()), Px(g.width()), Px(g.height()));
+    const QRectF rect(px(g.left()), px(g.top()), px(g.width()), px(g.height()));
     const ShapeKind kind = shape.kind;
-    const QPen pen = ShapePen(shape.color, shape.penWidth, kind == ShapeKind::Rectangle ? Qt::FlatCap : Qt::SquareCap);
+    const QPen pen = shapePen(shape.color, shape.penWidth, kind == ShapeKind::Rectangle ? Qt::FlatCap : Qt::SquareCap);
     addOp(page, [=](QPainter& p) {
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
@@ -214,25 +214,25 @@ void ReportLayout::placePicture(const ReportPicture& picture, int page, double l
 {
     if (picture.image.isNull()) return;
     const QRectF g = picture.geometry.translated(left, top);
-    const QRectF rect(Px(g.left()), Px(g.top()), Px(g.width()), Px(g.height()));
+    const QRectF rect(px(g.left()), px(g.top()), px(g.width()), px(g.height()));
     const QImage image = picture.image;
     addOp(page, [=](QPainter& p) { p.drawImage(rect, image); });
 }
 
 ReportLayout::Position ReportLayout::flowRichText(const ReportRichText& text, int page, double left, double top)
 {
-    const QFont font = ReportFont(text.fontName, text.fontSize, text.bold);
+    const QFont font = reportFont(text.fontName, text.fontSize, text.bold);
     const QFontMetricsF fm(font);
     const double lineMm = fm.lineSpacing() / kPicturePerMm;
     const double ascent = fm.ascent();
-    const double x = Px(left + text.geometry.left());
-    const double width = Px(text.geometry.width() > 0 ? text.geometry.width() : m_report.PrintableWidthMm());
+    const double x = px(left + text.geometry.left());
+    const double width = px(text.geometry.width() > 0 ? text.geometry.width() : m_report.printableWidthMm());
     Position at{page, top + text.geometry.top()};
     const QColor color = text.color;
     for (const QString& source : text.lines) {
-        for (const TextLine& line : WrapAtWords(source, font, width)) {
+        for (const TextLine& line : wrapAtWords(source, font, width)) {
             if (at.y + lineMm > m_bottom + kEpsilonMm && at.y > m_top + kEpsilonMm) at = {at.page + 1, m_top};
-            const double baseline = Px(at.y) + ascent;
+            const double baseline = px(at.y) + ascent;
             const QString s = line.text;
             addOp(at.page, [=](QPainter& p) {
                 p.setFont(font);
@@ -245,10 +245,10 @@ ReportLayout::Position ReportLayout::flowRichText(const ReportRichText& text, in
     return at;
 }
 
-ReportPageStore ReportLayout::Finish()
+ReportPageStore ReportLayout::finish()
 {
     ReportPageStore store(m_report.paperSize, m_report.orientation, m_pageMm, kPictureDpi);
-    const QRect bounds(0, 0, qRound(Px(m_pageMm.width())), qRound(Px(m_pageMm.height())));
+    const QRect bounds(0, 0, qRound(px(m_pageMm.width())), qRound(px(m_pageMm.height())));
     for (const auto& ops : m_pages) {
         QPicture picture;
         picture.setBoundingRect(bounds);
@@ -256,7 +256,7 @@ ReportPageStore ReportLayout::Finish()
         for (const auto& op : ops) op(painter);
         painter.end();
         picture.setBoundingRect(bounds);
-        store.AddPage(picture);
+        store.addPage(picture);
     }
     return store;
 }

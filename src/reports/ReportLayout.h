@@ -34,16 +34,16 @@ struct TextLine {
 // Splits `text` at its hard line breaks and, when `wrapWidth` > 0, wraps each paragraph so
 // that no line is wider than it, breaking between any two characters. A blank at a break is
 // dropped. A character wider than the whole width still gets a line of its own.
-QList<TextLine> WrapAnywhere(const QString& text, const QFont& font, double wrapWidth);
+QList<TextLine> wrapAnywhere(const QString& text, const QFont& font, double wrapWidth);
 
 // Wraps one line of rich text at `wrapWidth`: at word boundaries where possible.
-QList<TextLine> WrapAtWords(const QString& line, const QFont& font, double wrapWidth);
+QList<TextLine> wrapAtWords(const QString& line, const QFont& font, double wrapWidth);
 
 class ReportLayout {
 public:
     explicit ReportLayout(const Report& report);
-    void PlaceBand(ReportBand& band);
-    ReportPageStore Finish();
+    void placeBand(ReportBand& band);
+    ReportPageStore finish();
 
 private:
     using PaintOp = std::function<void(QPainter&)>;

@@ -11,12 +11,12 @@ ReportPageStore::ReportPageStore(QString paperSizeName, QPageLayout::Orientation
 {
 }
 
-QString ReportPageStore::PageSizeNameWithOrientation() const
+QString ReportPageStore::pageSizeNameWithOrientation() const
 {
     return m_orientation == QPageLayout::Landscape ? m_paperSizeName + QStringLiteral(" Landscape") : m_paperSizeName;
 }
 
-QSize ReportPageStore::ScreenSize() const
+QSize ReportPageStore::screenSize() const
 {
     const double perMm = kScreenDpi / 25.4;
     return QSize(int(std::lround(m_pageSizeMm.width() * perMm)), int(std::lround(m_pageSizeMm.height() * perMm)));

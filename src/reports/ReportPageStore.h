@@ -19,22 +19,22 @@ public:
     ReportPageStore(QString paperSizeName, QPageLayout::Orientation orientation, QSizeF pageSizeMm,
                     double pictureDpi);
 
-    int PageCount() const { return int(m_pages.size()); }
-    // Page `index` counted from 0. The picture's coordinates are pixels at PictureDpi(),
+    int pageCount() const { return int(m_pages.size()); }
+    // Page `index` counted from 0. The picture's coordinates are pixels at pictureDpi(),
     // (0, 0) the paper's top-left corner.
-    const QPicture& Page(int index) const { return m_pages.at(index); }
-    void AddPage(const QPicture& page) { m_pages.append(page); }
+    const QPicture& page(int index) const { return m_pages.at(index); }
+    void addPage(const QPicture& page) { m_pages.append(page); }
 
     // The paper size by name ("A4") and orientation of the report.
-    const QString& PaperSizeName() const { return m_paperSizeName; }
-    QPageLayout::Orientation Orientation() const { return m_orientation; }
+    const QString& paperSizeName() const { return m_paperSizeName; }
+    QPageLayout::Orientation orientation() const { return m_orientation; }
     // "A4", or "A4 Landscape" when landscaped.
-    QString PageSizeNameWithOrientation() const;
+    QString pageSizeNameWithOrientation() const;
     // The paper in millimetres, orientation applied.
-    QSizeF PageSizeMm() const { return m_pageSizeMm; }
+    QSizeF pageSizeMm() const { return m_pageSizeMm; }
     // The paper in pixels at the screen resolution (kScreenDpi).
-    QSize ScreenSize() const;
-    double PictureDpi() const { return m_pictureDpi; }
+    QSize screenSize() const;
+    double pictureDpi() const { return m_pictureDpi; }
 
 private:
     QString m_paperSizeName = QStringLiteral("A4");

@@ -1,14 +1,14 @@
 #include "reports/ReportPictures.h"
 
 // The resources live in a static library: register them before the first use.
-static void InitReportPictures() { Q_INIT_RESOURCE(ReportPictures); }
+static void initReportPictures() { Q_INIT_RESOURCE(ReportPictures); }
 
 namespace quillon {
 
-QImage StampPicture()
+QImage stampPicture()
 {
     static const QImage stamp = [] {
-        InitReportPictures();
+        initReportPictures();
         return QImage(QStringLiteral(":/reports/stamp.png"));
     }();
     return stamp;

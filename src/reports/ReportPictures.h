@@ -5,6 +5,6 @@
 namespace quillon {
 
 // The light-grey, slightly turned stamp reading 媒體列印 (media label, delivery form).
-QImage StampPicture();
+QImage stampPicture();
 
 } // namespace quillon

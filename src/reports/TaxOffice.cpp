@@ -1,9 +1,9 @@
 #include "reports/TaxOffice.h"
 
-#include "crypto/CryptFile.h"
+#include "crypto/DataFileCrypt.h"
 #include "crypto/CryptoSettings.h"
 #include "platform/SysText.h"
-#include "startup/Folders.h"
+#include "environment/FolderLayout.h"
 
 namespace quillon {
 
@@ -11,46 +11,46 @@ namespace {
 
 // Closes the table however the lookup ends.
 struct OpenTable {
-    explicit OpenTable(TMemoryParsing& t) : table(t) { table.Open(); }
-    ~OpenTable() { table.Close(); }
-    TMemoryParsing& table;
+    explicit OpenTable(FixedTable& t) : table(t) { table.open(); }
+    ~OpenTable() { table.close(); }
+    FixedTable& table;
 };
 
 } // namespace
 
-void DefineTaxAddTable(TMemoryParsing& mpTaxAdd)
+void defineTaxAddTable(FixedTable& mpTaxAdd)
 {
     mpTaxAdd.RecordFormatName = QStringLiteral("TaxAdd.Dat");
     mpTaxAdd.WideCharFormat = true;
     mpTaxAdd.pureTxtFile = false;
-    TParsingFieldDefs& d = mpTaxAdd.FieldDefs();
-    d.Clear();
-    d.Add(QStringLiteral("R_01"), 3, QStringLiteral("稽徵所代碼"));
-    d.Add(QStringLiteral("R_02"), 24, QStringLiteral("各區稽徵所"));
-    d.Add(QStringLiteral("R_03"), 44, QStringLiteral("各區稽徵所"));
-    d.Add(QStringLiteral("R_04"), 20, QStringLiteral("各區稽徵所"));
-    d.Add(QStringLiteral("R_05"), 5);
-    d.Add(QStringLiteral("NL"), 2);
+    FixedTableColumns& d = mpTaxAdd.fieldDefs();
+    d.clear();
+    d.add(QStringLiteral("R_01"), 3, QStringLiteral("稽徵所代碼"));
+    d.add(QStringLiteral("R_02"), 24, QStringLiteral("各區稽徵所"));
+    d.add(QStringLiteral("R_03"), 44, QStringLiteral("各區稽徵所"));
+    d.add(QStringLiteral("R_04"), 20, QStringLiteral("各區稽徵所"));
+    d.add(QStringLiteral("R_05"), 5);
+    d.add(QStringLiteral("NL"), 2);
 }
 
-QString FindTaxOffice(TMemoryParsing& mpTaxAdd, const QString& csvPath, const QString& key, bool headerAtEnd)
+QString findTaxOffice(FixedTable& mpTaxAdd, const QString& csvPath, const QString& key, bool headerAtEnd)
 {
     OpenTable open(mpTaxAdd);
-    mpTaxAdd.LoadFromNewCSV(csvPath, false, std::nullopt, false, QLatin1Char(','));
+    mpTaxAdd.loadFromNewCSV(csvPath, false, std::nullopt, false, QLatin1Char(','));
     const QString R_01 = QStringLiteral("R_01");
-    if (mpTaxAdd.Locate({R_01}, {key}, true) && !headerAtEnd && mpTaxAdd.GetText(R_01) == key)
-        return SysTrim(mpTaxAdd.GetText(QStringLiteral("R_02"))) + SysTrim(mpTaxAdd.GetText(QStringLiteral("R_04")));
+    if (mpTaxAdd.locate({R_01}, {key}, true) && !headerAtEnd && mpTaxAdd.getText(R_01) == key)
+        return sysTrim(mpTaxAdd.getText(QStringLiteral("R_02"))) + sysTrim(mpTaxAdd.getText(QStringLiteral("R_04")));
     return {};
 }
 
-QString LookupTaxOffice(TMemoryParsing& mpTaxAdd, const QString& programFolder, const QString& key,
+QString lookupTaxOffice(FixedTable& mpTaxAdd, const QString& programFolder, const QString& key,
                         bool headerAtEnd)
 {
     OpenTable open(mpTaxAdd);
-    const QString plain = JoinPath(programFolder, kTmpTaxAddFileName);
-    CryptFile(JoinPath(programFolder, kTaxAddFileName), plain, crypto_settings::DataFilePassword(), CryptDecrypt,
-              TTaxType(kTaxAddCryptKind));
-    return FindTaxOffice(mpTaxAdd, plain, key, headerAtEnd);
+    const QString plain = joinPath(programFolder, kTmpTaxAddFileName);
+    cryptFile(joinPath(programFolder, kTaxAddFileName), plain, crypto_settings::dataFilePassword(), CryptDecrypt,
+              DataFileKind(kTaxAddCryptKind));
+    return findTaxOffice(mpTaxAdd, plain, key, headerAtEnd);
 }
 
 } // namespace quillon

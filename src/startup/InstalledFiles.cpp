@@ -1,9 +1,9 @@
 #include "startup/InstalledFiles.h"
 
-#include "crypto/CRC32.h"
+#include "crypto/Crc32.h"
 #include "platform/Error.h"
 #include "platform/Seams.h"
-#include "startup/FileHelpers.h"
+#include "environment/FileHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +37,7 @@ QList<ListedLibrary> readList(const QString& listFile)
 
 } // namespace
 
-QStringList LibraryPatterns()
+QStringList libraryPatterns()
 {
 #if defined(Q_OS_WIN)
     return {QStringLiteral("*.dll")};
@@ -46,17 +46,17 @@ QStringList LibraryPatterns()
 #endif
 }
 
-QString InstalledFilesMessage(const QString& report)
+QString installedFilesMessage(const QString& report)
 {
     return QStringLiteral("發生錯誤，檔案來源有問題:\r\n") + report + QStringLiteral("請重新安裝ORV");
 }
 
-bool CheckInstalledFiles(const QString& programFolder, const QString& listFile, MessageBoxes& boxes)
+bool checkInstalledFiles(const QString& programFolder, const QString& listFile, MessageBoxes& boxes)
 {
     const QList<ListedLibrary> list = readList(listFile);
     QDir dir(programFolder);
     const QFileInfoList libraries =
-        dir.entryInfoList(LibraryPatterns(), QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        dir.entryInfoList(libraryPatterns(), QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     QString folder = QDir::toNativeSeparators(QDir::cleanPath(dir.absolutePath()));
     if (folder.endsWith(QDir::separator())) folder.chop(1);
     QString report;
@@ -70,19 +70,19 @@ bool CheckInstalledFiles(const QString& programFolder, const QString& listFile, 
             if (entry.name != name) continue;
             listed = true;
             if (entry.checksum.isEmpty()) continue;
-            if (crc.isEmpty()) crc = TCRC32::CalcFileByName(library.absoluteFilePath());
+            if (crc.isEmpty()) crc = Crc32::calcFileByName(library.absoluteFilePath());
             if (crc != entry.checksum) mismatch = true;
         }
         if (mismatch) {
             report += line;
             ok = false;
         }
-        if (!listed && !DeleteFileForce(library.absoluteFilePath())) {
+        if (!listed && !deleteFileForce(library.absoluteFilePath())) {
             report += line;
             ok = false;
         }
     }
-    if (!report.isEmpty()) boxes.ShowError(InstalledFilesMessage(report), kErrorCaption);
+    if (!report.isEmpty()) boxes.showError(installedFilesMessage(report), kErrorCaption);
     return ok;
 }
 

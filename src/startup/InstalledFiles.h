@@ -17,13 +17,13 @@ class MessageBoxes;
 inline const QString kInstalledListName = QStringLiteral("Dlist.dat");
 
 // The file-name patterns of libraries on this platform.
-QStringList LibraryPatterns();
+QStringList libraryPatterns();
 
 // True when nothing failed. Otherwise an error box names every offending library. A missing
 // or unreadable list throws StreamError naming the file.
-bool CheckInstalledFiles(const QString& programFolder, const QString& listFile, MessageBoxes& boxes);
+bool checkInstalledFiles(const QString& programFolder, const QString& listFile, MessageBoxes& boxes);
 
 // The text of the error box for a report of "folder/name" CR LF lines.
-QString InstalledFilesMessage(const QString& report);
+QString installedFilesMessage(const QString& report);
 
 } // namespace quillon

@@ -1,7 +1,7 @@
 #include "startup/StandInUpdater.h"
 
 #include "platform/Seams.h"
-#include "startup/Folders.h"
+#include "environment/FolderLayout.h"
 #include "startup/StartupSettings.h"
 #include "startup/UpdaterConfig.h"
 
@@ -12,7 +12,7 @@
 
 namespace quillon {
 
-int RunStandInUpdater(const QStringList& arguments, Shell& shell, QTextStream& err)
+int runStandInUpdater(const QStringList& arguments, Shell& shell, QTextStream& err)
 {
     auto fail = [&](const QString& message) {
         err << "Dederov: " << message << Qt::endl;
@@ -23,20 +23,20 @@ int RunStandInUpdater(const QStringList& arguments, Shell& shell, QTextStream& e
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     QString why;
-    auto doc = TXMLDURUzizivaType::Parse(file.read((1 << 20) + 1), &why);
+    auto doc = UpdaterConfig::parse(file.read((1 << 20) + 1), &why);
     if (!doc) return fail(QStringLiteral("%1 is not a valid updater configuration: %2").arg(path, why));
-    const XmlElement* info = doc->Root().FindChild(QStringLiteral("SysInfo"));
-    const QString exePath = info ? info->ChildText(QStringLiteral("ExePath")) : QString();
-    const QString exeName = info ? info->ChildText(QStringLiteral("ExeName")) : QString();
+    const XmlElement* info = doc->root().findChild(QStringLiteral("SysInfo"));
+    const QString exePath = info ? info->childText(QStringLiteral("ExePath")) : QString();
+    const QString exeName = info ? info->childText(QStringLiteral("ExeName")) : QString();
     if (exePath.isEmpty() || exeName.isEmpty())
         return fail(QStringLiteral("%1 names no program (SysInfo/ExePath and SysInfo/ExeName)").arg(path));
     // The name is a file name in ExePath, never a path of its own.
     if (exeName.contains(QLatin1Char('/')) || exeName.contains(QLatin1Char('\\')) || exeName == QStringLiteral("..") ||
         exeName == QStringLiteral("."))
         return fail(QStringLiteral("%1: ExeName \"%2\" is not a plain file name").arg(path, exeName));
-    const QString program = JoinPath(QDir::fromNativeSeparators(exePath), exeName);
+    const QString program = joinPath(QDir::fromNativeSeparators(exePath), exeName);
     if (!QFileInfo(program).isFile()) return fail(QStringLiteral("the program %1 does not exist").arg(program));
-    if (!shell.StartProgram(program, {kUpdaterReturnArgument}))
+    if (!shell.startProgram(program, {kUpdaterReturnArgument}))
         return fail(QStringLiteral("the program %1 could not be started").arg(program));
     return 0;
 }

@@ -14,6 +14,6 @@ class Shell;
 // `arguments` are those after the updater's own name; the first is the path of TAX.xml.
 // Returns the exit status: 0 when the program was started, 1 (with a message on `err`) when
 // TAX.xml is missing, malformed or names no program, or the start failed.
-int RunStandInUpdater(const QStringList& arguments, Shell& shell, QTextStream& err);
+int runStandInUpdater(const QStringList& arguments, Shell& shell, QTextStream& err);
 
 } // namespace quillon

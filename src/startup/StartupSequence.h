@@ -21,15 +21,15 @@ class StartupWindows {
 public:
     virtual ~StartupWindows() = default;
     // Initialise the windowing application and give it its title.
-    virtual void InitApplication(const QString& title) { (void)title; }
+    virtual void initApplication(const QString& title) { (void)title; }
     // The filing data module and the error-list report (created before the common services).
-    virtual void CreateDataModules() {}
+    virtual void createDataModules() {}
     // The main window, then the version dialog, the error list dialog, the wait dialog, the
     // print dialog, the print-progress dialog and the VAN prompt.
-    virtual void CreateMainWindow() = 0;
-    virtual void CreateDialogs() {}
+    virtual void createMainWindow() = 0;
+    virtual void createDialogs() {}
     // Runs until the main window closes; returns the exit status.
-    virtual int RunMessageLoop() = 0;
+    virtual int runMessageLoop() = 0;
 };
 
 enum class StartupPath { Ended, HandedOff, Ran };
@@ -40,6 +40,6 @@ struct StartupResult {
 };
 
 // `arguments` are the command-line arguments after the program's own name.
-StartupResult RunStartup(const QStringList& arguments, const Seams& seams, StartupWindows& windows);
+StartupResult runStartup(const QStringList& arguments, const Seams& seams, StartupWindows& windows);
 
 } // namespace quillon

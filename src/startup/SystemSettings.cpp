@@ -1,17 +1,17 @@
 #include "startup/SystemSettings.h"
 
-#include "crypto/CryptFile.h"
+#include "crypto/DataFileCrypt.h"
 #include "crypto/CryptoSettings.h"
 #include "platform/Seams.h"
 #include "platform/SysText.h"
-#include "startup/FileAccess.h"
-#include "startup/FileHelpers.h"
-#include "startup/Folders.h"
-#include "startup/ProgramEnd.h"
-#include "startup/SharedSettings.h"
-#include "startup/StandardBoxes.h"
+#include "environment/FileAccess.h"
+#include "environment/FileHelpers.h"
+#include "environment/FolderLayout.h"
+#include "environment/ProgramEnd.h"
+#include "environment/SharedSettings.h"
+#include "environment/StandardBoxes.h"
 #include "startup/StartupSettings.h"
-#include "startup/TaxCom.h"
+#include "environment/CommonServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +26,7 @@ const QString kInternetSettingsKey = QStringLiteral("Software\\Microsoft\\Window
 // Deletes a file when the scope ends, also when an error leaves it.
 struct RemoveOnExit {
     QString path;
-    ~RemoveOnExit() { DeleteFileForce(path); }
+    ~RemoveOnExit() { deleteFileForce(path); }
 };
 
 qint64 numberOf(const QString& item)
@@ -46,32 +46,32 @@ bool isTrue(const std::optional<QString>& v)
 
 } // namespace
 
-QString GetProxyServer(SettingsStore& store, const QString& productCode)
+QString getProxyServer(SettingsStore& store, const QString& productCode)
 {
     try {
         // Registry names compare case-insensitively: "KOVA\orv" is the system's own key.
         QString key = QStringLiteral("Software\\KOVA\\") + productCode;
         if (key.compare(kSystemRegistryKey, Qt::CaseInsensitive) == 0) key = kSystemRegistryKey;
-        QString proxy = store.ReadString(key, QStringLiteral("ProxyServer")).value_or(QString());
-        if (proxy.isEmpty() && isTrue(store.ReadString(kInternetSettingsKey, QStringLiteral("ProxyEnable"))))
-            proxy = store.ReadString(kInternetSettingsKey, QStringLiteral("ProxyServer")).value_or(QString());
+        QString proxy = store.readString(key, QStringLiteral("ProxyServer")).value_or(QString());
+        if (proxy.isEmpty() && isTrue(store.readString(kInternetSettingsKey, QStringLiteral("ProxyEnable"))))
+            proxy = store.readString(kInternetSettingsKey, QStringLiteral("ProxyServer")).value_or(QString());
         return proxy;
     } catch (...) {
         return {};
     }
 }
 
-void PrepareProxySettings(const Seams& seams)
+void prepareProxySettings(const Seams& seams)
 {
-    const QString root = Folders().RootFolder();
-    const int code = TestFolderWritable(root, *seams.clock);
+    const QString root = folders().rootFolder();
+    const int code = testFolderWritable(root, *seams.clock);
     if (code < -1) {
-        ShowFolderAccessError(root, kProxyIniName, code, *seams.boxes);
-        throw ProgramEnd(FolderAccessErrorText(root, kProxyIniName, code));
+        showFolderAccessError(root, kProxyIniName, code, *seams.boxes);
+        throw ProgramEnd(folderAccessErrorText(root, kProxyIniName, code));
     }
     QSettings ini(root + kProxyIniName, QSettings::IniFormat);
-    const QString proxy = GetProxyServer(*seams.store, QStringLiteral("orv"));
-    if (!SysTrim(proxy).isEmpty()) {
+    const QString proxy = getProxyServer(*seams.store, QStringLiteral("orv"));
+    if (!sysTrim(proxy).isEmpty()) {
         static const QRegularExpression separators(QStringLiteral("[: ]"));
         const QStringList pieces = proxy.split(separators, Qt::SkipEmptyParts);
         ini.setValue(QStringLiteral("SSL/PROXY_IP"), pieces.value(0));
@@ -80,13 +80,13 @@ void PrepareProxySettings(const Seams& seams)
     }
     const QString address = ini.value(QStringLiteral("SSL/PROXY_IP")).toString();
     const QString port = ini.value(QStringLiteral("SSL/PROXY_PORT")).toString();
-    UpdateShared([&](SharedSettings& s) {
+    updateShared([&](SharedSettings& s) {
         s.proxyAddress = address;
         s.proxyPort = port;
     });
 }
 
-int CompareVersions(const QString& a, const QString& b)
+int compareVersions(const QString& a, const QString& b)
 {
     static const QRegularExpression separators(QStringLiteral("\\.| +"));
     const QStringList items = (a + QLatin1Char('.') + b).split(separators);
@@ -98,7 +98,7 @@ int CompareVersions(const QString& a, const QString& b)
     return 0;
 }
 
-void EnsureFolders(const QString& path, const Seams& seams, TMessagesManager& table)
+void ensureFolders(const QString& path, const Seams& seams, MessageTable& table)
 {
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
     const QStringList parts = clean.split(QLatin1Char('/'));
@@ -108,24 +108,24 @@ void EnsureFolders(const QString& path, const Seams& seams, TMessagesManager& ta
         level += part + QLatin1Char('/');
         if (QFileInfo(level).isDir()) continue;
         if (QDir().mkdir(level) || QDir().mkdir(level) || QFileInfo(level).isDir()) continue;
-        ShowTableMessage(*seams.boxes, table, QStringLiteral("TAXE0101"), {QDir::toNativeSeparators(level)}, BoxKind::Error);
+        showTableMessage(*seams.boxes, table, QStringLiteral("TAXE0101"), {QDir::toNativeSeparators(level)}, BoxKind::Error);
         return; // the levels below it cannot exist either
     }
 }
 
-QString ROCDate(const QDate& day)
+QString rocDate(const QDate& day)
 {
     return QString::number(day.year() - 1911).rightJustified(3, QLatin1Char('0')) +
            QString::number(day.month()).rightJustified(2, QLatin1Char('0')) +
            QString::number(day.day()).rightJustified(2, QLatin1Char('0'));
 }
 
-QString ExecutableVersion(int major, int minor)
+QString executableVersion(int major, int minor)
 {
     return QString::number(major) + QLatin1Char('.') + QString::number(minor).rightJustified(2, QLatin1Char('0'));
 }
 
-QString ExecutableVersionDate(int release, int build)
+QString executableVersionDate(int release, int build)
 {
     return QString::number(release).rightJustified(3, QLatin1Char('0')) +
            QString::number(build).rightJustified(4, QLatin1Char('0'));
@@ -133,76 +133,76 @@ QString ExecutableVersionDate(int release, int build)
 
 namespace {
 
-void loadMessageTable(TdmTAXCom& com, const FolderLayout& f, const QString& working)
+void loadMessageTable(CommonServices& com, const FolderLayout& f, const QString& working)
 {
-    const QString table = f.ProgramFolder() + kMessageTableName;
+    const QString table = f.programFolder() + kMessageTableName;
     if (!QFileInfo::exists(table)) return;
     const QString plain = working + QStringLiteral("Tmp.dat");
     RemoveOnExit cleanup{plain};
-    com.CryptFile(table, plain, crypto_settings::DataFilePassword(), CryptDecrypt, TTaxType::Kind5);
-    MakePrivate(plain);
-    com.MsgManager.LoadFromCSVFile(plain, TextEncoding::Utf8);
+    com.cryptFile(table, plain, crypto_settings::dataFilePassword(), CryptDecrypt, DataFileKind::Kind5);
+    makePrivate(plain);
+    com.MsgManager.loadFromCSVFile(plain, TextEncoding::Utf8);
 }
 
-void stampVersion(TdmTAXCom& com, const FolderLayout& f, const QString& working)
+void stampVersion(CommonServices& com, const FolderLayout& f, const QString& working)
 {
-    const QString version = ExecutableVersion(com.VerControl.FileVersionMajor(), com.VerControl.FileVersionMinor());
-    const QString date = ExecutableVersionDate(com.VerControl.FileVersionRelease(), com.VerControl.FileVersionBuild());
-    TMessagesManager& table = com.MsgManager;
-    const QString tableVersion = table.GetMsgText(QStringLiteral("TAXVERSION"));
-    const QString tableDate = table.GetMsgText(QStringLiteral("TAXVERDATE"));
+    const QString version = executableVersion(com.VerControl.fileVersionMajor(), com.VerControl.fileVersionMinor());
+    const QString date = executableVersionDate(com.VerControl.fileVersionRelease(), com.VerControl.fileVersionBuild());
+    MessageTable& table = com.MsgManager;
+    const QString tableVersion = table.getMsgText(QStringLiteral("TAXVERSION"));
+    const QString tableDate = table.getMsgText(QStringLiteral("TAXVERDATE"));
     if (!(tableVersion + tableDate).isEmpty() &&
-        CompareVersions(version + QLatin1Char(' ') + date, tableVersion + QLatin1Char(' ') + tableDate) <= 0)
+        compareVersions(version + QLatin1Char(' ') + date, tableVersion + QLatin1Char(' ') + tableDate) <= 0)
         return;
-    table.SetMsgText(QStringLiteral("TAXVERSION"), version);
-    table.SetMsgText(QStringLiteral("TAXVERDATE"), date);
+    table.setMsgText(QStringLiteral("TAXVERSION"), version);
+    table.setMsgText(QStringLiteral("TAXVERDATE"), date);
     const QString csv = working + QStringLiteral("c01.csv");
     RemoveOnExit cleanup{csv};
-    table.SaveToCSVFile(csv, TextEncoding::Utf8, false);
-    MakePrivate(csv);
-    com.CryptFile(csv, f.ProgramFolder() + kMessageTableName, crypto_settings::DataFilePassword(), CryptEncrypt,
-                  TTaxType::Kind5);
+    table.saveToCSVFile(csv, TextEncoding::Utf8, false);
+    makePrivate(csv);
+    com.cryptFile(csv, f.programFolder() + kMessageTableName, crypto_settings::dataFilePassword(), CryptEncrypt,
+                  DataFileKind::Kind5);
 }
 
 QString updateAddress(const QString& today, const QString& deadline)
 {
-    const bool season = today >= startup_settings::SeasonStart() && today <= deadline;
-    return season ? startup_settings::SeasonUpdateServer() + QStringLiteral("/orv/servletc01update?")
-                  : startup_settings::OffSeasonServer() + QStringLiteral("/svc/servletc01update?");
+    const bool season = today >= startup_settings::seasonStart() && today <= deadline;
+    return season ? startup_settings::seasonUpdateServer() + QStringLiteral("/orv/servletc01update?")
+                  : startup_settings::offSeasonServer() + QStringLiteral("/svc/servletc01update?");
 }
 
 } // namespace
 
-void InitSystemSettings(const Seams& seams, TdmTAXCom& com)
+void initSystemSettings(const Seams& seams, CommonServices& com)
 {
-    const FolderLayout f = Folders();
-    const QString working = f.WorkingFolder();
-    UpdateShared([&](SharedSettings& s) {
-        s.programFolder = f.ProgramFolder();
+    const FolderLayout f = folders();
+    const QString working = f.workingFolder();
+    updateShared([&](SharedSettings& s) {
+        s.programFolder = f.programFolder();
         s.workingFolder = working;
     });
-    ForceFolder(working);
-    MakePrivateFolder(working);
-    SetHidden(working);
+    forceFolder(working);
+    makePrivateFolder(working);
+    setHidden(working);
 
     loadMessageTable(com, f, working);
     stampVersion(com, f, working);
 
-    const QString today = ROCDate(seams.clock->Now().date());
-    const QString version = com.MsgManager.GetMsgText(QStringLiteral("TAXVERSION"));
-    const QString date = com.MsgManager.GetMsgText(QStringLiteral("TAXVERDATE"));
+    const QString today = rocDate(seams.clock->now().date());
+    const QString version = com.MsgManager.getMsgText(QStringLiteral("TAXVERSION"));
+    const QString date = com.MsgManager.getMsgText(QStringLiteral("TAXVERDATE"));
     QString logFolder;
-    UpdateShared([&](SharedSettings& s) {
+    updateShared([&](SharedSettings& s) {
         s.productCode = QStringLiteral("c01");
         s.systemName = QStringLiteral("Quillon");
         s.version = version;
         s.versionDate = date;
         s.updateAddress = updateAddress(today, s.filingDeadline);
-        s.helpPageAddress = startup_settings::PortalAddress() + QStringLiteral("/alltax.html?id=4");
-        if (s.logFolder.isEmpty()) s.logFolder = f.LogFolder();
+        s.helpPageAddress = startup_settings::portalAddress() + QStringLiteral("/alltax.html?id=4");
+        if (s.logFolder.isEmpty()) s.logFolder = f.logFolder();
         logFolder = s.logFolder;
     });
-    EnsureFolders(logFolder, seams, com.MsgManager);
+    ensureFolders(logFolder, seams, com.MsgManager);
 }
 
 } // namespace quillon

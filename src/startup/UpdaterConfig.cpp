@@ -2,15 +2,15 @@
 
 namespace quillon {
 
-std::optional<TXMLDURUzizivaType> TXMLDURUzizivaType::Parse(const QByteArray& bytes, QString* error)
+std::optional<UpdaterConfig> UpdaterConfig::parse(const QByteArray& bytes, QString* error)
 {
-    std::optional<XmlElement> root = XmlElement::Parse(bytes, error);
+    std::optional<XmlElement> root = XmlElement::parse(bytes, error);
     if (!root) return std::nullopt;
-    if (root->Name() != QStringLiteral("DURUziziva")) {
-        if (error) *error = QStringLiteral("the root element is \"%1\", not \"DURUziziva\"").arg(root->Name());
+    if (root->name() != QStringLiteral("DURUziziva")) {
+        if (error) *error = QStringLiteral("the root element is \"%1\", not \"DURUziziva\"").arg(root->name());
         return std::nullopt;
     }
-    return TXMLDURUzizivaType(std::move(*root));
+    return UpdaterConfig(std::move(*root));
 }
 
 } // namespace quillon

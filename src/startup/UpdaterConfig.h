@@ -12,104 +12,105 @@
 namespace quillon {
 
 // A view of one element with text children.
-class TXMLNode {
+class UpdaterConfigNode {
 public:
-    explicit TXMLNode(XmlElement& e) : m_e(&e) {}
-    XmlElement& Element() const { return *m_e; }
+    explicit UpdaterConfigNode(XmlElement& e) : m_e(&e) {}
+    XmlElement& element() const { return *m_e; }
 
 protected:
-    QString text(const char* name) const { return m_e->ChildText(QString::fromLatin1(name)); }
-    void setText(const char* name, const QString& v) { m_e->SetChildText(QString::fromLatin1(name), v); }
-    bool flag(const char* name) const { return m_e->ChildBool(QString::fromLatin1(name)); }
-    void setFlag(const char* name, bool v) { m_e->SetChildBool(QString::fromLatin1(name), v); }
-    QString attr(const char* name) const { return m_e->Attribute(QString::fromLatin1(name)); }
-    void setAttr(const char* name, const QString& v) { m_e->SetAttribute(QString::fromLatin1(name), v); }
+    QString text(const char* name) const { return m_e->childText(QString::fromLatin1(name)); }
+    void setText(const char* name, const QString& v) { m_e->setChildText(QString::fromLatin1(name), v); }
+    bool flag(const char* name) const { return m_e->childBool(QString::fromLatin1(name)); }
+    void setFlag(const char* name, bool v) { m_e->setChildBool(QString::fromLatin1(name), v); }
+    QString attr(const char* name) const { return m_e->attribute(QString::fromLatin1(name)); }
+    void setAttr(const char* name, const QString& v) { m_e->setAttribute(QString::fromLatin1(name), v); }
 
 private:
     XmlElement* m_e;
 };
 
-#define QUILLON_XML_TEXT(Name) \
-    QString Name() const { return text(#Name); } \
-    void Set##Name(const QString& v) { setText(#Name, v); }
-#define QUILLON_XML_BOOL(Name) \
-    bool Name() const { return flag(#Name); } \
-    void Set##Name(bool v) { setFlag(#Name, v); }
-#define QUILLON_XML_ATTR(Name) \
-    QString Name() const { return attr(#Name); } \
-    void Set##Name(const QString& v) { setAttr(#Name, v); }
-#define QUILLON_XML_ATTR_BOOL(Name) \
-    bool Name() const { return XmlElement::TextBool(attr(#Name)); } \
-    void Set##Name(bool v) { setAttr(#Name, XmlElement::BoolText(v)); }
+// (getter, setter, element or attribute name as the format spells it)
+#define QUILLON_XML_TEXT(getter, setter, Name) \
+    QString getter() const { return text(#Name); } \
+    void setter(const QString& v) { setText(#Name, v); }
+#define QUILLON_XML_BOOL(getter, setter, Name) \
+    bool getter() const { return flag(#Name); } \
+    void setter(bool v) { setFlag(#Name, v); }
+#define QUILLON_XML_ATTR(getter, setter, Name) \
+    QString getter() const { return attr(#Name); } \
+    void setter(const QString& v) { setAttr(#Name, v); }
+#define QUILLON_XML_ATTR_BOOL(getter, setter, Name) \
+    bool getter() const { return XmlElement::textBool(attr(#Name)); } \
+    void setter(bool v) { setAttr(#Name, XmlElement::boolText(v)); }
 
-class TXMLSysInfoType : public TXMLNode {
+class UpdaterSysInfo : public UpdaterConfigNode {
 public:
-    using TXMLNode::TXMLNode;
-    QUILLON_XML_TEXT(ID)
-    QUILLON_XML_TEXT(ChineseName)
-    QUILLON_XML_TEXT(EnglishName)
-    QUILLON_XML_TEXT(Version)
-    QUILLON_XML_TEXT(VerDate)
-    QUILLON_XML_TEXT(ExeName)
-    QUILLON_XML_TEXT(ExePath)
-    QUILLON_XML_TEXT(DocPath)
-    QUILLON_XML_TEXT(DBPath)
-    QUILLON_XML_TEXT(LibPath)
-    QUILLON_XML_BOOL(Debug)
+    using UpdaterConfigNode::UpdaterConfigNode;
+    QUILLON_XML_TEXT(id, setID, ID)
+    QUILLON_XML_TEXT(chineseName, setChineseName, ChineseName)
+    QUILLON_XML_TEXT(englishName, setEnglishName, EnglishName)
+    QUILLON_XML_TEXT(version, setVersion, Version)
+    QUILLON_XML_TEXT(verDate, setVerDate, VerDate)
+    QUILLON_XML_TEXT(exeName, setExeName, ExeName)
+    QUILLON_XML_TEXT(exePath, setExePath, ExePath)
+    QUILLON_XML_TEXT(docPath, setDocPath, DocPath)
+    QUILLON_XML_TEXT(dbPath, setDBPath, DBPath)
+    QUILLON_XML_TEXT(libPath, setLibPath, LibPath)
+    QUILLON_XML_BOOL(debug, setDebug, Debug)
 };
 
-class TXMLSysUpdateType : public TXMLNode {
+class UpdaterSysUpdate : public UpdaterConfigNode {
 public:
-    using TXMLNode::TXMLNode;
-    QUILLON_XML_TEXT(UpdateURL)
-    QUILLON_XML_TEXT(ProxyServer)
-    QUILLON_XML_TEXT(HTTPResultType)
-    QUILLON_XML_BOOL(QuestionTag)
+    using UpdaterConfigNode::UpdaterConfigNode;
+    QUILLON_XML_TEXT(updateURL, setUpdateURL, UpdateURL)
+    QUILLON_XML_TEXT(proxyServer, setProxyServer, ProxyServer)
+    QUILLON_XML_TEXT(httpResultType, setHTTPResultType, HTTPResultType)
+    QUILLON_XML_BOOL(questionTag, setQuestionTag, QuestionTag)
 };
 
-class TXMLSysPublishType : public TXMLNode {
+class UpdaterSysPublish : public UpdaterConfigNode {
 public:
-    using TXMLNode::TXMLNode;
-    QUILLON_XML_TEXT(PublishURL)
+    using UpdaterConfigNode::UpdaterConfigNode;
+    QUILLON_XML_TEXT(publishURL, setPublishURL, PublishURL)
 };
 
-class TXMLSetProxyServerType : public TXMLNode {
+class UpdaterProxyServer : public UpdaterConfigNode {
 public:
-    using TXMLNode::TXMLNode;
-    QUILLON_XML_TEXT(RegRoot)
-    QUILLON_XML_TEXT(RegPath)
+    using UpdaterConfigNode::UpdaterConfigNode;
+    QUILLON_XML_TEXT(regRoot, setRegRoot, RegRoot)
+    QUILLON_XML_TEXT(regPath, setRegPath, RegPath)
 };
 
-class TXMLChkDirAuthType : public TXMLNode {
+class UpdaterFolderCheck : public UpdaterConfigNode {
 public:
-    using TXMLNode::TXMLNode;
-    QUILLON_XML_ATTR_BOOL(FatalErr)
-    QUILLON_XML_ATTR(DirPath)
+    using UpdaterConfigNode::UpdaterConfigNode;
+    QUILLON_XML_ATTR_BOOL(fatalErr, setFatalErr, FatalErr)
+    QUILLON_XML_ATTR(dirPath, setDirPath, DirPath)
 };
 
-class TXMLChkFileAuthType : public TXMLNode {
+class UpdaterFileCheck : public UpdaterConfigNode {
 public:
-    using TXMLNode::TXMLNode;
-    QUILLON_XML_ATTR_BOOL(FatalErr)
-    QUILLON_XML_ATTR(FilePath)
+    using UpdaterConfigNode::UpdaterConfigNode;
+    QUILLON_XML_ATTR_BOOL(fatalErr, setFatalErr, FatalErr)
+    QUILLON_XML_ATTR(filePath, setFilePath, FilePath)
 };
 
-class TXMLChkCompRegType : public TXMLNode {
+class UpdaterComponentRegistration : public UpdaterConfigNode {
 public:
-    using TXMLNode::TXMLNode;
-    QUILLON_XML_ATTR_BOOL(FatalErr)
-    QUILLON_XML_ATTR(CompName)
-    QUILLON_XML_ATTR(RegRoot)
-    QUILLON_XML_ATTR(RegPath)
+    using UpdaterConfigNode::UpdaterConfigNode;
+    QUILLON_XML_ATTR_BOOL(fatalErr, setFatalErr, FatalErr)
+    QUILLON_XML_ATTR(compName, setCompName, CompName)
+    QUILLON_XML_ATTR(regRoot, setRegRoot, RegRoot)
+    QUILLON_XML_ATTR(regPath, setRegPath, RegPath)
 };
 
-class TXMLChkCompVerType : public TXMLNode {
+class UpdaterComponentVersion : public UpdaterConfigNode {
 public:
-    using TXMLNode::TXMLNode;
-    QUILLON_XML_ATTR_BOOL(FatalErr)
-    QUILLON_XML_ATTR(CompName)
-    QUILLON_XML_ATTR(CompVer)
-    QUILLON_XML_ATTR(CompPath)
+    using UpdaterConfigNode::UpdaterConfigNode;
+    QUILLON_XML_ATTR_BOOL(fatalErr, setFatalErr, FatalErr)
+    QUILLON_XML_ATTR(compName, setCompName, CompName)
+    QUILLON_XML_ATTR(compVer, setCompVer, CompVer)
+    QUILLON_XML_ATTR(compPath, setCompPath, CompPath)
 };
 
 #undef QUILLON_XML_TEXT
@@ -119,43 +120,43 @@ public:
 
 // A list element of repeated items: indexed access, add and insert.
 template <class Item>
-class TXMLList : public TXMLNode {
+class UpdaterConfigList : public UpdaterConfigNode {
 public:
-    TXMLList(XmlElement& e, QString itemName) : TXMLNode(e), m_item(std::move(itemName)) {}
-    int Count() const { return Element().ChildCount(); }
-    Item operator[](int index) const { return Item(Element().ChildAt(index)); }
-    Item Add() { return Item(Element().AddChild(m_item)); }
-    Item Insert(int index) { return Item(Element().InsertChild(index, m_item)); }
+    UpdaterConfigList(XmlElement& e, QString itemName) : UpdaterConfigNode(e), m_item(std::move(itemName)) {}
+    int count() const { return element().childCount(); }
+    Item operator[](int index) const { return Item(element().childAt(index)); }
+    Item add() { return Item(element().addChild(m_item)); }
+    Item insert(int index) { return Item(element().insertChild(index, m_item)); }
 
 private:
     QString m_item;
 };
 
-using TXMLChkDirAuthList = TXMLList<TXMLChkDirAuthType>;
-using TXMLChkFileAuthList = TXMLList<TXMLChkFileAuthType>;
-using TXMLChkCompRegList = TXMLList<TXMLChkCompRegType>;
-using TXMLChkCompVerList = TXMLList<TXMLChkCompVerType>;
+using UpdaterFolderCheckList = UpdaterConfigList<UpdaterFolderCheck>;
+using UpdaterFileCheckList = UpdaterConfigList<UpdaterFileCheck>;
+using UpdaterComponentRegistrationList = UpdaterConfigList<UpdaterComponentRegistration>;
+using UpdaterComponentVersionList = UpdaterConfigList<UpdaterComponentVersion>;
 
-class TXMLDURUzizivaType {
+class UpdaterConfig {
 public:
-    TXMLDURUzizivaType() : m_root(QStringLiteral("DURUziziva")) {}
-    explicit TXMLDURUzizivaType(XmlElement root) : m_root(std::move(root)) {}
+    UpdaterConfig() : m_root(QStringLiteral("DURUziziva")) {}
+    explicit UpdaterConfig(XmlElement root) : m_root(std::move(root)) {}
 
-    TXMLSysInfoType SysInfo() { return TXMLSysInfoType(m_root.Child(QStringLiteral("SysInfo"))); }
-    TXMLSysUpdateType SysUpdate() { return TXMLSysUpdateType(m_root.Child(QStringLiteral("SysUpdate"))); }
-    TXMLSysPublishType SysPublish() { return TXMLSysPublishType(m_root.Child(QStringLiteral("SysPublish"))); }
-    TXMLChkDirAuthList ChkDirAuthList() { return {m_root.Child(QStringLiteral("ChkDirAuthList")), QStringLiteral("ChkDirAuth")}; }
-    TXMLChkFileAuthList ChkFileAuthList() { return {m_root.Child(QStringLiteral("ChkFileAuthList")), QStringLiteral("ChkFileAuth")}; }
-    TXMLChkCompRegList ChkCompRegList() { return {m_root.Child(QStringLiteral("ChkCompRegList")), QStringLiteral("ChkCompReg")}; }
-    TXMLChkCompVerList ChkCompVerList() { return {m_root.Child(QStringLiteral("ChkCompVerList")), QStringLiteral("ChkCompVer")}; }
-    TXMLSetProxyServerType SetPorxyServer() { return TXMLSetProxyServerType(m_root.Child(QStringLiteral("SetPorxyServer"))); }
+    UpdaterSysInfo sysInfo() { return UpdaterSysInfo(m_root.child(QStringLiteral("SysInfo"))); }
+    UpdaterSysUpdate sysUpdate() { return UpdaterSysUpdate(m_root.child(QStringLiteral("SysUpdate"))); }
+    UpdaterSysPublish sysPublish() { return UpdaterSysPublish(m_root.child(QStringLiteral("SysPublish"))); }
+    UpdaterFolderCheckList chkDirAuthList() { return {m_root.child(QStringLiteral("ChkDirAuthList")), QStringLiteral("ChkDirAuth")}; }
+    UpdaterFileCheckList chkFileAuthList() { return {m_root.child(QStringLiteral("ChkFileAuthList")), QStringLiteral("ChkFileAuth")}; }
+    UpdaterComponentRegistrationList chkCompRegList() { return {m_root.child(QStringLiteral("ChkCompRegList")), QStringLiteral("ChkCompReg")}; }
+    UpdaterComponentVersionList chkCompVerList() { return {m_root.child(QStringLiteral("ChkCompVerList")), QStringLiteral("ChkCompVer")}; }
+    UpdaterProxyServer setPorxyServer() { return UpdaterProxyServer(m_root.child(QStringLiteral("SetPorxyServer"))); }
 
-    const XmlElement& Root() const { return m_root; }
-    void Clear() { m_root = XmlElement(QStringLiteral("DURUziziva")); }
-    QByteArray ToXml() const { return m_root.ToXml(); }
+    const XmlElement& root() const { return m_root; }
+    void clear() { m_root = XmlElement(QStringLiteral("DURUziziva")); }
+    QByteArray toXml() const { return m_root.toXml(); }
 
     // Reads TAX.xml; nothing (and the reason) when it is not a well-formed "DURUziziva" document.
-    static std::optional<TXMLDURUzizivaType> Parse(const QByteArray& bytes, QString* error = nullptr);
+    static std::optional<UpdaterConfig> parse(const QByteArray& bytes, QString* error = nullptr);
 
 private:
     XmlElement m_root;

@@ -2,9 +2,9 @@
 
 #include "platform/Error.h"
 #include "platform/Seams.h"
-#include "startup/FileHelpers.h"
-#include "startup/Folders.h"
-#include "startup/SharedSettings.h"
+#include "environment/FileHelpers.h"
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
 #include "startup/StartupSettings.h"
 #include "startup/UpdaterConfig.h"
 
@@ -19,53 +19,53 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 } // namespace
 
-QString UpdaterCopyPath() { return Folders().ProgramFolder() + ExecutableName(QStringLiteral("RerodurAVO")); }
+QString updaterCopyPath() { return folders().programFolder() + executableName(QStringLiteral("RerodurAVO")); }
 
-QString UpdaterSourcePath() { return Folders().BaseLibFolder() + ExecutableName(QStringLiteral("Dederov")); }
+QString updaterSourcePath() { return folders().baseLibFolder() + executableName(QStringLiteral("Dederov")); }
 
-TXMLDURUzizivaType BuildUpdaterConfig()
+UpdaterConfig buildUpdaterConfig()
 {
-    const SharedSettings s = Shared();
-    const FolderLayout f = Folders();
-    TXMLDURUzizivaType doc;
-    TXMLSysInfoType info = doc.SysInfo();
-    info.SetID(s.productCode);
-    info.SetChineseName(s.systemName);
-    info.SetVersion(s.version);
-    info.SetVerDate(s.versionDate);
-    info.SetExePath(native(s.programFolder.isEmpty() ? f.ProgramFolder() : s.programFolder));
-    info.SetExeName(ExecutableName(QStringLiteral("Quillon")));
-    info.SetDocPath(native(f.DocumentFolder()));
-    info.SetDBPath(native(f.DBFolder()));
-    info.SetLibPath(native(f.RootLibFolder()));
-    info.SetDebug(false);
-    TXMLSysUpdateType update = doc.SysUpdate();
-    update.SetUpdateURL(s.updateAddress + QStringLiteral("ver=") + s.version + QStringLiteral("&verdate=") + s.versionDate);
+    const SharedSettings s = shared();
+    const FolderLayout f = folders();
+    UpdaterConfig doc;
+    UpdaterSysInfo info = doc.sysInfo();
+    info.setID(s.productCode);
+    info.setChineseName(s.systemName);
+    info.setVersion(s.version);
+    info.setVerDate(s.versionDate);
+    info.setExePath(native(s.programFolder.isEmpty() ? f.programFolder() : s.programFolder));
+    info.setExeName(executableName(QStringLiteral("Quillon")));
+    info.setDocPath(native(f.documentFolder()));
+    info.setDBPath(native(f.dbFolder()));
+    info.setLibPath(native(f.rootLibFolder()));
+    info.setDebug(false);
+    UpdaterSysUpdate update = doc.sysUpdate();
+    update.setUpdateURL(s.updateAddress + QStringLiteral("ver=") + s.version + QStringLiteral("&verdate=") + s.versionDate);
     const bool proxy = !s.proxyAddress.isEmpty() && !s.proxyPort.isEmpty();
-    update.SetProxyServer(proxy ? s.proxyAddress + QLatin1Char(':') + s.proxyPort : QString());
-    update.SetHTTPResultType(QStringLiteral("2"));
-    update.SetQuestionTag(true);
+    update.setProxyServer(proxy ? s.proxyAddress + QLatin1Char(':') + s.proxyPort : QString());
+    update.setHTTPResultType(QStringLiteral("2"));
+    update.setQuestionTag(true);
     return doc;
 }
 
-QString HandOffToUpdater(const Seams& seams)
+QString handOffToUpdater(const Seams& seams)
 {
-    const SharedSettings s = Shared();
-    const QString folder = s.workingFolder.isEmpty() ? Folders().WorkingFolder() : s.workingFolder;
-    const QString path = JoinPath(folder, kUpdaterConfigName);
-    const QByteArray xml = BuildUpdaterConfig().ToXml();
+    const SharedSettings s = shared();
+    const QString folder = s.workingFolder.isEmpty() ? folders().workingFolder() : s.workingFolder;
+    const QString path = joinPath(folder, kUpdaterConfigName);
+    const QByteArray xml = buildUpdaterConfig().toXml();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size() || !out.commit())
         throw StreamError(QStringLiteral("無法寫入檔案 \"%1\".").arg(native(path)));
 
-    const QString copy = UpdaterCopyPath();
-    const QString source = UpdaterSourcePath();
+    const QString copy = updaterCopyPath();
+    const QString source = updaterSourcePath();
     if (QFile::exists(source)) {
-        DeleteFileForce(copy);
+        deleteFileForce(copy);
         QFile::copy(source, copy); // a failed copy is ignored, as is a failed start
     }
     // The updater gets the path as one argument: no command line is ever put together.
-    if (QFile::exists(copy)) seams.shell->StartProgram(copy, {native(path)});
+    if (QFile::exists(copy)) seams.shell->startProgram(copy, {native(path)});
     return path;
 }
 

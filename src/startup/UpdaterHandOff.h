@@ -8,18 +8,18 @@
 namespace quillon {
 
 struct Seams;
-class TXMLDURUzizivaType;
+class UpdaterConfig;
 
 inline const QString kUpdaterConfigName = QStringLiteral("TAX.xml");
 
 // The document from the shared settings and the folder layout.
-TXMLDURUzizivaType BuildUpdaterConfig();
+UpdaterConfig buildUpdaterConfig();
 // Writes TAX.xml (throws StreamError when it cannot), copies and starts the updater. A failed
 // copy or start is ignored: the program then simply ends. Returns the path of TAX.xml.
-QString HandOffToUpdater(const Seams& seams);
+QString handOffToUpdater(const Seams& seams);
 
 // E/RerodurAVO, the updater copy, and P/LIB/Dederov, its source.
-QString UpdaterCopyPath();
-QString UpdaterSourcePath();
+QString updaterCopyPath();
+QString updaterSourcePath();
 
 } // namespace quillon

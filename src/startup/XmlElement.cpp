@@ -26,21 +26,21 @@ XmlElement& XmlElement::operator=(const XmlElement& other)
     return *this;
 }
 
-QString XmlElement::Attribute(const QString& name) const
+QString XmlElement::attribute(const QString& name) const
 {
     for (const auto& [k, v] : m_attributes)
         if (k == name) return v;
     return {};
 }
 
-bool XmlElement::HasAttribute(const QString& name) const
+bool XmlElement::hasAttribute(const QString& name) const
 {
     for (const auto& a : m_attributes)
         if (a.first == name) return true;
     return false;
 }
 
-void XmlElement::SetAttribute(const QString& name, const QString& value)
+void XmlElement::setAttribute(const QString& name, const QString& value)
 {
     for (auto& a : m_attributes)
         if (a.first == name) {
@@ -50,54 +50,54 @@ void XmlElement::SetAttribute(const QString& name, const QString& value)
     m_attributes.emplace_back(name, value);
 }
 
-XmlElement& XmlElement::Child(const QString& name)
+XmlElement& XmlElement::child(const QString& name)
 {
     for (auto& c : m_children)
         if (c->m_name == name) return *c;
-    return AddChild(name);
+    return addChild(name);
 }
 
-const XmlElement* XmlElement::FindChild(const QString& name) const
+const XmlElement* XmlElement::findChild(const QString& name) const
 {
     for (const auto& c : m_children)
         if (c->m_name == name) return c.get();
     return nullptr;
 }
 
-XmlElement& XmlElement::AddChild(const QString& name)
+XmlElement& XmlElement::addChild(const QString& name)
 {
     m_children.push_back(std::make_unique<XmlElement>(name));
     return *m_children.back();
 }
 
-XmlElement& XmlElement::InsertChild(int index, const QString& name)
+XmlElement& XmlElement::insertChild(int index, const QString& name)
 {
-    const auto pos = static_cast<size_t>(qBound(0, index, ChildCount()));
+    const auto pos = static_cast<size_t>(qBound(0, index, childCount()));
     auto it = m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(pos), std::make_unique<XmlElement>(name));
     return **it;
 }
 
-void XmlElement::Clear()
+void XmlElement::clear()
 {
     m_text.clear();
     m_attributes.clear();
     m_children.clear();
 }
 
-QString XmlElement::ChildText(const QString& name) const
+QString XmlElement::childText(const QString& name) const
 {
-    const XmlElement* c = FindChild(name);
+    const XmlElement* c = findChild(name);
     return c ? c->m_text : QString();
 }
 
-bool XmlElement::TextBool(const QString& text)
+bool XmlElement::textBool(const QString& text)
 {
     return text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || text == QStringLiteral("1");
 }
 
-bool XmlElement::ChildBool(const QString& name) const { return TextBool(ChildText(name)); }
+bool XmlElement::childBool(const QString& name) const { return textBool(childText(name)); }
 
-QByteArray XmlElement::ToXml() const
+QByteArray XmlElement::toXml() const
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -119,7 +119,7 @@ QByteArray XmlElement::ToXml() const
     return out;
 }
 
-std::optional<XmlElement> XmlElement::Parse(const QByteArray& bytes, QString* error)
+std::optional<XmlElement> XmlElement::parse(const QByteArray& bytes, QString* error)
 {
     auto fail = [&](const QString& why) -> std::optional<XmlElement> {
         if (error) *error = why;
@@ -139,9 +139,9 @@ std::optional<XmlElement> XmlElement::Parse(const QByteArray& bytes, QString* er
                 root.emplace(r.name().toString());
                 e = &*root;
             } else {
-                e = &stack.back()->AddChild(r.name().toString());
+                e = &stack.back()->addChild(r.name().toString());
             }
-            for (const auto& a : r.attributes()) e->SetAttribute(a.name().toString(), a.value().toString());
+            for (const auto& a : r.attributes()) e->setAttribute(a.name().toString(), a.value().toString());
             stack.push_back(e);
         } else if (token == QXmlStreamReader::EndElement) {
             stack.pop_back();

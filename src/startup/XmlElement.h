@@ -16,39 +16,39 @@ class XmlElement {
 public:
     explicit XmlElement(QString name) : m_name(std::move(name)) {}
 
-    const QString& Name() const { return m_name; }
-    const QString& Text() const { return m_text; }
-    void SetText(const QString& text) { m_text = text; }
+    const QString& name() const { return m_name; }
+    const QString& text() const { return m_text; }
+    void setText(const QString& text) { m_text = text; }
 
-    QString Attribute(const QString& name) const;
-    void SetAttribute(const QString& name, const QString& value);
-    bool HasAttribute(const QString& name) const;
+    QString attribute(const QString& name) const;
+    void setAttribute(const QString& name, const QString& value);
+    bool hasAttribute(const QString& name) const;
 
     // The first child of that name, created at the end when missing.
-    XmlElement& Child(const QString& name);
-    const XmlElement* FindChild(const QString& name) const;
-    XmlElement& AddChild(const QString& name);
-    XmlElement& InsertChild(int index, const QString& name);
-    int ChildCount() const { return static_cast<int>(m_children.size()); }
-    XmlElement& ChildAt(int index) { return *m_children.at(static_cast<size_t>(index)); }
-    const XmlElement& ChildAt(int index) const { return *m_children.at(static_cast<size_t>(index)); }
-    void Clear();
+    XmlElement& child(const QString& name);
+    const XmlElement* findChild(const QString& name) const;
+    XmlElement& addChild(const QString& name);
+    XmlElement& insertChild(int index, const QString& name);
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    XmlElement& childAt(int index) { return *m_children.at(static_cast<size_t>(index)); }
+    const XmlElement& childAt(int index) const { return *m_children.at(static_cast<size_t>(index)); }
+    void clear();
 
     // Text of a child (empty when it is missing) and its setter.
-    QString ChildText(const QString& name) const;
-    void SetChildText(const QString& name, const QString& value) { Child(name).SetText(value); }
+    QString childText(const QString& name) const;
+    void setChildText(const QString& name, const QString& value) { child(name).setText(value); }
     // Booleans are written "true" / "false".
-    bool ChildBool(const QString& name) const;
-    void SetChildBool(const QString& name, bool value) { SetChildText(name, BoolText(value)); }
+    bool childBool(const QString& name) const;
+    void setChildBool(const QString& name, bool value) { setChildText(name, boolText(value)); }
 
-    static QString BoolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-    static bool TextBool(const QString& text);
+    static QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+    static bool textBool(const QString& text);
 
     // The document as UTF-8 with an XML declaration, indented.
-    QByteArray ToXml() const;
+    QByteArray toXml() const;
     // Reads a document; nothing (and the reason in `error`) when it is not well-formed, nests
     // deeper than 64 levels or is larger than 1 MiB.
-    static std::optional<XmlElement> Parse(const QByteArray& bytes, QString* error = nullptr);
+    static std::optional<XmlElement> parse(const QByteArray& bytes, QString* error = nullptr);
 
     XmlElement(const XmlElement& other);
     XmlElement& operator=(const XmlElement& other);

@@ -18,6 +18,6 @@ struct ContactTexts {
 };
 
 // The values in force.
-ContactTexts CurrentContactTexts();
+ContactTexts currentContactTexts();
 
 } // namespace quillon

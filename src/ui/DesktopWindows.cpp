@@ -1,14 +1,14 @@
 #include "ui/DesktopWindows.h"
 
-#include "startup/ActionLog.h"
-#include "startup/SharedSettings.h"
-#include "startup/TaxCom.h"
+#include "environment/ActionLog.h"
+#include "environment/SharedSettings.h"
+#include "environment/CommonServices.h"
 #include "ui/ContactTexts.h"
-#include "ui/OrvVerifyForm.h"
+#include "ui/MainWindow.h"
 #include "ui/QtSeams.h"
-#include "ui/VeriVersion.h"
-#include "ui/VerifyPrinter.h"
-#include "verify/AllPages.h"
+#include "ui/VersionDialog.h"
+#include "ui/PrintDialog.h"
+#include "verify/FilingModule.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -16,49 +16,49 @@
 
 namespace quillon {
 
-TDesktopWindows::TDesktopWindows(QApplication& app, QtSeams& seams) : m_app(app), m_seams(seams) {}
+DesktopWindows::DesktopWindows(QApplication& app, QtSeams& seams) : m_app(app), m_seams(seams) {}
 
-TDesktopWindows::~TDesktopWindows()
+DesktopWindows::~DesktopWindows()
 {
     // The dialogs are children of the main window and go with it.
-    m_seams.SetDialogParent(nullptr);
+    m_seams.setDialogParent(nullptr);
 }
 
-void TDesktopWindows::InitApplication(const QString& title)
+void DesktopWindows::initApplication(const QString& title)
 {
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(title);
 }
 
-void TDesktopWindows::CreateDataModules()
+void DesktopWindows::createDataModules()
 {
-    dmAllPages().SetMessageBoxes(&m_seams.boxes);
-    dmTAXCom().SetSaveDialog(&m_seams.files);
+    dmAllPages().setMessageBoxes(&m_seams.boxes);
+    dmTAXCom().setSaveDialog(&m_seams.files);
 }
 
-void TDesktopWindows::CreateMainWindow()
+void DesktopWindows::createMainWindow()
 {
-    m_main = std::make_unique<TOrvVerifyForm>(m_seams.seams(), CurrentContactTexts(), &dmAllPages());
-    m_seams.SetDialogParent(m_main.get());
+    m_main = std::make_unique<MainWindow>(m_seams.seams(), currentContactTexts(), &dmAllPages());
+    m_seams.setDialogParent(m_main.get());
     // Without a window manager (a bare X display) maximising does nothing: start at the
     // screen's size, then ask for the maximised state.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) m_main->setGeometry(screen->availableGeometry());
     m_main->showMaximized();
 }
 
-void TDesktopWindows::CreateDialogs()
+void DesktopWindows::createDialogs()
 {
-    m_version = new TfrmVeriVersion(CurrentContactTexts(), m_main.get());
-    WriteActionLog(m_seams.seams(), TfrmVeriVersion::VersionLogLine(kApplicationTitle, m_version->VersionControl1));
-    m_main->SetVersionDialog([this] { m_version->exec(); });
-    m_seams.ErrorDialog();
-    m_seams.WaitDialog();
-    m_printer = new TVerifyPrinter(m_seams.seams(), &dmAllPages(), m_main.get());
-    m_main->SetPrintDialog([this] { m_printer->exec(); });
-    m_seams.VanPrompt();
+    m_version = new VersionDialog(currentContactTexts(), m_main.get());
+    writeActionLog(m_seams.seams(), VersionDialog::versionLogLine(kApplicationTitle, m_version->VersionControl1));
+    m_main->setVersionDialog([this] { m_version->exec(); });
+    m_seams.errorDialog();
+    m_seams.waitDialog();
+    m_printer = new PrintDialog(m_seams.seams(), &dmAllPages(), m_main.get());
+    m_main->setPrintDialog([this] { m_printer->exec(); });
+    m_seams.vanPrompt();
 }
 
-int TDesktopWindows::RunMessageLoop()
+int DesktopWindows::runMessageLoop()
 {
     // Closing the main window ends the loop.
     return m_app.exec();

@@ -12,31 +12,31 @@ class QWidget;
 namespace quillon {
 
 class QtSeams;
-class TfrmVeriVersion;
-class TVerifyPrinter;
-class TOrvVerifyForm;
+class VersionDialog;
+class PrintDialog;
+class MainWindow;
 
-class TDesktopWindows final : public StartupWindows {
+class DesktopWindows final : public StartupWindows {
 public:
-    TDesktopWindows(QApplication& app, QtSeams& seams);
-    ~TDesktopWindows() override;
+    DesktopWindows(QApplication& app, QtSeams& seams);
+    ~DesktopWindows() override;
 
-    void InitApplication(const QString& title) override;
-    void CreateDataModules() override;
-    void CreateMainWindow() override;
-    void CreateDialogs() override;
-    int RunMessageLoop() override;
+    void initApplication(const QString& title) override;
+    void createDataModules() override;
+    void createMainWindow() override;
+    void createDialogs() override;
+    int runMessageLoop() override;
 
-    TOrvVerifyForm* MainWindow() const { return m_main.get(); }
-    TfrmVeriVersion* VersionDialog() const { return m_version; }
-    TVerifyPrinter* PrintDialog() const { return m_printer; }
+    MainWindow* mainWindow() const { return m_main.get(); }
+    VersionDialog* versionDialog() const { return m_version; }
+    PrintDialog* printDialog() const { return m_printer; }
 
 private:
     QApplication& m_app;
     QtSeams& m_seams;
-    std::unique_ptr<TOrvVerifyForm> m_main;
-    TfrmVeriVersion* m_version = nullptr;
-    TVerifyPrinter* m_printer = nullptr;
+    std::unique_ptr<MainWindow> m_main;
+    VersionDialog* m_version = nullptr;
+    PrintDialog* m_printer = nullptr;
 };
 
 } // namespace quillon

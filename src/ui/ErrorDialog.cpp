@@ -3,8 +3,8 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 #include "platform/Seams.h"
-#include "reports/VeriErrLst.h"
-#include "startup/Folders.h"
+#include "reports/ErrorListReport.h"
+#include "environment/FolderLayout.h"
 #include "ui/DialogParts.h"
 #include "verify/ErrorListText.h"
 
@@ -36,7 +36,7 @@ int realScreenWidth()
 
 } // namespace
 
-TfrmErrorDialog::TfrmErrorDialog(const Seams& seams, QWidget* parent)
+ErrorDialog::ErrorDialog(const Seams& seams, QWidget* parent)
     : QDialog(parent), m_seams(seams), m_screenWidth(&realScreenWidth)
 {
     setWindowTitle(QStringLiteral("【 錯   誤   清   單 】ErrorList "));
@@ -45,9 +45,9 @@ TfrmErrorDialog::TfrmErrorDialog(const Seams& seams, QWidget* parent)
     setMinimumSize(669, 459);
     resize(kClientWidth, kClientHeight);
 
-    Memo1 = MakeReadOnlyMemo(this, QTextEdit::NoWrap);
+    Memo1 = makeReadOnlyMemo(this, QTextEdit::NoWrap);
 
-    const QFont buttonFont = UiFont(kKaiFont, 16, true);
+    const QFont buttonFont = uiFont(kKaiFont, 16, true);
     auto button = [&](const QString& caption, const char* name) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
@@ -58,15 +58,15 @@ TfrmErrorDialog::TfrmErrorDialog(const Seams& seams, QWidget* parent)
     BitBtn1 = button(QStringLiteral("列印錯誤清單 &Print"), "BitBtn1");
     BitBtn3 = button(QStringLiteral("存       檔  &Save"), "BitBtn3");
     BitBtn2 = button(QStringLiteral("結       束  &Close"), "BitBtn2");
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmErrorDialog::BitBtn1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TfrmErrorDialog::BitBtn3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ErrorDialog::bitBtn1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &ErrorDialog::bitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
 
     m_print = [this](const QStringList& lines, const QString& ban) { printErrLst(lines, ban, m_seams); };
-    FormResize();
+    formResize();
 }
 
-TfrmErrorDialog::ButtonPlaces TfrmErrorDialog::LayoutFor(int clientWidth, int screenWidth)
+ErrorDialog::ButtonPlaces ErrorDialog::layoutFor(int clientWidth, int screenWidth)
 {
     const int threshold = screenWidth == 800 ? 669 : 1000;
     if (clientWidth > threshold) {
@@ -77,27 +77,27 @@ TfrmErrorDialog::ButtonPlaces TfrmErrorDialog::LayoutFor(int clientWidth, int sc
     return {1, 222, 223, 222, 439, 222};
 }
 
-void TfrmErrorDialog::FormResize()
+void ErrorDialog::formResize()
 {
     const int memoHeight = qMax(0, height() + kFrameHeight - 65);
     Memo1->setGeometry(0, 0, width(), memoHeight);
-    const ButtonPlaces p = LayoutFor(width(), m_screenWidth ? m_screenWidth() : realScreenWidth());
+    const ButtonPlaces p = layoutFor(width(), m_screenWidth ? m_screenWidth() : realScreenWidth());
     const int top = height() - kButtonHeight;
     BitBtn1->setGeometry(p.printLeft, top, p.printWidth, kButtonHeight);
     BitBtn3->setGeometry(p.saveLeft, top, p.saveWidth, kButtonHeight);
     BitBtn2->setGeometry(p.closeLeft, top, p.closeWidth, kButtonHeight);
 }
 
-void TfrmErrorDialog::resizeEvent(QResizeEvent* event)
+void ErrorDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    FormResize();
+    formResize();
 }
 
-void TfrmErrorDialog::SetErrorList(const QString& framedText, const QString& ban)
+void ErrorDialog::setErrorList(const QString& framedText, const QString& ban)
 {
     m_ban = ban;
-    m_lines = ErrorListBodyLines(framedText);
+    m_lines = errorListBodyLines(framedText);
     Memo1->clear();
     Memo1->setPlainText(m_lines.join(QLatin1Char('\n')));
     // Every line one cell high, whichever fonts its characters come from, so columns of
@@ -109,38 +109,38 @@ void TfrmErrorDialog::SetErrorList(const QString& framedText, const QString& ban
     cursor.mergeBlockFormat(block);
 }
 
-void TfrmErrorDialog::ShowErrorList(const QString& framedText, const QString& ban)
+void ErrorDialog::showErrorList(const QString& framedText, const QString& ban)
 {
-    SetErrorList(framedText, ban);
+    setErrorList(framedText, ban);
     exec();
 }
 
-void TfrmErrorDialog::BitBtn1Click()
+void ErrorDialog::bitBtn1Click()
 {
     try {
         if (m_print) m_print(m_lines, m_ban);
     } catch (const Error& e) {
-        m_seams.boxes->ShowApplicationError(e.message());
+        m_seams.boxes->showApplicationError(e.message());
     } catch (const std::exception& e) {
-        m_seams.boxes->ShowApplicationError(QString::fromLocal8Bit(e.what()));
+        m_seams.boxes->showApplicationError(QString::fromLocal8Bit(e.what()));
     }
 }
 
-void TfrmErrorDialog::BitBtn3Click()
+void ErrorDialog::bitBtn3Click()
 {
     FileDialogRequest request;
     request.filter = QStringLiteral("錯誤清單 *.TXT|*.TXT");
-    request.initialFolder = Folders().ProgramFolder();
-    request.fileName = Folders().ProgramFolder() + m_ban + QStringLiteral("_Error.TXT");
-    const std::optional<QString> chosen = m_seams.files->SaveFile(request);
+    request.initialFolder = folders().programFolder();
+    request.fileName = folders().programFolder() + m_ban + QStringLiteral("_Error.TXT");
+    const std::optional<QString> chosen = m_seams.files->saveFile(request);
     if (!chosen || chosen->isEmpty()) return;
 
     // Each line followed by CR LF, in the ANSI code page; an existing file is replaced.
     QString text;
     for (const QString& line : m_lines) text += line + QStringLiteral("\r\n");
     QSaveFile file(*chosen);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ToAnsi(text)) < 0 || !file.commit())
-        m_seams.boxes->ShowApplicationError(QStringLiteral("無法建立檔案 ") + *chosen);
+    if (!file.open(QIODevice::WriteOnly) || file.write(toAnsi(text)) < 0 || !file.commit())
+        m_seams.boxes->showApplicationError(QStringLiteral("無法建立檔案 ") + *chosen);
 }
 
 } // namespace quillon

@@ -1,5 +1,5 @@
 #pragma once
-// TfrmErrorDialog: shows the framed error list; prints it as a PDF, saves it as text.
+// ErrorDialog: shows the framed error list; prints it as a PDF, saves it as text.
 #include "platform/Seams.h"
 
 #include <QDialog>
@@ -13,41 +13,41 @@ class QTextEdit;
 
 namespace quillon {
 
-class TfrmErrorDialog : public QDialog {
+class ErrorDialog : public QDialog {
     Q_OBJECT
 public:
     // `seams` answers the save dialog, the shell and the boxes; its implementations outlive the dialog.
-    explicit TfrmErrorDialog(const Seams& seams, QWidget* parent = nullptr);
+    explicit ErrorDialog(const Seams& seams, QWidget* parent = nullptr);
 
     // Shows the framed text modally; `ban` names the saved and printed files.
-    void ShowErrorList(const QString& framedText, const QString& ban);
+    void showErrorList(const QString& framedText, const QString& ban);
     // The same without waiting (screenshots, tests).
-    void SetErrorList(const QString& framedText, const QString& ban);
+    void setErrorList(const QString& framedText, const QString& ban);
 
     // The lines of the text control, as its hard line breaks split them.
-    const QStringList& Lines() const { return m_lines; }
-    const QString& Ban() const { return m_ban; }
+    const QStringList& lines() const { return m_lines; }
+    const QString& ban() const { return m_ban; }
 
     // The screen width the layout rule looks at; the real screen's unless set (tests).
-    void SetScreenWidth(std::function<int()> screenWidth) { m_screenWidth = std::move(screenWidth); }
+    void setScreenWidth(std::function<int()> screenWidth) { m_screenWidth = std::move(screenWidth); }
     // The print button's work: the error-list PDF of these lines.
     using PrintHandler = std::function<void(const QStringList& lines, const QString& ban)>;
-    void SetPrintHandler(PrintHandler handler) { m_print = std::move(handler); }
+    void setPrintHandler(PrintHandler handler) { m_print = std::move(handler); }
 
     // Where the buttons go for a client width on a screen of the given width.
     struct ButtonPlaces {
         int printLeft, printWidth, saveLeft, saveWidth, closeLeft, closeWidth;
     };
-    static ButtonPlaces LayoutFor(int clientWidth, int screenWidth);
+    static ButtonPlaces layoutFor(int clientWidth, int screenWidth);
 
     QTextEdit* Memo1 = nullptr;
     QPushButton* BitBtn1 = nullptr; // print
     QPushButton* BitBtn3 = nullptr; // save
     QPushButton* BitBtn2 = nullptr; // close
 
-    void BitBtn1Click();
-    void BitBtn3Click();
-    void FormResize();
+    void bitBtn1Click();
+    void bitBtn3Click();
+    void formResize();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

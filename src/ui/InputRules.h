@@ -25,7 +25,7 @@ private:
     bool (*m_allowed)(QChar);
 };
 
-inline void ConfineEdit(QLineEdit& edit, int maxLength, bool (*allowed)(QChar))
+inline void confineEdit(QLineEdit& edit, int maxLength, bool (*allowed)(QChar))
 {
     edit.setMaxLength(maxLength);
     edit.setValidator(new CharValidator(maxLength, allowed, &edit));

@@ -1,10 +1,10 @@
 #include "ui/QtSeams.h"
 
 #include "ui/ErrorDialog.h"
-#include "ui/GetVan.h"
-#include "ui/MsgDialog.h"
-#include "ui/PassWdSetUp.h"
-#include "ui/Wait.h"
+#include "ui/VanDialog.h"
+#include "ui/MessageBoard.h"
+#include "ui/PdfPasswordDialog.h"
+#include "ui/WaitDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -48,7 +48,7 @@ QMessageBox::StandardButton box(QMessageBox::Icon icon, const QString& caption, 
 
 } // namespace
 
-QString ToQtFilter(const QString& systemFilter)
+QString toQtFilter(const QString& systemFilter)
 {
     const QStringList parts = systemFilter.split(QLatin1Char('|'));
     QStringList filters;
@@ -59,64 +59,64 @@ QString ToQtFilter(const QString& systemFilter)
     return filters.join(QStringLiteral(";;"));
 }
 
-void QtMessageBoxes::ShowInfo(const QString& text, const QString& caption)
+void QtMessageBoxes::showInfo(const QString& text, const QString& caption)
 {
     box(QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void QtMessageBoxes::ShowError(const QString& text, const QString& caption)
+void QtMessageBoxes::showError(const QString& text, const QString& caption)
 {
     box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool QtMessageBoxes::AskYesNo(const QString& text, const QString& caption)
+bool QtMessageBoxes::askYesNo(const QString& text, const QString& caption)
 {
     return box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-bool QtMessageBoxes::AskOKCancel(const QString& text, const QString& caption)
+bool QtMessageBoxes::askOKCancel(const QString& text, const QString& caption)
 {
     return box(QMessageBox::Warning, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-void QtMessageBoxes::ShowApplicationError(const QString& text)
+void QtMessageBoxes::showApplicationError(const QString& text)
 {
     // The application's general error display carries the program's title.
     box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-std::optional<QString> QtFileDialogs::OpenFile(const FileDialogRequest& r)
+std::optional<QString> QtFileDialogs::openFile(const FileDialogRequest& r)
 {
     QString start = r.initialFolder;
     if (!r.fileName.isEmpty()) start = QFileInfo(r.fileName).isAbsolute() ? r.fileName : r.initialFolder + r.fileName;
-    const QString chosen = QFileDialog::getOpenFileName(activeParent(), r.title, start, ToQtFilter(r.filter));
+    const QString chosen = QFileDialog::getOpenFileName(activeParent(), r.title, start, toQtFilter(r.filter));
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
 }
 
-std::optional<QString> QtFileDialogs::SaveFile(const FileDialogRequest& r)
+std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& r)
 {
     QString start = r.initialFolder;
     if (!r.fileName.isEmpty()) start = QFileInfo(r.fileName).isAbsolute() ? r.fileName : r.initialFolder + r.fileName;
     // The system overwrites without asking.
-    const QString chosen = QFileDialog::getSaveFileName(activeParent(), r.title, start, ToQtFilter(r.filter), nullptr,
+    const QString chosen = QFileDialog::getSaveFileName(activeParent(), r.title, start, toQtFilter(r.filter), nullptr,
                                                         QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
 }
 
-bool QtShell::Open(const QString& fileOrAddress)
+bool QtShell::open(const QString& fileOrAddress)
 {
     const QUrl url = QUrl::fromUserInput(fileOrAddress, QString(), QUrl::AssumeLocalFile);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
-bool QtShell::StartProgram(const QString& program, const QStringList& arguments)
+bool QtShell::startProgram(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
 }
 
-QStringList QtPrinters::PrinterNames() { return QPrinterInfo::availablePrinterNames(); }
+QStringList QtPrinters::printerNames() { return QPrinterInfo::availablePrinterNames(); }
 
 QtSeams::QtSeams()
 {
@@ -133,48 +133,48 @@ QtSeams::~QtSeams()
 
 Seams QtSeams::seams() { return m_seams; }
 
-TfrmGetVan& QtSeams::VanPrompt()
+VanDialog& QtSeams::vanPrompt()
 {
-    if (!m_van) m_van = new TfrmGetVan(boxes, m_parent);
+    if (!m_van) m_van = new VanDialog(boxes, m_parent);
     return *m_van;
 }
 
-TfrmMsgDialog& QtSeams::MessageBoard()
+MessageBoard& QtSeams::messageBoard()
 {
-    if (!m_board) m_board = new TfrmMsgDialog(m_parent);
+    if (!m_board) m_board = new MessageBoard(m_parent);
     return *m_board;
 }
 
-TfrmWait& QtSeams::WaitDialog()
+WaitDialog& QtSeams::waitDialog()
 {
-    if (!m_wait) m_wait = new TfrmWait(m_parent);
+    if (!m_wait) m_wait = new WaitDialog(m_parent);
     return *m_wait;
 }
 
-TfrmErrorDialog& QtSeams::ErrorDialog()
+ErrorDialog& QtSeams::errorDialog()
 {
-    if (!m_errorDialog) m_errorDialog = new TfrmErrorDialog(m_seams, m_parent);
+    if (!m_errorDialog) m_errorDialog = new ErrorDialog(m_seams, m_parent);
     return *m_errorDialog;
 }
 
-std::optional<QString> QtSeams::AskVan()
+std::optional<QString> QtSeams::askVan()
 {
-    TfrmGetVan& prompt = VanPrompt();
+    VanDialog& prompt = vanPrompt();
     if (prompt.exec() != QDialog::Accepted) return std::nullopt;
-    return prompt.VanNo();
+    return prompt.vanNo();
 }
 
-std::optional<QString> QtSeams::AskPdfPassword() { return quillon::AskPdfPassword(boxes, m_parent); }
+std::optional<QString> QtSeams::askPdfPassword() { return quillon::askPdfPassword(boxes, m_parent); }
 
-void QtSeams::ShowMessageBoard(const QString& text) { MessageBoard().ShowMessageBoard(text); }
+void QtSeams::showMessageBoard(const QString& text) { messageBoard().showMessageBoard(text); }
 
-void QtSeams::ShowWait(const QString& message) { WaitDialog().ShowWait(message); }
+void QtSeams::showWait(const QString& message) { waitDialog().showWait(message); }
 
-void QtSeams::HideWait()
+void QtSeams::hideWait()
 {
-    if (m_wait) m_wait->HideWait();
+    if (m_wait) m_wait->hideWait();
 }
 
-void QtSeams::ShowErrorList(const QString& framedText, const QString& ban) { ErrorDialog().ShowErrorList(framedText, ban); }
+void QtSeams::showErrorList(const QString& framedText, const QString& ban) { errorDialog().showErrorList(framedText, ban); }
 
 } // namespace quillon

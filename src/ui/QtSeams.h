@@ -10,41 +10,41 @@
 
 namespace quillon {
 
-class TfrmErrorDialog;
-class TfrmGetVan;
-class TfrmMsgDialog;
-class TfrmWait;
+class ErrorDialog;
+class VanDialog;
+class MessageBoard;
+class WaitDialog;
 
 // "*.C01|*.C01|*.*|*.*" -> "*.C01 (*.C01 *.c01);;*.* (*)": description and pattern pairs
 // of the system's syntax in Qt's; "*.*" means every file, and patterns match either case.
-QString ToQtFilter(const QString& systemFilter);
+QString toQtFilter(const QString& systemFilter);
 
 class QtMessageBoxes : public MessageBoxes {
 public:
-    void ShowInfo(const QString& text, const QString& caption) override;
-    void ShowError(const QString& text, const QString& caption) override;
-    bool AskYesNo(const QString& text, const QString& caption) override;
-    bool AskOKCancel(const QString& text, const QString& caption) override;
-    void ShowApplicationError(const QString& text) override;
+    void showInfo(const QString& text, const QString& caption) override;
+    void showError(const QString& text, const QString& caption) override;
+    bool askYesNo(const QString& text, const QString& caption) override;
+    bool askOKCancel(const QString& text, const QString& caption) override;
+    void showApplicationError(const QString& text) override;
 };
 
 class QtFileDialogs : public FileDialogs {
 public:
-    std::optional<QString> OpenFile(const FileDialogRequest& request) override;
-    std::optional<QString> SaveFile(const FileDialogRequest& request) override;
+    std::optional<QString> openFile(const FileDialogRequest& request) override;
+    std::optional<QString> saveFile(const FileDialogRequest& request) override;
 };
 
 // The desktop shell: documents and addresses through QDesktopServices, programs detached
 // with an argument list.
 class QtShell : public Shell {
 public:
-    bool Open(const QString& fileOrAddress) override;
-    bool StartProgram(const QString& program, const QStringList& arguments) override;
+    bool open(const QString& fileOrAddress) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
 };
 
 class QtPrinters : public Printers {
 public:
-    QStringList PrinterNames() override;
+    QStringList printerNames() override;
 };
 
 // Every seam of the desktop program. The dialogs are made on first use unless the start-up
@@ -56,33 +56,33 @@ public:
 
     Seams seams();
 
-    void SetDialogParent(QWidget* parent) { m_parent = parent; }
-    TfrmGetVan& VanPrompt();
-    TfrmMsgDialog& MessageBoard();
-    TfrmWait& WaitDialog();
-    TfrmErrorDialog& ErrorDialog();
+    void setDialogParent(QWidget* parent) { m_parent = parent; }
+    VanDialog& vanPrompt();
+    MessageBoard& messageBoard();
+    WaitDialog& waitDialog();
+    ErrorDialog& errorDialog();
 
-    std::optional<QString> AskVan() override;
-    std::optional<QString> AskPdfPassword() override;
-    void ShowMessageBoard(const QString& text) override;
-    void ShowWait(const QString& message) override;
-    void HideWait() override;
-    void ShowErrorList(const QString& framedText, const QString& ban) override;
+    std::optional<QString> askVan() override;
+    std::optional<QString> askPdfPassword() override;
+    void showMessageBoard(const QString& text) override;
+    void showWait(const QString& message) override;
+    void hideWait() override;
+    void showErrorList(const QString& framedText, const QString& ban) override;
 
     QtMessageBoxes boxes;
     QtFileDialogs files;
     QtShell shell;
-    QSettingsStore store;
+    SystemSettingsStore store;
     QtPrinters printers;
     SystemClock clock;
 
 private:
     Seams m_seams;
     QPointer<QWidget> m_parent;
-    QPointer<TfrmGetVan> m_van;
-    QPointer<TfrmMsgDialog> m_board;
-    QPointer<TfrmWait> m_wait;
-    QPointer<TfrmErrorDialog> m_errorDialog;
+    QPointer<VanDialog> m_van;
+    QPointer<MessageBoard> m_board;
+    QPointer<WaitDialog> m_wait;
+    QPointer<ErrorDialog> m_errorDialog;
 };
 
 } // namespace quillon

@@ -82,7 +82,7 @@ void drawBackground(QPainter& p, const QRectF& r)
 
 } // namespace
 
-QImage MakeTitlePicture()
+QImage makeTitlePicture()
 {
     QImage image(kTitlePictureWidth, kTitlePictureHeight, QImage::Format_RGB32);
     QPainter p(&image);

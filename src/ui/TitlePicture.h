@@ -8,6 +8,6 @@ namespace quillon {
 inline constexpr int kTitlePictureWidth = 428;
 inline constexpr int kTitlePictureHeight = 281;
 
-QImage MakeTitlePicture();
+QImage makeTitlePicture();
 
 } // namespace quillon

@@ -6,7 +6,7 @@
 
 namespace quillon {
 
-inline QFont UiFont(const QString& family, int pixelSize, bool bold = false)
+inline QFont uiFont(const QString& family, int pixelSize, bool bold = false)
 {
     QFont f(family);
     f.setPixelSize(pixelSize);

@@ -13,7 +13,7 @@ static void initErrorCatalogResource()
 
 namespace quillon {
 
-QString ErrorCatalogDefinitionText()
+QString errorCatalogDefinitionText()
 {
     initErrorCatalogResource();
     QFile file(QStringLiteral(":/verify/ErrorCatalog.txt"));
@@ -22,63 +22,63 @@ QString ErrorCatalogDefinitionText()
     return QString::fromUtf8(file.readAll());
 }
 
-TErrorCatalog::TErrorCatalog()
+ErrorCatalog::ErrorCatalog()
 {
-    load(ErrorCatalogDefinitionText());
+    load(errorCatalogDefinitionText());
 }
 
-TErrorCatalog::TErrorCatalog(const QString& definitionText)
+ErrorCatalog::ErrorCatalog(const QString& definitionText)
 {
     load(definitionText);
 }
 
-std::shared_ptr<const TErrorCatalog> TErrorCatalog::Default()
+std::shared_ptr<const ErrorCatalog> ErrorCatalog::embedded()
 {
-    static const std::shared_ptr<const TErrorCatalog> catalog = std::make_shared<const TErrorCatalog>();
+    static const std::shared_ptr<const ErrorCatalog> catalog = std::make_shared<const ErrorCatalog>();
     return catalog;
 }
 
-void TErrorCatalog::load(const QString& definitionText)
+void ErrorCatalog::load(const QString& definitionText)
 {
-    m_srError.SetFieldDefineText(definitionText);
+    m_srError.setFieldDefineText(definitionText);
     // Names the definition file of the authors' tools; it is not read at run time.
-    m_srError.SetFieldFileName(QStringLiteral("TORV_ERROR.txt"));
-    m_srError.SetCheckFieldValue(false);
-    m_srError.SetFetchUniqueError(false);
-    m_srError.Loaded();
+    m_srError.setFieldFileName(QStringLiteral("TORV_ERROR.txt"));
+    m_srError.setCheckFieldValue(false);
+    m_srError.setFetchUniqueError(false);
+    m_srError.loaded();
 
-    TXField* flag = m_srError.FindField(u"FATAL_ERROR");
-    TXField* code = m_srError.FindField(u"R_01");
-    TXField* message = m_srError.FindField(u"R_02");
+    Field* flag = m_srError.findField(u"FATAL_ERROR");
+    Field* code = m_srError.findField(u"R_01");
+    Field* message = m_srError.findField(u"R_02");
     if (!flag || !code || !message) return;
 
-    m_rows.reserve(size_t(m_srError.Count()));
-    for (m_srError.First(); !m_srError.Eof(); m_srError.Next()) {
+    m_rows.reserve(size_t(m_srError.count()));
+    for (m_srError.first(); !m_srError.atEnd(); m_srError.next()) {
         Row row;
-        row.code = code->AsString();
-        row.fatal = flag->AsString().toUpper() == QStringLiteral("Y");
-        row.message = message->AsString();
+        row.code = code->asString();
+        row.fatal = flag->asString().toUpper() == QStringLiteral("Y");
+        row.message = message->asString();
         if (!m_firstRow.contains(row.code)) m_firstRow.insert(row.code, int(m_rows.size()));
         m_rows.push_back(std::move(row));
     }
 }
 
-const TErrorCatalog::Row* TErrorCatalog::find(const QString& code) const
+const ErrorCatalog::Row* ErrorCatalog::find(const QString& code) const
 {
     auto it = m_firstRow.constFind(code);
     return it == m_firstRow.cend() ? nullptr : &m_rows[size_t(*it)];
 }
 
-bool TErrorCatalog::IsFatalErrorCode(const QString& code) const
+bool ErrorCatalog::isFatalErrorCode(const QString& code) const
 {
     const Row* row = find(code);
     return row && row->fatal;
 }
 
-QString TErrorCatalog::GetErrorCodeMessage(const QString& code, MessageBoxes* boxes) const
+QString ErrorCatalog::getErrorCodeMessage(const QString& code, MessageBoxes* boxes) const
 {
     if (const Row* row = find(code)) return row->message;
-    if (boxes) boxes->ShowError(QStringLiteral("找不錯誤代碼"), kErrorCaption);
+    if (boxes) boxes->showError(QStringLiteral("找不錯誤代碼"), kErrorCaption);
     return QString();
 }
 

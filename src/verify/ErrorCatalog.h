@@ -4,8 +4,8 @@
 // type srError, whose definition text is embedded in the program.
 //
 // A catalog never changes once built, so one instance can serve many verification runs at
-// once (TErrorCatalog::Default()); lookups do not move srError's cursor.
-#include "record/StructRecord.h"
+// once (ErrorCatalog::embedded()); lookups do not move srError's cursor.
+#include "record/RecordType.h"
 
 #include <QHash>
 #include <QString>
@@ -20,29 +20,29 @@ class MessageBoxes;
 
 // The embedded definition text of srError (comment lines, section, fields, the "*" line and
 // the data rows).
-QString ErrorCatalogDefinitionText();
+QString errorCatalogDefinitionText();
 
-class TErrorCatalog {
+class ErrorCatalog {
 public:
     // The catalog of the embedded definition text.
-    TErrorCatalog();
+    ErrorCatalog();
     // A catalog of another definition text (tests). Throws Error when the text is rejected.
-    explicit TErrorCatalog(const QString& definitionText);
-    TErrorCatalog(const TErrorCatalog&) = delete;
-    TErrorCatalog& operator=(const TErrorCatalog&) = delete;
+    explicit ErrorCatalog(const QString& definitionText);
+    ErrorCatalog(const ErrorCatalog&) = delete;
+    ErrorCatalog& operator=(const ErrorCatalog&) = delete;
 
     // The embedded catalog, built once per process on first use.
-    static std::shared_ptr<const TErrorCatalog> Default();
+    static std::shared_ptr<const ErrorCatalog> embedded();
 
     // True when the first row whose code equals `code` exactly is flagged "Y" (any case).
-    bool IsFatalErrorCode(const QString& code) const;
+    bool isFatalErrorCode(const QString& code) const;
     // R_02 of the first row with the code: ":" + message, padded with blanks to 900.
     // When no row has it: an empty text and the error box "找不錯誤代碼" (when `boxes` is set).
-    QString GetErrorCodeMessage(const QString& code, MessageBoxes* boxes = nullptr) const;
+    QString getErrorCodeMessage(const QString& code, MessageBoxes* boxes = nullptr) const;
 
-    int Count() const { return int(m_rows.size()); }
+    int count() const { return int(m_rows.size()); }
     // The record type that carries the rows.
-    const TStructRecord& srError() const { return m_srError; }
+    const RecordType& srError() const { return m_srError; }
 
 private:
     struct Row {
@@ -53,7 +53,7 @@ private:
     void load(const QString& definitionText);
     const Row* find(const QString& code) const;
 
-    TStructRecord m_srError{QStringLiteral("srError")};
+    RecordType m_srError{QStringLiteral("srError")};
     std::vector<Row> m_rows;
     QHash<QString, int> m_firstRow; // code -> index of its first row
 };

@@ -14,20 +14,20 @@ const QString kCR(QLatin1Char('\r'));
 
 } // namespace
 
-TError::TError(std::shared_ptr<const TErrorCatalog> catalog)
-    : m_catalog(catalog ? std::move(catalog) : TErrorCatalog::Default())
+ErrorList::ErrorList(std::shared_ptr<const ErrorCatalog> catalog)
+    : m_catalog(catalog ? std::move(catalog) : ErrorCatalog::embedded())
 {
 }
 
-TError::~TError() = default;
+ErrorList::~ErrorList() = default;
 
-void TError::Clear()
+void ErrorList::clear()
 {
     m_items.clear();
     m_fatalError = false;
 }
 
-QString TError::GetStringId(const QString& text)
+QString ErrorList::getStringId(const QString& text)
 {
     // 1-based positions, 0 when absent.
     const qsizetype a = text.indexOf(QStringLiteral(" 《")) + 1;
@@ -36,11 +36,11 @@ QString TError::GetStringId(const QString& text)
         const qsizetype length = b - a - 2;
         return length > 0 ? text.mid(a + 1, length) : QString();
     }
-    if (a == 0 || b == 0) return SysTrim(text);
+    if (a == 0 || b == 0) return sysTrim(text);
     return QString();
 }
 
-QString TError::BreakMessage(const QString& msg)
+QString ErrorList::breakMessage(const QString& msg)
 {
     if (msg.size() <= kPieceWidth) return msg;
     QString out;
@@ -60,31 +60,31 @@ QString TError::BreakMessage(const QString& msg)
     return out;
 }
 
-void TError::Add(const QString& id, const QString& msg, const QString& dtl)
+void ErrorList::add(const QString& id, const QString& msg, const QString& dtl)
 {
-    if (m_catalog->IsFatalErrorCode(GetStringId(id))) m_fatalError = true;
+    if (m_catalog->isFatalErrorCode(getStringId(id))) m_fatalError = true;
     if (!m_canDuplicate) {
         for (const auto& item : m_items)
             if (item->Err_ID == id) return;
     }
-    auto item = std::make_unique<TErrMsgData>();
+    auto item = std::make_unique<ErrorEntry>();
     // 0205 was once split under the shared code 02##; it is reported as 0205 again.
     item->Err_ID = id == QStringLiteral(" 《02##》 ") ? QStringLiteral(" 《0205》 ") : id;
-    item->Err_Msg = BreakMessage(msg);
+    item->Err_Msg = breakMessage(msg);
     item->Err_Dtl = dtl;
     m_items.push_back(std::move(item));
 }
 
-void TError::InportError(const TError& errors)
+void ErrorList::inportError(const ErrorList& errors)
 {
     // Copy first: `errors` may be this very list.
-    std::vector<TErrMsgData> source;
+    std::vector<ErrorEntry> source;
     source.reserve(errors.m_items.size());
     for (const auto& item : errors.m_items) source.push_back(*item);
     for (const auto& item : source) {
-        const QString code = GetStringId(item.Err_ID);
-        if (m_catalog->IsFatalErrorCode(code)) {
-            Add(item.Err_ID, item.Err_Msg, item.Err_Dtl);
+        const QString code = getStringId(item.Err_ID);
+        if (m_catalog->isFatalErrorCode(code)) {
+            add(item.Err_ID, item.Err_Msg, item.Err_Dtl);
             m_errorListN.append(code);
         } else {
             m_fatalError = true;
@@ -93,33 +93,33 @@ void TError::InportError(const TError& errors)
     }
 }
 
-const TErrMsgData* TError::itemAt(int index) const
+const ErrorEntry* ErrorList::itemAt(int index) const
 {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= count())
         throw Error(QStringLiteral("陣列中不存在的引數%1").arg(index));
     return m_items[size_t(index)].get();
 }
 
-PErrMsgData TError::GetErrorMsg(int index)
+PErrMsgData ErrorList::getErrorMsg(int index)
 {
     return const_cast<PErrMsgData>(itemAt(index));
 }
 
-const TErrMsgData* TError::GetErrorMsg(int index) const
+const ErrorEntry* ErrorList::getErrorMsg(int index) const
 {
     return itemAt(index);
 }
 
-void TError::SetErrorMsg(int index, const TErrMsgData& data)
+void ErrorList::setErrorMsg(int index, const ErrorEntry& data)
 {
-    *GetErrorMsg(index) = data;
+    *getErrorMsg(index) = data;
 }
 
-QString TError::ComposeErrorStr() const
+QString ErrorList::composeErrorStr() const
 {
     QString out;
     for (size_t i = 0; i < m_items.size(); ++i) {
-        const TErrMsgData& item = *m_items[i];
+        const ErrorEntry& item = *m_items[i];
         if (i == 0) out += QLatin1Char(' ');
         out += item.Err_ID;
         out += QStringLiteral("  ");

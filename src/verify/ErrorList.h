@@ -9,60 +9,60 @@
 
 namespace quillon {
 
-class TErrorCatalog;
+class ErrorCatalog;
 
-struct TErrMsgData {
+struct ErrorEntry {
     QString Err_ID;  // the code as the rule wrote it, decorated: " 《AQ03》 "
     QString Err_Msg; // the message, broken into pieces of 500 characters
     QString Err_Dtl; // the detail lines
 };
-using PErrMsgData = TErrMsgData*;
+using PErrMsgData = ErrorEntry*;
 
-class TError {
+class ErrorList {
 public:
     // The catalog decides which codes block an upload; null means the embedded catalog.
-    explicit TError(std::shared_ptr<const TErrorCatalog> catalog = nullptr);
-    ~TError();
-    TError(const TError&) = delete;
-    TError& operator=(const TError&) = delete;
+    explicit ErrorList(std::shared_ptr<const ErrorCatalog> catalog = nullptr);
+    ~ErrorList();
+    ErrorList(const ErrorList&) = delete;
+    ErrorList& operator=(const ErrorList&) = delete;
 
-    bool CanDuplicate() const { return m_canDuplicate; }
-    void SetCanDuplicate(bool on) { m_canDuplicate = on; }
-    bool FatalError() const { return m_fatalError; }
-    void SetFatalError(bool on) { m_fatalError = on; }
+    bool canDuplicate() const { return m_canDuplicate; }
+    void setCanDuplicate(bool on) { m_canDuplicate = on; }
+    bool fatalError() const { return m_fatalError; }
+    void setFatalError(bool on) { m_fatalError = on; }
 
-    const QStringList& ErrorListY() const { return m_errorListY; }
-    const QStringList& ErrorListN() const { return m_errorListN; }
+    const QStringList& errorListY() const { return m_errorListY; }
+    const QStringList& errorListN() const { return m_errorListN; }
     void setErrorListY(const QString& text) { m_errorListY.append(text); }
     void setErrorListN(const QString& text) { m_errorListN.append(text); }
 
-    int Count() const { return int(m_items.size()); }
+    int count() const { return int(m_items.size()); }
     // Removes every item and turns FatalError off; ErrorListY/N keep their texts.
-    void Clear();
-    void Add(const QString& id, const QString& msg, const QString& dtl);
+    void clear();
+    void add(const QString& id, const QString& msg, const QString& dtl);
     // Copies the items of `errors` whose code the catalog flags as blocking.
-    void InportError(const TError& errors);
-    const TError& ExportError() const { return *this; }
+    void inportError(const ErrorList& errors);
+    const ErrorList& exportError() const { return *this; }
 
     // Fails with "陣列中不存在的引數%d" for an index with no item.
-    PErrMsgData GetErrorMsg(int index);
-    const TErrMsgData* GetErrorMsg(int index) const;
-    void SetErrorMsg(int index, const TErrMsgData& data);
+    PErrMsgData getErrorMsg(int index);
+    const ErrorEntry* getErrorMsg(int index) const;
+    void setErrorMsg(int index, const ErrorEntry& data);
 
-    QString ComposeErrorStr() const;
+    QString composeErrorStr() const;
 
     // The bare code inside a decorated ID: " 《AQ03》 " gives AQ03.
-    static QString GetStringId(const QString& text);
+    static QString getStringId(const QString& text);
     // A message longer than 500 characters as pieces of 500, each further piece indented.
-    static QString BreakMessage(const QString& msg);
+    static QString breakMessage(const QString& msg);
 
-    const TErrorCatalog& Catalog() const { return *m_catalog; }
+    const ErrorCatalog& catalog() const { return *m_catalog; }
 
 private:
-    const TErrMsgData* itemAt(int index) const;
+    const ErrorEntry* itemAt(int index) const;
 
-    std::shared_ptr<const TErrorCatalog> m_catalog;
-    std::vector<std::unique_ptr<TErrMsgData>> m_items;
+    std::shared_ptr<const ErrorCatalog> m_catalog;
+    std::vector<std::unique_ptr<ErrorEntry>> m_items;
     bool m_canDuplicate = true;
     bool m_fatalError = false;
     QStringList m_errorListY;

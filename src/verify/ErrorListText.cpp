@@ -14,16 +14,16 @@ QString rule() { return blanks(2) + QString(92, QLatin1Char('=')) + kWide; }
 
 } // namespace
 
-QStringList ErrorListBodyLines(const QString& body)
+QStringList errorListBodyLines(const QString& body)
 {
     QStringList lines;
-    for (QStringView line : SplitTextLines(body)) lines.append(line.toString());
+    for (QStringView line : splitTextLines(body)) lines.append(line.toString());
     return lines;
 }
 
-QString FrameErrorList(const QString& body, const QString& kind, int count, const ErrorListFrame& frame)
+QString frameErrorList(const QString& body, const QString& kind, int count, const ErrorListFrame& frame)
 {
-    const QString year = ToFullWidthDigits(frame.year);
+    const QString year = toFullWidthDigits(frame.year);
     const QString heading = kind == QLatin1String("1") ? QStringLiteral("【﹝一﹞資料格式錯誤】")
                                                        : QStringLiteral("【﹝二﹞資料內容錯誤】");
     QString out;
@@ -37,7 +37,7 @@ QString FrameErrorList(const QString& body, const QString& kind, int count, cons
     out += QStringLiteral("　錯誤代號　　錯誤原因") + kCrLf;
     out += wide(7) + QStringLiteral("檔案資料內容") + kCrLf;
     out += rule() + kCrLf;
-    for (const QString& line : ErrorListBodyLines(body)) out += line + kCrLf;
+    for (const QString& line : errorListBodyLines(body)) out += line + kCrLf;
     out += rule() + kCrLf;
     out += blanks(14) + QStringLiteral("合計錯誤項目： ") + QString::number(count) + kCrLf;
     out += rule() + kCrLf;
@@ -47,12 +47,12 @@ QString FrameErrorList(const QString& body, const QString& kind, int count, cons
     return out;
 }
 
-QString ErrorListVersionText(int major, int minor, int release, int build)
+QString errorListVersionText(int major, int minor, int release, int build)
 {
     return QString::asprintf("%d.%.02d %.3d%.4d", major, minor, release, build);
 }
 
-QString ErrorListPrintDate(const QString& rocDate)
+QString errorListPrintDate(const QString& rocDate)
 {
     return rocDate.mid(0, 3) + QLatin1Char('/') + rocDate.mid(3, 2) + QLatin1Char('/') + rocDate.mid(5, 2);
 }

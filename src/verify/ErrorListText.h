@@ -17,16 +17,16 @@ struct ErrorListFrame {
 
 // The body split at its hard line breaks (CR LF, LF or CR), as the dialog's text control
 // holds it: a final line break adds no empty line.
-QStringList ErrorListBodyLines(const QString& body);
+QStringList errorListBodyLines(const QString& body);
 
 // The whole framed text; every line ends with CR LF. kind "1" heads the list as format
 // errors, any other kind as content errors.
-QString FrameErrorList(const QString& body, const QString& kind, int count, const ErrorListFrame& frame);
+QString frameErrorList(const QString& body, const QString& kind, int count, const ErrorListFrame& frame);
 
 // The version text of the frame from the four product-version numbers: "%d.%.02d %.3d%.4d".
-QString ErrorListVersionText(int major, int minor, int release, int build);
+QString errorListVersionText(int major, int minor, int release, int build);
 
 // "yyy/MM/dd" from a seven-digit ROC date.
-QString ErrorListPrintDate(const QString& rocDate);
+QString errorListPrintDate(const QString& rocDate);
 
 } // namespace quillon

@@ -2,7 +2,7 @@
 
 namespace quillon {
 
-QString PageAQ0DefinitionText()
+QString pageAQ0DefinitionText()
 {
     return QStringLiteral(
         "[PORV_P130_C1_94_FOR_K01]\n"
@@ -21,7 +21,7 @@ QString PageAQ0DefinitionText()
         "A_11,STRING,20,傳真電話\n");
 }
 
-QString PageAQ1DefinitionText()
+QString pageAQ1DefinitionText()
 {
     return QStringLiteral(
         "[TORV_PAGE_AQ1]\n"
@@ -37,7 +37,7 @@ QString PageAQ1DefinitionText()
         "R_10,NUMBER,3,以技術或享有所有權之智慧財產權作價入股選擇延緩繳稅或緩課申報明細表年度\n");
 }
 
-QString PageAQ2DefinitionText()
+QString pageAQ2DefinitionText()
 {
     return QStringLiteral(
         "[TORV_PAGE_AQ2]\n"
@@ -64,7 +64,7 @@ QString PageAQ2DefinitionText()
         "R_21,STRING,8,我國學術或研究機構統一編號(O3)\n");
 }
 
-QString CollectorDefinitionText(const QString& recordName)
+QString collectorDefinitionText(const QString& recordName)
 {
     return QStringLiteral("[%1]\n").arg(recordName)
         + QStringLiteral(

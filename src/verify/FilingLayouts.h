@@ -6,12 +6,12 @@
 namespace quillon {
 
 // Header card (table C00), routed by its second value "A000000".
-QString PageAQ0DefinitionText();
+QString pageAQ0DefinitionText();
 // 01 card (table C01), one per contributed right, routed by its third value "1".
-QString PageAQ1DefinitionText();
+QString pageAQ1DefinitionText();
 // 02 card (table C02), one per subscribing shareholder, routed by its third value "2".
-QString PageAQ2DefinitionText();
+QString pageAQ2DefinitionText();
 // The leaked-line collector (GARBAGE) and the loading-error collector share one layout.
-QString CollectorDefinitionText(const QString& recordName);
+QString collectorDefinitionText(const QString& recordName);
 
 } // namespace quillon

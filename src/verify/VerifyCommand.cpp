@@ -3,16 +3,16 @@
 #include "formatdef/DateHelpers.h"
 #include "formatdef/FormatCheck.h"
 #include "formatdef/IdHelpers.h"
-#include "crypto/FilingContainer.h"
+#include "crypto/SealedFiling.h"
 #include "platform/Error.h"
-#include "startup/FileHelpers.h"
-#include "startup/Folders.h"
-#include "startup/SharedSettings.h"
-#include "startup/VersionControl.h"
-#include "verify/AllPages.h"
+#include "environment/FileHelpers.h"
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
+#include "environment/VersionInfo.h"
+#include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
 #include "verify/ErrorListText.h"
-#include "verify/OrvPageAQ0.h"
+#include "verify/ScheduleRules.h"
 
 
 namespace quillon {
@@ -34,8 +34,8 @@ const QString kLoadFailure = QStringLiteral("批次載入資料檔:%s有誤");
 // Deletes the working copy on every way out of the command, exceptions included.
 class WorkingCopy {
 public:
-    explicit WorkingCopy(QString path) : m_path(std::move(path)) { DeleteFileForce(m_path); }
-    ~WorkingCopy() { DeleteFileForce(m_path); }
+    explicit WorkingCopy(QString path) : m_path(std::move(path)) { deleteFileForce(m_path); }
+    ~WorkingCopy() { deleteFileForce(m_path); }
     WorkingCopy(const WorkingCopy&) = delete;
     WorkingCopy& operator=(const WorkingCopy&) = delete;
     const QString& path() const { return m_path; }
@@ -47,11 +47,11 @@ private:
 // Closes the please-wait dialog however the load ends.
 class WaitDialog {
 public:
-    WaitDialog(Notices& notices, const QString& message) : m_notices(notices) { m_notices.ShowWait(message); }
+    WaitDialog(Notices& notices, const QString& message) : m_notices(notices) { m_notices.showWait(message); }
     ~WaitDialog() { close(); }
     void close()
     {
-        if (m_open) m_notices.HideWait();
+        if (m_open) m_notices.hideWait();
         m_open = false;
     }
 
@@ -63,22 +63,22 @@ private:
 QString bomToolPath()
 {
 #if defined(Q_OS_WIN)
-    return Folders().ProgramFolder() + kBomTool + QStringLiteral(".exe");
+    return folders().programFolder() + kBomTool + QStringLiteral(".exe");
 #else
-    return Folders().ProgramFolder() + kBomTool;
+    return folders().programFolder() + kBomTool;
 #endif
 }
 
-ErrorListFrame frameFor(const TdmAllPages& data)
+ErrorListFrame frameFor(const FilingModule& data)
 {
-    TVersionControl version;
+    VersionInfo version;
     ErrorListFrame frame;
-    frame.year = FilingYear();
-    frame.ban = data.FMainBAN();
-    frame.extension = data.TxtExt();
-    frame.version = ErrorListVersionText(version.ProductVersionMajor(), version.ProductVersionMinor(),
-                                         version.ProductVersionRelease(), version.ProductVersionBuild());
-    frame.printDate = ErrorListPrintDate(TodayROCDate());
+    frame.year = filingYear();
+    frame.ban = data.fMainBAN();
+    frame.extension = data.txtExt();
+    frame.version = errorListVersionText(version.productVersionMajor(), version.productVersionMinor(),
+                                         version.productVersionRelease(), version.productVersionBuild());
+    frame.printDate = errorListPrintDate(todayROCDate());
     return frame;
 }
 
@@ -103,13 +103,13 @@ private:
     {
         m_report.outcome = VerifyOutcome::Error;
         m_report.message = message;
-        m_seams.boxes->ShowApplicationError(message);
+        m_seams.boxes->showApplicationError(message);
     }
 
     void showErrorList(const QString& body, const QString& kind, int count)
     {
-        m_report.errorList = FrameErrorList(body, kind, count, frameFor(*m_ctx.data));
-        m_seams.errorList->ShowErrorList(m_report.errorList, m_ctx.data->FMainBAN());
+        m_report.errorList = frameErrorList(body, kind, count, frameFor(*m_ctx.data));
+        m_seams.errorList->showErrorList(m_report.errorList, m_ctx.data->fMainBAN());
     }
 
     void setCaption(const QString& caption)
@@ -122,22 +122,22 @@ private:
         FileDialogRequest request;
         request.title = kOpenTitle;
         request.filter = kOpenFilter;
-        request.initialFolder = ParentFolder(Folders().ProgramFolder());
-        const std::optional<QString> chosen = m_seams.files->OpenFile(request);
+        request.initialFolder = parentFolder(folders().programFolder());
+        const std::optional<QString> chosen = m_seams.files->openFile(request);
         if (!chosen) return; // cancelled
         m_report.file = *chosen;
 
-        WorkingCopy copy(NewTempFileName(QStringLiteral("ORVC")));
-        const QString ban = BanOfFileName(*chosen);
+        WorkingCopy copy(newTempFileName(QStringLiteral("ORVC")));
+        const QString ban = banOfFileName(*chosen);
         m_report.ban = ban;
 
         if (!obtainWorkingCopy(*chosen, ban, copy.path())) return;
-        ClearReadOnly(copy.path());
+        clearReadOnly(copy.path());
 
-        if (HasUTF8BOM(*chosen)) {
+        if (hasUTF8BOM(*chosen)) {
             m_report.outcome = VerifyOutcome::Bom;
-            if (m_seams.boxes->AskYesNo(kBomQuestion, kInfoCaption))
-                m_seams.shell->StartProgram(bomToolPath(), {*chosen, *chosen});
+            if (m_seams.boxes->askYesNo(kBomQuestion, kInfoCaption))
+                m_seams.shell->startProgram(bomToolPath(), {*chosen, *chosen});
             return;
         }
 
@@ -148,20 +148,20 @@ private:
     // A plain file is copied, a sealed one decrypted with the VAN. False ends the command.
     bool obtainWorkingCopy(const QString& chosen, const QString& ban, const QString& working)
     {
-        if (IsPlainFilingFile(chosen, ban)) {
+        if (isPlainFiling(chosen, ban)) {
             // A copy that fails (the file is locked) leaves no working copy; the load then
             // finds no data, which is what the user is told.
-            CopyToPrivateFile(chosen, working);
+            copyToPrivateFile(chosen, working);
             return true;
         }
-        const std::optional<QString> van = m_seams.prompts->AskVan();
+        const std::optional<QString> van = m_seams.prompts->askVan();
         if (!van) return false; // cancelled
         try {
-            m_ctx.data->Decrypt001(working, chosen, *van);
-            MakePrivate(working);
+            m_ctx.data->decryptFiling(working, chosen, *van);
+            makePrivate(working);
         } catch (...) {
             m_report.outcome = VerifyOutcome::DecryptFailed;
-            m_seams.boxes->ShowError(kDecryptFailed, kErrorCaption);
+            m_seams.boxes->showError(kDecryptFailed, kErrorCaption);
             return false;
         }
         return true;
@@ -172,9 +172,9 @@ private:
         m_report.formatChecked = true;
         auto board = [this](QObject*, const QString& text) {
             m_report.formatReport = text;
-            m_seams.notices->ShowMessageBoard(text);
+            m_seams.notices->showMessageBoard(text);
         };
-        const int code = CheckTextFormat(working, m_ctx.definitions, true, QStringLiteral("C00"), board);
+        const int code = checkTextFormat(working, m_ctx.definitions, true, QStringLiteral("C00"), board);
         m_report.formatCode = code;
         if (code == 0) return true;
         m_report.outcome = VerifyOutcome::FormatErrors;
@@ -183,59 +183,59 @@ private:
 
     void loadAndVerify(const QString& chosen, const QString& ban, const QString& working)
     {
-        TdmAllPages& data = *m_ctx.data;
-        data.SetMessageBoxes(m_seams.boxes);
-        TLoadOutcome outcome;
+        FilingModule& data = *m_ctx.data;
+        data.setMessageBoxes(m_seams.boxes);
+        LoadOutcome outcome;
         {
             WaitDialog wait(*m_seams.notices, kPleaseWait);
             try {
-                outcome = data.LoadFiling(working, ban);
+                outcome = data.loadFiling(working, ban);
             } catch (const Error& e) {
                 throw Error(e.message() + QLatin1Char('\r') + QString(kLoadFailure).replace(QStringLiteral("%s"), chosen));
             }
             switch (outcome) {
-            case TLoadOutcome::NoData:
+            case LoadOutcome::NoData:
                 m_report.outcome = VerifyOutcome::NoData;
-                m_seams.boxes->ShowInfo(QStringLiteral("媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("  無任何資料，無法審核！"), kInfoCaption);
+                m_seams.boxes->showInfo(QStringLiteral("媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("  無任何資料，無法審核！"), kInfoCaption);
                 setCaption(kNotOpenCaption);
                 return;
-            case TLoadOutcome::WrongYear:
+            case LoadOutcome::WrongYear:
                 m_report.outcome = VerifyOutcome::WrongYear;
-                m_report.wrongYear = data.WrongYear();
-                m_seams.boxes->ShowInfo(QStringLiteral("媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("  資料年度為(")
-                                            + data.WrongYear() + QStringLiteral(")，非本年度資料，無法審核！"),
+                m_report.wrongYear = data.wrongYear();
+                m_seams.boxes->showInfo(QStringLiteral("媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("  資料年度為(")
+                                            + data.wrongYear() + QStringLiteral(")，非本年度資料，無法審核！"),
                                         kInfoCaption);
                 setCaption(kNotOpenCaption);
                 return;
-            case TLoadOutcome::Fatal:
+            case LoadOutcome::Fatal:
                 m_report.outcome = VerifyOutcome::Fatal;
-                m_report.fatalCount = data.FatalErrorCount();
-                m_report.fatalMessage = data.FatalErrorMessage();
-                showErrorList(data.FatalErrorMessage(), QStringLiteral("1"), data.FatalErrorCount());
-                m_seams.boxes->ShowError(kFatalFound, kErrorCaption);
+                m_report.fatalCount = data.fatalErrorCount();
+                m_report.fatalMessage = data.fatalErrorMessage();
+                showErrorList(data.fatalErrorMessage(), QStringLiteral("1"), data.fatalErrorCount());
+                m_seams.boxes->showError(kFatalFound, kErrorCaption);
                 return;
-            case TLoadOutcome::Loaded:
+            case LoadOutcome::Loaded:
                 break;
             }
         }
 
-        TError& errors = *m_ctx.errors;
-        m_ctx.rules->SetMessageBoxes(m_seams.boxes);
-        const int count = data.ApplyRules(*m_ctx.rules, errors);
+        ErrorList& errors = *m_ctx.errors;
+        m_ctx.rules->setMessageBoxes(m_seams.boxes);
+        const int count = data.applyRules(*m_ctx.rules, errors);
         if (count == 0) {
             m_report.outcome = VerifyOutcome::Clean;
-            m_seams.boxes->ShowInfo(QStringLiteral("【 媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("　審  核  資  料  無  誤 】") + kCrLf
+            m_seams.boxes->showInfo(QStringLiteral("【 媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("　審  核  資  料  無  誤 】") + kCrLf
                                         + QStringLiteral("   申報期限截止日前，將媒體檔及遞送單交送至所在地國稅局分局或稽徵所"),
                                     kInfoCaption);
             return;
         }
         m_report.outcome = VerifyOutcome::ContentErrors;
-        for (int i = 0; i < errors.Count(); ++i) {
-            const TErrMsgData* item = errors.GetErrorMsg(i);
-            m_report.errors.append({item->Err_ID, TError::GetStringId(item->Err_ID), item->Err_Msg, item->Err_Dtl});
+        for (int i = 0; i < errors.count(); ++i) {
+            const ErrorEntry* item = errors.getErrorMsg(i);
+            m_report.errors.append({item->Err_ID, ErrorList::getStringId(item->Err_ID), item->Err_Msg, item->Err_Dtl});
         }
-        showErrorList(errors.ComposeErrorStr(), QStringLiteral("2"), errors.Count());
-        m_seams.boxes->ShowError(kRulesFound, kErrorCaption);
+        showErrorList(errors.composeErrorStr(), QStringLiteral("2"), errors.count());
+        m_seams.boxes->showError(kRulesFound, kErrorCaption);
     }
 
     VerifyContext& m_ctx;
@@ -245,7 +245,7 @@ private:
 
 } // namespace
 
-VerifyReport RunVerifyCommand(VerifyContext& context)
+VerifyReport runVerifyCommand(VerifyContext& context)
 {
     return Command(context).run();
 }

@@ -14,9 +14,9 @@
 
 namespace quillon {
 
-class TdmAllPages;
-class TORV_PAGEAQ0;
-class TError;
+class FilingModule;
+class ScheduleRules;
+class ErrorList;
 
 // How one run ended, with what the user was shown (for the command-line tool's report).
 enum class VerifyOutcome {
@@ -56,9 +56,9 @@ struct VerifyReport {
 
 struct VerifyContext {
     Seams seams;
-    TdmAllPages* data = nullptr;      // the filing data module
-    TORV_PAGEAQ0* rules = nullptr;    // the main window's rules object
-    TError* errors = nullptr;         // the main window's error list
+    FilingModule* data = nullptr;      // the filing data module
+    ScheduleRules* rules = nullptr;    // the main window's rules object
+    ErrorList* errors = nullptr;         // the main window's error list
     const QJsonObject* definitions = nullptr; // the table-definition document; null = none
     // Sets the main window's caption (no-op where there is no window).
     std::function<void(const QString&)> setCaption;
@@ -67,6 +67,6 @@ struct VerifyContext {
 // Runs the command once. Results reach the user through the seams; the report says what
 // happened. Never throws: a failure the command does not expect goes to the general error
 // display (MessageBoxes::ShowApplicationError) and the report's outcome is Error.
-VerifyReport RunVerifyCommand(VerifyContext& context);
+VerifyReport runVerifyCommand(VerifyContext& context);
 
 } // namespace quillon

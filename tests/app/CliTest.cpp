@@ -116,7 +116,7 @@ TEST(Cli, SealedFilingsRoundTripWithTheVanFromStandardInput)
 
         const QString opened = dir.filePath("opened.C01");
         ASSERT_EQ(cli({"decrypt", "--van-stdin", sealed, opened}, "987654321\n").status, 0);
-        EXPECT_EQ(quillon::test::ReadBytes(opened), quillon::test::ReadBytes(sample("clean")));
+        EXPECT_EQ(quillon::test::readBytes(opened), quillon::test::readBytes(sample("clean")));
     }
 }
 
@@ -126,7 +126,7 @@ TEST(Cli, SaveTextWritesTheFramedListInCodePage950)
     const QString out = dir.filePath("list.txt");
     const CliRun r = cli({"verify", "--save-text", out, sample("rule-errors")});
     EXPECT_EQ(r.status, 1);
-    const QByteArray bytes = quillon::test::ReadBytes(out);
+    const QByteArray bytes = quillon::test::readBytes(out);
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_TRUE(bytes.contains("\r\n"));
     EXPECT_FALSE(bytes.contains("\xE3\x80\x80")) << "not UTF-8";

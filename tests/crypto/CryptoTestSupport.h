@@ -10,7 +10,7 @@
 namespace quillon::test {
 
 // The message of the quillon::Error the call raises, or "(no error)".
-inline QString ErrorOf(const std::function<void()>& call)
+inline QString errorOf(const std::function<void()>& call)
 {
     try {
         call();
@@ -20,6 +20,6 @@ inline QString ErrorOf(const std::function<void()>& call)
     return QStringLiteral("(no error)");
 }
 
-inline QString CryptoData(const QString& name) { return DataPath(QStringLiteral("crypto/") + name); }
+inline QString cryptoData(const QString& name) { return dataPath(QStringLiteral("crypto/") + name); }
 
 } // namespace quillon::test

@@ -1,5 +1,5 @@
 #include "crypto/Base64.h"
-#include "crypto/CRC32.h"
+#include "crypto/Crc32.h"
 #include "crypto/Digests.h"
 #include "platform/Error.h"
 #include "CryptoTestSupport.h"
@@ -12,7 +12,7 @@
 
 using namespace quillon;
 
-using test::ErrorOf;
+using test::errorOf;
 
 TEST(Md5, KnownDigestsAsLowercaseText)
 {
@@ -21,13 +21,13 @@ TEST(Md5, KnownDigestsAsLowercaseText)
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Md5Text(Md5OfText(QString::fromLatin1(c.text))), QLatin1String(c.digest)) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(md5Text(md5OfText(QString::fromLatin1(c.text))), QLatin1String(c.digest)) << c.text;
 }
 
 TEST(Md5, TextIsHashedInTheAnsiCodePage)
 {
     // 測 is B4 FA in code page 950.
-    EXPECT_EQ(Md5OfText(QStringLiteral("測")), Md5OfBytes(QByteArray("\xB4\xFA", 2)));
+    EXPECT_EQ(md5OfText(QStringLiteral("測")), md5OfBytes(QByteArray("\xB4\xFA", 2)));
 }
 
 TEST(Md5, StreamDigestRestoresThePosition)
@@ -36,17 +36,17 @@ TEST(Md5, StreamDigestRestoresThePosition)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     buffer.seek(1234);
-    EXPECT_EQ(Md5OfStream(buffer), Md5OfBytes(data));
+    EXPECT_EQ(md5OfStream(buffer), md5OfBytes(data));
     EXPECT_EQ(buffer.pos(), 1234);
 }
 
 TEST(Crc32, TextForms)
 {
-    EXPECT_EQ(TCRC32::GetCRC32ByStr(u"123456789"), QStringLiteral("CBF43926"));
-    EXPECT_EQ(TCRC32::GetCRC32ByStr(u""), QStringLiteral("00000000"));
+    EXPECT_EQ(Crc32::getCRC32ByStr(u"123456789"), QStringLiteral("CBF43926"));
+    EXPECT_EQ(Crc32::getCRC32ByStr(u""), QStringLiteral("00000000"));
     // Leading zeros are kept: the CRC of "a" is e8b7be43, of "\x8a" starts with 0.
-    EXPECT_EQ(Crc32Text(QByteArrayView("a")), QStringLiteral("E8B7BE43"));
-    EXPECT_EQ(Crc32Text(quint32(0x00ABCDEF)), QStringLiteral("00ABCDEF"));
+    EXPECT_EQ(crc32Text(QByteArrayView("a")), QStringLiteral("E8B7BE43"));
+    EXPECT_EQ(crc32Text(quint32(0x00ABCDEF)), QStringLiteral("00ABCDEF"));
 }
 
 TEST(Crc32, FileAndStreamAgreeAndMissingFileIsZero)
@@ -55,35 +55,35 @@ TEST(Crc32, FileAndStreamAgreeAndMissingFileIsZero)
     QByteArray data(200000, Qt::Uninitialized);
     for (int i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 251);
     const QString path = dir.filePath(QStringLiteral("big.bin"));
-    ASSERT_TRUE(test::WriteBytes(path, data));
+    ASSERT_TRUE(test::writeBytes(path, data));
 
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     buffer.seek(500);
-    const QString fromStream = TCRC32::GetCRC32ByStream(buffer);
+    const QString fromStream = Crc32::getCRC32ByStream(buffer);
     EXPECT_TRUE(buffer.atEnd());
-    EXPECT_EQ(TCRC32::CalcFileByName(path), fromStream);
-    EXPECT_EQ(fromStream, Crc32Text(data));
-    EXPECT_EQ(TCRC32::CalcFileByName(dir.filePath(QStringLiteral("missing"))), QStringLiteral("00000000"));
+    EXPECT_EQ(Crc32::calcFileByName(path), fromStream);
+    EXPECT_EQ(fromStream, crc32Text(data));
+    EXPECT_EQ(Crc32::calcFileByName(dir.filePath(QStringLiteral("missing"))), QStringLiteral("00000000"));
 }
 
 TEST(Hex, BothDirections)
 {
-    EXPECT_EQ(HexText(QByteArrayView("\x00\xAB\x7f", 3)), QStringLiteral("00AB7F"));
-    EXPECT_EQ(HexToBytes(u"00ab7F"), QByteArray("\x00\xAB\x7f", 3));
-    EXPECT_EQ(ErrorOf([] { HexToBytes(u"ABC"); }), QStringLiteral("Invalid hexadecimal text"));
-    EXPECT_EQ(ErrorOf([] { HexToBytes(u"G0"); }), QStringLiteral("Invalid hexadecimal text"));
+    EXPECT_EQ(hexText(QByteArrayView("\x00\xAB\x7f", 3)), QStringLiteral("00AB7F"));
+    EXPECT_EQ(hexToBytes(u"00ab7F"), QByteArray("\x00\xAB\x7f", 3));
+    EXPECT_EQ(errorOf([] { hexToBytes(u"ABC"); }), QStringLiteral("Invalid hexadecimal text"));
+    EXPECT_EQ(errorOf([] { hexToBytes(u"G0"); }), QStringLiteral("Invalid hexadecimal text"));
 }
 
 TEST(Base64, Encode)
 {
-    EXPECT_EQ(TBase64::Encode(QByteArrayView("ab"), true), QStringLiteral("YWI="));
-    EXPECT_EQ(TBase64::Encode(QByteArrayView("ab"), false), QStringLiteral("YWI"));
-    EXPECT_EQ(TBase64::Encode(QByteArrayView("a"), true), QStringLiteral("YQ=="));
-    EXPECT_EQ(TBase64::Encode(QByteArrayView("abc"), true), QStringLiteral("YWJj"));
-    EXPECT_EQ(TBase64::Encode(QByteArrayView(""), true), QString());
+    EXPECT_EQ(Base64::encode(QByteArrayView("ab"), true), QStringLiteral("YWI="));
+    EXPECT_EQ(Base64::encode(QByteArrayView("ab"), false), QStringLiteral("YWI"));
+    EXPECT_EQ(Base64::encode(QByteArrayView("a"), true), QStringLiteral("YQ=="));
+    EXPECT_EQ(Base64::encode(QByteArrayView("abc"), true), QStringLiteral("YWJj"));
+    EXPECT_EQ(Base64::encode(QByteArrayView(""), true), QString());
     const QByteArray all = [] { QByteArray b; for (int i = 0; i < 256; ++i) b.append(char(i)); return b; }();
-    EXPECT_EQ(TBase64::Encode(all), QString::fromLatin1(all.toBase64()));
+    EXPECT_EQ(Base64::encode(all), QString::fromLatin1(all.toBase64()));
 }
 
 TEST(Base64, DecodeTolerances)
@@ -96,7 +96,7 @@ TEST(Base64, DecodeTolerances)
         {u"QQ==QUJD", std::string_view("A\0\0ABC", 6)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TBase64::Decode(QStringView(c.text)), QByteArray(c.bytes.data(), qsizetype(c.bytes.size())))
+        EXPECT_EQ(Base64::decode(QStringView(c.text)), QByteArray(c.bytes.data(), qsizetype(c.bytes.size())))
             << QString::fromUtf16(c.text).toStdString();
 }
 
@@ -115,7 +115,7 @@ TEST(Base64, DecodeFailures)
         {u"====", "Wrong character in decoded message"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ErrorOf([&] { TBase64::Decode(QStringView(c.text)); }), QString::fromUtf8(c.error))
+        EXPECT_EQ(errorOf([&] { Base64::decode(QStringView(c.text)); }), QString::fromUtf8(c.error))
             << QString::fromUtf16(c.text).toStdString();
 }
 
@@ -123,16 +123,16 @@ TEST(Base64, DecodeUndoesEncodeForEveryTailLength)
 {
     QByteArray data;
     for (int n = 0; n < 40; ++n) {
-        EXPECT_EQ(TBase64::Decode(QStringView(TBase64::Encode(data, true))), data);
-        EXPECT_EQ(TBase64::Decode(QStringView(TBase64::Encode(data, false))), data);
+        EXPECT_EQ(Base64::decode(QStringView(Base64::encode(data, true))), data);
+        EXPECT_EQ(Base64::decode(QStringView(Base64::encode(data, false))), data);
         data.append(static_cast<char>(n * 37));
     }
 }
 
 TEST(Base64, NewLineAfterColumn)
 {
-    EXPECT_EQ(TBase64::NewLineAfterColumn(QStringLiteral("ABCDEFGH"), 3), QStringLiteral("ABC\r\nDEF\r\nGH"));
-    EXPECT_EQ(TBase64::NewLineAfterColumn(QStringLiteral("ABCDEF"), 3), QStringLiteral("ABC\r\nDEF"));
-    EXPECT_EQ(TBase64::NewLineAfterColumn(QStringLiteral("ABCDEF"), 0), QStringLiteral("ABCDEF"));
-    EXPECT_EQ(TBase64::NewLineAfterColumn(QStringLiteral("ABCDEF"), -2), QStringLiteral("ABCDEF"));
+    EXPECT_EQ(Base64::newLineAfterColumn(QStringLiteral("ABCDEFGH"), 3), QStringLiteral("ABC\r\nDEF\r\nGH"));
+    EXPECT_EQ(Base64::newLineAfterColumn(QStringLiteral("ABCDEF"), 3), QStringLiteral("ABC\r\nDEF"));
+    EXPECT_EQ(Base64::newLineAfterColumn(QStringLiteral("ABCDEF"), 0), QStringLiteral("ABCDEF"));
+    EXPECT_EQ(Base64::newLineAfterColumn(QStringLiteral("ABCDEF"), -2), QStringLiteral("ABCDEF"));
 }

@@ -1,8 +1,8 @@
-#include "crypto/AESEncrypt.h"
-#include "crypto/Base64.h"
-#include "crypto/CRC32.h"
-#include "crypto/Digests.h"
 #include "crypto/FilingContainer.h"
+#include "crypto/Base64.h"
+#include "crypto/Crc32.h"
+#include "crypto/Digests.h"
+#include "crypto/SealedFiling.h"
 #include "platform/AnsiCodec.h"
 #include "CryptoTestSupport.h"
 #include "support/FakeSeams.h"
@@ -13,36 +13,36 @@
 #include <gtest/gtest.h>
 
 using namespace quillon;
-using test::ErrorOf;
+using test::errorOf;
 
 namespace {
 
 const QString kVan = QStringLiteral("A23456789");
 
-QByteArray plainFiling() { return test::ReadBytes(test::CryptoData(QStringLiteral("plain.C01"))); }
+QByteArray plainFiling() { return test::readBytes(test::cryptoData(QStringLiteral("plain.C01"))); }
 
 QByteArray seal(const QByteArray& plain, bool legacy = false, const QString& pw = kVan)
 {
-    TAESEncrypt c;
+    FilingContainer c;
     c.FixedCBC = legacy;
     c.PW = pw;
-    c.EncryptByBytes(plain);
-    return c.Result();
+    c.encryptByBytes(plain);
+    return c.result();
 }
 
 QString openError(const QByteArray& sealed, const QString& pw = kVan)
 {
-    TAESEncrypt c;
+    FilingContainer c;
     c.PW = pw;
-    return ErrorOf([&] { c.DecryptByBytes(sealed); });
+    return errorOf([&] { c.decryptByBytes(sealed); });
 }
 
 QByteArray open(const QByteArray& sealed, const QString& pw = kVan)
 {
-    TAESEncrypt c;
+    FilingContainer c;
     c.PW = pw;
-    c.DecryptByBytes(sealed);
-    return c.Result();
+    c.decryptByBytes(sealed);
+    return c.result();
 }
 
 QByteArray legacyPlain(int n)
@@ -57,75 +57,75 @@ QByteArray legacyPlain(int n)
 // The fixtures were written by make_fixtures.py (hashlib, zlib, openssl command line).
 TEST(FilingContainer, ReadsFixturesOfTheSecondImplementation)
 {
-    EXPECT_EQ(open(test::ReadBytes(test::CryptoData(QStringLiteral("plain_container.C01")))), plainFiling());
-    EXPECT_EQ(open(test::ReadBytes(test::CryptoData(QStringLiteral("plain_legacy.C01")))), plainFiling());
+    EXPECT_EQ(open(test::readBytes(test::cryptoData(QStringLiteral("plain_container.C01")))), plainFiling());
+    EXPECT_EQ(open(test::readBytes(test::cryptoData(QStringLiteral("plain_legacy.C01")))), plainFiling());
 }
 
 TEST(FilingContainer, WritesTheFixturesByteForByte)
 {
     test::FakeSeams clock; // 2025-06-05 09:30:00
-    TAESEncrypt c;
-    c.EncryptHeader.SetClock(&clock);
+    FilingContainer c;
+    c.EncryptHeader.setClock(&clock);
     c.PW = kVan;
-    c.EncryptByBytes(plainFiling());
-    EXPECT_EQ(c.Result(), test::ReadBytes(test::CryptoData(QStringLiteral("plain_container.C01"))));
-    EXPECT_EQ(c.EncryptHeader.CreateDate(), QStringLiteral("20250605093000"));
-    EXPECT_EQ(seal(plainFiling(), true), test::ReadBytes(test::CryptoData(QStringLiteral("plain_legacy.C01"))));
+    c.encryptByBytes(plainFiling());
+    EXPECT_EQ(c.result(), test::readBytes(test::cryptoData(QStringLiteral("plain_container.C01"))));
+    EXPECT_EQ(c.EncryptHeader.createDate(), QStringLiteral("20250605093000"));
+    EXPECT_EQ(seal(plainFiling(), true), test::readBytes(test::cryptoData(QStringLiteral("plain_legacy.C01"))));
 }
 
 TEST(FilingContainer, ContainerLayoutAndHeader)
 {
-    TAESEncrypt c;
+    FilingContainer c;
     c.PW = kVan;
-    c.EncryptHeader.SetTax(QStringLiteral("t,\"x\""));
-    c.EncryptHeader.SetextData(QStringLiteral("ext"));
-    c.EncryptByBytes(plainFiling());
-    const QList<QByteArray> fields = c.Result().split(',');
+    c.EncryptHeader.setTax(QStringLiteral("t,\"x\""));
+    c.EncryptHeader.setextData(QStringLiteral("ext"));
+    c.encryptByBytes(plainFiling());
+    const QList<QByteArray> fields = c.result().split(',');
     ASSERT_EQ(fields.size(), 4);
     EXPECT_EQ(fields[0], "AES");
-    EXPECT_EQ(fields[1], TCRC32::GetCRC32ByStr(QString::fromLatin1(fields[2] + ',' + fields[3])).toLatin1());
-    EXPECT_FALSE(c.Result().contains('\n'));
+    EXPECT_EQ(fields[1], Crc32::getCRC32ByStr(QString::fromLatin1(fields[2] + ',' + fields[3])).toLatin1());
+    EXPECT_FALSE(c.result().contains('\n'));
 
-    TAESEncrypt reader;
+    FilingContainer reader;
     reader.PW = kVan;
-    reader.DecryptByBytes(c.Result());
-    const TAESHeader& h = reader.DecryptHeader;
-    EXPECT_EQ(h.Version(), QStringLiteral("1.0"));
-    EXPECT_EQ(h.CreateDate().size(), 14);
-    EXPECT_EQ(h.PlainCRC(), Crc32Text(plainFiling()));
-    EXPECT_EQ(h.Tax(), QStringLiteral("t,\"x\""));
+    reader.decryptByBytes(c.result());
+    const ContainerHeader& h = reader.DecryptHeader;
+    EXPECT_EQ(h.version(), QStringLiteral("1.0"));
+    EXPECT_EQ(h.createDate().size(), 14);
+    EXPECT_EQ(h.plainCRC(), crc32Text(plainFiling()));
+    EXPECT_EQ(h.tax(), QStringLiteral("t,\"x\""));
     EXPECT_EQ(h.Field(QStringLiteral("extData")), QStringLiteral("ext"));
-    EXPECT_EQ(h.Id(), QString());
+    EXPECT_EQ(h.id(), QString());
 }
 
 TEST(FilingContainer, HeaderSealAndUnseal)
 {
-    TAESHeader sealed;
-    sealed.SetId(QStringLiteral("id"));
-    TAESHeader read;
-    read.ReadHeader(sealed.GetHeader());
-    EXPECT_EQ(read.Id(), QStringLiteral("id"));
-    EXPECT_EQ(read.CreateDate(), sealed.CreateDate());
+    ContainerHeader sealed;
+    sealed.setId(QStringLiteral("id"));
+    ContainerHeader read;
+    read.readHeader(sealed.getHeader());
+    EXPECT_EQ(read.id(), QStringLiteral("id"));
+    EXPECT_EQ(read.createDate(), sealed.createDate());
 
-    const TAESCrypto headerKey(QStringLiteral("mirk19960823QPV512"));
-    EXPECT_EQ(ErrorOf([&] { read.ReadHeader(headerKey.EncryptStrToB64(QStringLiteral("1.0,a,b"))); }),
+    const AesCipher headerKey(QStringLiteral("mirk19960823QPV512"));
+    EXPECT_EQ(errorOf([&] { read.readHeader(headerKey.encryptStrToB64(QStringLiteral("1.0,a,b"))); }),
               QStringLiteral("Data Header is error!!"));
-    EXPECT_EQ(ErrorOf([&] { read.ReadHeader(QStringLiteral("not base64!")); }), QStringLiteral("Data is error!!"));
+    EXPECT_EQ(errorOf([&] { read.readHeader(QStringLiteral("not base64!")); }), QStringLiteral("Data is error!!"));
     // Sealed under another password: garbage that is either not text or not seven values.
-    const QString wrongKey = ErrorOf([&] { read.ReadHeader(TAESCrypto(kVan).EncryptStrToB64(QStringLiteral("1.0,,,,,,"))); });
+    const QString wrongKey = errorOf([&] { read.readHeader(AesCipher(kVan).encryptStrToB64(QStringLiteral("1.0,,,,,,"))); });
     EXPECT_TRUE(wrongKey == QStringLiteral("Data is error!!") || wrongKey == QStringLiteral("Data Header is error!!"))
         << wrongKey.toStdString();
-    EXPECT_EQ(read.Id(), QStringLiteral("id")); // unchanged by the failures
+    EXPECT_EQ(read.id(), QStringLiteral("id")); // unchanged by the failures
 }
 
 TEST(FilingContainer, CommaText)
 {
-    EXPECT_EQ(JoinCommaText({QStringLiteral("a"), QString(), QStringLiteral("b,c"), QStringLiteral("d\"e")}),
+    EXPECT_EQ(joinCommaText({QStringLiteral("a"), QString(), QStringLiteral("b,c"), QStringLiteral("d\"e")}),
               QStringLiteral("a,,\"b,c\",\"d\"\"e\""));
-    EXPECT_EQ(SplitCommaText(u"a,,\"b,c\",\"d\"\"e\""),
+    EXPECT_EQ(splitCommaText(u"a,,\"b,c\",\"d\"\"e\""),
               QStringList({QStringLiteral("a"), QString(), QStringLiteral("b,c"), QStringLiteral("d\"e")}));
-    EXPECT_EQ(SplitCommaText(u"1.0,x,,,,,").size(), 7);
-    EXPECT_TRUE(SplitCommaText(u"").isEmpty());
+    EXPECT_EQ(splitCommaText(u"1.0,x,,,,,").size(), 7);
+    EXPECT_TRUE(splitCommaText(u"").isEmpty());
 }
 
 TEST(FilingContainer, WrappedFieldsReadTheSame)
@@ -134,7 +134,7 @@ TEST(FilingContainer, WrappedFieldsReadTheSame)
     for (int column : {1, 7, 64, 76}) {
         const QList<QByteArray> f = sealed.split(',');
         const auto wrap = [&](const QByteArray& s) {
-            return TBase64::NewLineAfterColumn(QString::fromLatin1(s), column).toLatin1();
+            return Base64::newLineAfterColumn(QString::fromLatin1(s), column).toLatin1();
         };
         const QByteArray wrapped = f[0] + ',' + wrap(f[1]) + ',' + wrap(f[2]) + ",\r\n" + wrap(f[3]) + "\r\n";
         EXPECT_EQ(open(wrapped), plainFiling()) << column;
@@ -169,28 +169,28 @@ TEST(FilingContainer, TamperedFieldsWithAMatchingCheckValue)
     // Whoever rewrites the check value still cannot get altered data through.
     const QList<QByteArray> f = seal(plainFiling()).split(',');
     const auto rebuilt = [](const QByteArray& header, const QByteArray& data) {
-        return "AES," + Crc32Text(header + ',' + data).toLatin1() + ',' + header + ',' + data;
+        return "AES," + crc32Text(header + ',' + data).toLatin1() + ',' + header + ',' + data;
     };
-    QByteArray data = TBase64::Decode(QByteArrayView(f[3]));
+    QByteArray data = Base64::decode(QByteArrayView(f[3]));
     data[20] = static_cast<char>(data[20] ^ 1);
-    EXPECT_EQ(openError(rebuilt(f[2], TBase64::EncodeToBytes(data))), QStringLiteral("密碼錯誤，解密失敗！"));
+    EXPECT_EQ(openError(rebuilt(f[2], Base64::encodeToBytes(data))), QStringLiteral("密碼錯誤，解密失敗！"));
     EXPECT_EQ(openError(rebuilt(f[2], f[3] + "A")), QStringLiteral("密碼錯誤，解密失敗！"));
     EXPECT_EQ(openError(rebuilt(f[2], "")), QStringLiteral("密碼錯誤，解密失敗！"));
     EXPECT_EQ(openError(rebuilt("QUJD", f[3])), QStringLiteral("Data is error!!"));
-    const TAESCrypto headerKey(QStringLiteral("mirk19960823QPV512"));
-    EXPECT_EQ(openError(rebuilt(headerKey.EncryptStrToB64(QStringLiteral("1.0,x")).toLatin1(), f[3])),
+    const AesCipher headerKey(QStringLiteral("mirk19960823QPV512"));
+    EXPECT_EQ(openError(rebuilt(headerKey.encryptStrToB64(QStringLiteral("1.0,x")).toLatin1(), f[3])),
               QStringLiteral("Data Header is error!!"));
 }
 
 TEST(FilingContainer, FailedDecryptionEmptiesTheResult)
 {
-    TAESEncrypt c;
+    FilingContainer c;
     c.PW = kVan;
-    c.DecryptByBytes(seal(plainFiling()));
-    ASSERT_FALSE(c.Result().isEmpty());
+    c.decryptByBytes(seal(plainFiling()));
+    ASSERT_FALSE(c.result().isEmpty());
     c.PW = QStringLiteral("A23456780");
-    EXPECT_THROW(c.DecryptByBytes(seal(plainFiling())), AesError);
-    EXPECT_TRUE(c.Result().isEmpty());
+    EXPECT_THROW(c.decryptByBytes(seal(plainFiling())), AesError);
+    EXPECT_TRUE(c.result().isEmpty());
 }
 
 TEST(FilingContainer, LegacyPaddingMatchesTheSecondImplementation)
@@ -201,9 +201,9 @@ TEST(FilingContainer, LegacyPaddingMatchesTheSecondImplementation)
     for (const auto& c : cases) {
         const QByteArray sealed = seal(legacyPlain(c.plain), true);
         EXPECT_EQ(sealed.size(), c.plain + 8 + c.n);
-        const QString fixture = test::CryptoData(QStringLiteral("legacy_%1.bin").arg(c.plain));
+        const QString fixture = test::cryptoData(QStringLiteral("legacy_%1.bin").arg(c.plain));
         if (c.fixture) {
-            EXPECT_EQ(sealed, test::ReadBytes(fixture)) << c.plain;
+            EXPECT_EQ(sealed, test::readBytes(fixture)) << c.plain;
         }
         EXPECT_EQ(open(sealed), legacyPlain(c.plain)) << c.plain;
     }
@@ -224,36 +224,36 @@ TEST(FilingContainer, LegacyFailures)
     };
     for (const auto& c : cases) EXPECT_EQ(openError(c.input, c.pw), QString::fromUtf8(c.error));
 
-    TAESEncrypt writer;
+    FilingContainer writer;
     writer.FixedCBC = true;
     writer.PW = kVan;
-    EXPECT_EQ(ErrorOf([&] { writer.EncryptByBytes(legacyPlain(47)); }), QStringLiteral("Data is not enough!!"));
+    EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(47)); }), QStringLiteral("Data is not enough!!"));
     writer.PW = QStringLiteral("1234567");
-    EXPECT_EQ(ErrorOf([&] { writer.EncryptByBytes(legacyPlain(48)); }), QStringLiteral("Password of length must At least 8 !!"));
+    EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(48)); }), QStringLiteral("Password of length must At least 8 !!"));
 }
 
 TEST(FilingContainer, ChoosingTheForm)
 {
     const QByteArray legacy = seal(legacyPlain(60), true);
     const QByteArray container = seal(legacyPlain(60));
-    TAESEncrypt c;
+    FilingContainer c;
     c.PW = kVan;
-    c.DecryptByBytes(legacy); // falls back to the legacy form
-    EXPECT_EQ(c.Result(), legacyPlain(60));
+    c.decryptByBytes(legacy); // falls back to the legacy form
+    EXPECT_EQ(c.result(), legacyPlain(60));
     c.AllowCBC = false;
-    EXPECT_EQ(ErrorOf([&] { c.DecryptByBytes(legacy); }), QStringLiteral("格式錯誤，解密失敗！"));
+    EXPECT_EQ(errorOf([&] { c.decryptByBytes(legacy); }), QStringLiteral("格式錯誤，解密失敗！"));
     c.AllowCBC = true;
     c.FixedCBC = true;
-    EXPECT_EQ(ErrorOf([&] { c.DecryptByBytes(container + "x"); }), QStringLiteral("Encry Data length error!!"));
+    EXPECT_EQ(errorOf([&] { c.decryptByBytes(container + "x"); }), QStringLiteral("Encry Data length error!!"));
     c.FixedCBC = false;
-    EXPECT_EQ(ErrorOf([&] { c.DecryptByBytes(container); }), QStringLiteral("(no error)"));
+    EXPECT_EQ(errorOf([&] { c.decryptByBytes(container); }), QStringLiteral("(no error)"));
 
     QByteArray aes("AES,x"), ae("AE");
     QBuffer a(&aes), b(&ae);
     a.open(QIODevice::ReadOnly);
     b.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(TAESEncrypt::CheckAESHeader(a));
-    EXPECT_FALSE(TAESEncrypt::CheckAESHeader(b));
+    EXPECT_TRUE(FilingContainer::checkAESHeader(a));
+    EXPECT_FALSE(FilingContainer::checkAESHeader(b));
 }
 
 TEST(FilingContainer, StreamsFilesAndNames)
@@ -261,33 +261,33 @@ TEST(FilingContainer, StreamsFilesAndNames)
     QTemporaryDir dir;
     const QString plainPath = dir.filePath(QStringLiteral("12345675.C01"));
     const QString sealedPath = dir.filePath(QStringLiteral("sealed.C01"));
-    ASSERT_TRUE(test::WriteBytes(plainPath, plainFiling()));
-    TAESEncrypt c;
+    ASSERT_TRUE(test::writeBytes(plainPath, plainFiling()));
+    FilingContainer c;
     c.PW = kVan;
-    c.EncryptByFile(plainPath);
-    c.SaveToFile(sealedPath);
+    c.encryptByFile(plainPath);
+    c.saveToFile(sealedPath);
     EXPECT_EQ(c.getInputFileName(), plainPath);
     EXPECT_EQ(c.getOutputFileName(), sealedPath);
 
-    QByteArray sealed = test::ReadBytes(sealedPath);
+    QByteArray sealed = test::readBytes(sealedPath);
     QBuffer stream(&sealed);
     stream.open(QIODevice::ReadOnly);
     stream.seek(7);
-    c.DecryptByStream(stream);
+    c.decryptByStream(stream);
     EXPECT_EQ(stream.pos(), 0);
-    EXPECT_EQ(c.Result(), plainFiling());
-    EXPECT_EQ(c.getString(), FromAnsi(plainFiling()));
+    EXPECT_EQ(c.result(), plainFiling());
+    EXPECT_EQ(c.getString(), fromAnsi(plainFiling()));
 
     QByteArray saved("old contents that are longer");
     QBuffer out(&saved);
     out.open(QIODevice::ReadWrite);
-    c.SaveToStream(out);
+    c.saveToStream(out);
     EXPECT_EQ(out.pos(), 0);
     EXPECT_TRUE(saved.startsWith(plainFiling()));
 
-    EXPECT_EQ(ErrorOf([&] { c.DecryptByFile(QString()); }), QStringLiteral("File Name is Empty!!"));
-    EXPECT_EQ(ErrorOf([&] { c.SaveToFile(QString()); }), QStringLiteral("File Name is Empty!!"));
-    EXPECT_THROW(c.DecryptByFile(dir.filePath(QStringLiteral("missing"))), IoError);
+    EXPECT_EQ(errorOf([&] { c.decryptByFile(QString()); }), QStringLiteral("File Name is Empty!!"));
+    EXPECT_EQ(errorOf([&] { c.saveToFile(QString()); }), QStringLiteral("File Name is Empty!!"));
+    EXPECT_THROW(c.decryptByFile(dir.filePath(QStringLiteral("missing"))), IoError);
 }
 
 TEST(FilingContainer, Decrypt001WritesTheWorkingCopyOnlyOnSuccess)
@@ -295,29 +295,29 @@ TEST(FilingContainer, Decrypt001WritesTheWorkingCopyOnlyOnSuccess)
     QTemporaryDir dir;
     const QString chosen = dir.filePath(QStringLiteral("12345675.C01"));
     const QString copy = dir.filePath(QStringLiteral("ORVC1"));
-    ASSERT_TRUE(test::WriteBytes(chosen, seal(plainFiling())));
-    TAESEncrypt module;
-    Decrypt001(module, copy, chosen, kVan);
-    EXPECT_EQ(test::ReadBytes(copy), plainFiling());
+    ASSERT_TRUE(test::writeBytes(chosen, seal(plainFiling())));
+    FilingContainer module;
+    decryptFiling(module, copy, chosen, kVan);
+    EXPECT_EQ(test::readBytes(copy), plainFiling());
     EXPECT_TRUE(module.PW.isEmpty());
 
     QFile::remove(copy);
-    EXPECT_EQ(ErrorOf([&] { Decrypt001(module, copy, chosen, QStringLiteral("A23456780")); }), QStringLiteral("密碼錯誤，解密失敗！"));
+    EXPECT_EQ(errorOf([&] { decryptFiling(module, copy, chosen, QStringLiteral("A23456780")); }), QStringLiteral("密碼錯誤，解密失敗！"));
     EXPECT_FALSE(QFile::exists(copy));
-    EXPECT_EQ(ErrorOf([&] { Decrypt001(copy, chosen, QStringLiteral("A2345")); }), QStringLiteral("Password of length must At least 6 !!"));
+    EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, QStringLiteral("A2345")); }), QStringLiteral("Password of length must At least 6 !!"));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no stray temporary files";
 
-    ASSERT_TRUE(test::WriteBytes(chosen, seal(plainFiling(), true)));
-    EXPECT_EQ(ErrorOf([&] { Decrypt001(copy, chosen, QStringLiteral("A2345")); }), QStringLiteral("Password of length must At least 8 !!"));
-    Decrypt001(copy, chosen, kVan);
-    EXPECT_EQ(test::ReadBytes(copy), plainFiling());
+    ASSERT_TRUE(test::writeBytes(chosen, seal(plainFiling(), true)));
+    EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, QStringLiteral("A2345")); }), QStringLiteral("Password of length must At least 8 !!"));
+    decryptFiling(copy, chosen, kVan);
+    EXPECT_EQ(test::readBytes(copy), plainFiling());
 
     const QString resealed = dir.filePath(QStringLiteral("resealed.C01"));
-    Encrypt001(resealed, copy, kVan);
-    EXPECT_TRUE(test::ReadBytes(resealed).startsWith("AES,"));
-    Decrypt001(copy, resealed, kVan);
-    EXPECT_EQ(test::ReadBytes(copy), plainFiling());
+    encryptFiling(resealed, copy, kVan);
+    EXPECT_TRUE(test::readBytes(resealed).startsWith("AES,"));
+    decryptFiling(copy, resealed, kVan);
+    EXPECT_EQ(test::readBytes(copy), plainFiling());
 }
 
 TEST(FilingContainer, IsPlainFilingFile)
@@ -343,13 +343,13 @@ TEST(FilingContainer, IsPlainFilingFile)
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(QStringLiteral("f.C01"));
-        ASSERT_TRUE(test::WriteBytes(path, c.bytes));
-        EXPECT_EQ(IsPlainFilingFile(path, ban), c.plain) << c.what;
+        ASSERT_TRUE(test::writeBytes(path, c.bytes));
+        EXPECT_EQ(isPlainFiling(path, ban), c.plain) << c.what;
     }
-    EXPECT_FALSE(IsPlainFilingFile(dir.filePath(QStringLiteral("missing.C01")), ban));
+    EXPECT_FALSE(isPlainFiling(dir.filePath(QStringLiteral("missing.C01")), ban));
     const QString sealed = dir.filePath(QStringLiteral("s.C01"));
-    ASSERT_TRUE(test::WriteBytes(sealed, seal(plainFiling(), true)));
-    EXPECT_FALSE(IsPlainFilingFile(sealed, ban));
+    ASSERT_TRUE(test::writeBytes(sealed, seal(plainFiling(), true)));
+    EXPECT_FALSE(isPlainFiling(sealed, ban));
 }
 
 TEST(FilingContainer, OversizedBase64FailsCleanly)
@@ -360,9 +360,9 @@ TEST(FilingContainer, OversizedBase64FailsCleanly)
     const QByteArray data(100 * 1024 * 1024, 'A');
     const QByteArray body = f[2] + ',' + data;
     const QString chosen = dir.filePath(QStringLiteral("big.C01")), copy = dir.filePath(QStringLiteral("ORVC2"));
-    ASSERT_TRUE(test::WriteBytes(chosen, "AES," + Crc32Text(body).toLatin1() + ',' + body));
-    EXPECT_EQ(ErrorOf([&] { Decrypt001(copy, chosen, kVan); }), QStringLiteral("密碼錯誤，解密失敗！"));
+    ASSERT_TRUE(test::writeBytes(chosen, "AES," + crc32Text(body).toLatin1() + ',' + body));
+    EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, kVan); }), QStringLiteral("密碼錯誤，解密失敗！"));
     EXPECT_FALSE(QFile::exists(copy));
-    EXPECT_EQ(ErrorOf([&] { TBase64::Decode(QByteArrayView(data).first(data.size() - 3)); }),
+    EXPECT_EQ(errorOf([&] { Base64::decode(QByteArrayView(data).first(data.size() - 3)); }),
               QStringLiteral("Wrong decoded message length"));
 }

@@ -40,7 +40,7 @@ TEST(CheckDataType, Table)
         {u"1", "NOSUCHCHECK", "", false},     {u"1", "ascii", "", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckDataType(QString::fromUtf16(c.value), QString::fromLatin1(c.name), QString::fromLatin1(c.arg)),
+        EXPECT_EQ(checkDataType(QString::fromUtf16(c.value), QString::fromLatin1(c.name), QString::fromLatin1(c.arg)),
                   c.pass)
             << QString::fromUtf16(c.value).toStdString() << " " << c.name << " " << c.arg;
 }
@@ -59,8 +59,8 @@ TEST(DataTypeMessage, Texts)
         {"FLOATDECLENGTH", u"1.23", "2.1", u"欄位定義應為數字，其小數長度應小於或等於1，【1.23】並未在定義範圍之內"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DataTypeMessage(QString::fromLatin1(c.name), QString::fromUtf16(c.value), QString::fromLatin1(c.arg)),
+        EXPECT_EQ(dataTypeMessage(QString::fromLatin1(c.name), QString::fromUtf16(c.value), QString::fromLatin1(c.arg)),
                   QString::fromUtf16(c.want)) << c.name;
-    EXPECT_FALSE(DataTypeMessage(u"INTEGER", u"1.5", u"").has_value());
-    EXPECT_FALSE(DataTypeMessage(u"OTHER", u"1.5", u"").has_value());
+    EXPECT_FALSE(dataTypeMessage(u"INTEGER", u"1.5", u"").has_value());
+    EXPECT_FALSE(dataTypeMessage(u"OTHER", u"1.5", u"").has_value());
 }

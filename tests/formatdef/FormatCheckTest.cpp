@@ -23,7 +23,7 @@ const QString kHeader = QString::fromUtf8("錯誤代號0018 資料型態檢查�
 const QString kValueHeader = QString::fromUtf8("【00】   格式檢查錯誤\r\n");
 const QString kRule = QString(70, u'_') + "\r\n";
 
-const QJsonObject* Embedded() { return EmbeddedDefinitions().get(); }
+const QJsonObject* embedded() { return embeddedDefinitions().get(); }
 
 struct Outcome {
     int code = -1;
@@ -31,11 +31,11 @@ struct Outcome {
     QString text;
 };
 
-Outcome Check(const QByteArray& bytes, bool checkFields = true, QStringView selector = kC00Selector,
-              const QJsonObject* definitions = Embedded())
+Outcome check(const QByteArray& bytes, bool checkFields = true, QStringView selector = kC00Selector,
+              const QJsonObject* definitions = embedded())
 {
     Outcome out;
-    out.code = CheckTextFormatBytes(bytes, definitions, checkFields, selector, [&](QObject* sender, const QString& text) {
+    out.code = checkTextFormatBytes(bytes, definitions, checkFields, selector, [&](QObject* sender, const QString& text) {
         EXPECT_EQ(sender, nullptr);
         ++out.calls;
         out.text = text;
@@ -43,7 +43,7 @@ Outcome Check(const QByteArray& bytes, bool checkFields = true, QStringView sele
     return out;
 }
 
-QStringList With(QStringList fields, int index, const QString& value)
+QStringList with(QStringList fields, int index, const QString& value)
 {
     fields[index] = value;
     return fields;
@@ -75,7 +75,7 @@ TEST(FieldSplitter, Fields)
     for (const Case& c : cases) {
         const QString line = QString::fromLatin1(c.line);
         QStringList got;
-        for (QStringView f : splitter.Split(line)) got.append(f.toString());
+        for (QStringView f : splitter.split(line)) got.append(f.toString());
         EXPECT_EQ(got, c.want) << c.line;
     }
 }
@@ -95,7 +95,7 @@ TEST(ForEachLine, BreaksAndNumbers)
     for (const Case& c : cases) {
         QStringList got;
         qsizetype expectNumber = 0;
-        ForEachLine(QString::fromLatin1(c.text), [&](qsizetype n, QStringView line) {
+        forEachLine(QString::fromLatin1(c.text), [&](qsizetype n, QStringView line) {
             EXPECT_EQ(n, ++expectNumber);
             got.append(line.toString());
         });
@@ -105,50 +105,50 @@ TEST(ForEachLine, BreaksAndNumbers)
 
 TEST(CheckTextFormat, ResultsAndReports)
 {
-    const QStringList header = HeaderFields(), right = RightFields(), holder = HolderFields();
+    const QStringList header = headerFields(), right = rightFields(), holder = holderFields();
     QStringList rightShort = right;
     rightShort.removeLast();
     struct Case { const char* what; QByteArray file; bool checkFields; int code; QString text; };
     const Case cases[] = {
         {"empty file", "", true, 0, ""},
-        {"clean filing", Filing({header, right, holder, holder}), true, 0, ""},
-        {"field count", Filing({header, rightShort}), true, 1,
+        {"clean filing", filing({header, right, holder, holder}), true, 0, ""},
+        {"field count", filing({header, rightShort}), true, 1,
          kHeader + U("第2行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
-        {"short serial", Filing({With(header, 1, "A00000")}), true, 3,
+        {"short serial", filing({with(header, 1, "A00000")}), true, 3,
          kHeader + U("第1行, 表號: C00, 流水號: A00000 流水號位數不足\r\n") +
              U("第1行, 表號: C00, 流水號: A00000 無此表定義\r\n")},
-        {"field 3 decides the table", Filing({With(header, 2, "1")}), true, 1,
+        {"field 3 decides the table", filing({with(header, 2, "1")}), true, 1,
          kHeader + U("第1行, 表號: C01, 流水號: A000000: 欄位個數為:13, 與定義的9個欄位相異\r\n")},
-        {"empty line", QByteArray(Filing({header}) + "\r\n" + Filing({right})), true, 3,
+        {"empty line", QByteArray(filing({header}) + "\r\n" + filing({right})), true, 3,
          kHeader + U("第2行, 表號, 流水號無此表定義\r\n")},
         {"two fields", "12345678|A000000\r\n", true, 3, kHeader + U("第1行, 表號, 流水號無此表定義\r\n")},
-        {"exact length", Filing({With(header, 2, QString(30, u'名'))}), true, 0, ""},
-        {"one too long", Filing({With(header, 2, QString(31, u'名'))}), true, 2,
+        {"exact length", filing({with(header, 2, QString(30, u'名'))}), true, 0, ""},
+        {"one too long", filing({with(header, 2, QString(31, u'名'))}), true, 2,
          kHeader + U("第1行, 表號: C00, 流水號: A000000的第3欄位長度為:31, 比定義的長度30長\r\n")},
-        {"too long, checks off", Filing({With(header, 2, QString(31, u'名')), With(holder, 7, "1.23456")}), false, 0, ""},
-        {"field count, checks off", Filing({rightShort}), false, 1,
+        {"too long, checks off", filing({with(header, 2, QString(31, u'名')), with(holder, 7, "1.23456")}), false, 0, ""},
+        {"field count, checks off", filing({rightShort}), false, 1,
          kHeader + U("第1行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
-        {"price decimals", Filing({header, right, With(holder, 7, "1.23456")}), true, 5,
+        {"price decimals", filing({header, right, with(holder, 7, "1.23456")}), true, 5,
          kValueHeader +
              U("         媒體檔第3行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【1.23456】並未在定義範圍之內\r\n") +
              kRule},
-        {"worked message", Filing({header, right, holder, With(holder, 7, "12345678901.5")}), true, 5,
+        {"worked message", filing({header, right, holder, with(holder, 7, "12345678901.5")}), true, 5,
          kValueHeader +
              U("         媒體檔第4行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【12345678901.5】並未在定義範圍之內\r\n") +
              kRule},
-        {"too long and a value", Filing({With(holder, 7, "12345678901.5555")}), true, 2,
+        {"too long and a value", filing({with(holder, 7, "12345678901.5555")}), true, 2,
          kHeader + U("第1行, 表號: C02, 流水號: 0000002的第8欄位長度為:16, 比定義的長度15長\r\n") + kValueHeader +
              U("         媒體檔第1行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【12345678901.5555】並未在定義範圍之內\r\n") +
              kRule},
-        {"structure drops values", Filing({With(holder, 7, "1.23456"), rightShort}), true, 1,
+        {"structure drops values", filing({with(holder, 7, "1.23456"), rightShort}), true, 1,
          kHeader + U("第2行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
-        {"BOM is skipped", QByteArray("\xEF\xBB\xBF") + Filing({header}), true, 0, ""},
+        {"BOM is skipped", QByteArray("\xEF\xBB\xBF") + filing({header}), true, 0, ""},
         {"LF and CR lines", header.join(u'|').toUtf8() + "\n" + right.join(u'|').toUtf8() + "\r" +
                                 rightShort.join(u'|').toUtf8(),
          true, 1, kHeader + U("第3行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
     };
     for (const Case& c : cases) {
-        const Outcome got = Check(c.file, c.checkFields);
+        const Outcome got = check(c.file, c.checkFields);
         EXPECT_EQ(got.code, c.code) << c.what;
         EXPECT_EQ(got.text, c.text) << c.what;
         EXPECT_EQ(got.calls, c.text.isEmpty() ? 0 : 1) << c.what;
@@ -170,7 +170,7 @@ TEST(CheckTextFormat, Selectors)
         {"12345678|ZZZ|0001", u"", 3, "第1行, 表號: ZZZ, 流水號: 0001 無此表定義"},
     };
     for (const Case& c : cases) {
-        const Outcome got = Check(QByteArray(c.line) + "\r\n", true, QString::fromUtf16(c.selector));
+        const Outcome got = check(QByteArray(c.line) + "\r\n", true, QString::fromUtf16(c.selector));
         EXPECT_EQ(got.code, c.code) << c.line;
         EXPECT_EQ(got.text, *c.text ? kHeader + U(c.text) + "\r\n" : QString()) << c.line;
     }
@@ -179,7 +179,7 @@ TEST(CheckTextFormat, Selectors)
 TEST(CheckTextFormat, ConstraintsOfADocument)
 {
     // One table "T01" read with the empty selector: ban|T01|serial|value.
-    const auto doc = ParseDefinitions(R"({"tableDefinitions":{"T01":{"subTableWithSerialNo":true,"subTables":{
+    const auto doc = parseDefinitions(R"({"tableDefinitions":{"T01":{"subTableWithSerialNo":true,"subTables":{
         "serialNo":{"definitions":{"1":{"length":8},"2":{"length":3},"3":{"length":4},
           "4":{"length":9,"constraint":["NUMBER","INTRANGE"],"range":"1..50","decdefinition":"3.2"},
           "5":{"length":9,"constraint":["INTEGER","ASCII"]}}}}}}})");
@@ -193,7 +193,7 @@ TEST(CheckTextFormat, ConstraintsOfADocument)
         {"1|T01|0001|7|１.5", 0, ""},
     };
     for (const Case& c : cases) {
-        const Outcome got = Check(QByteArray(c.line) + "\r\n", true, u"", &*doc);
+        const Outcome got = check(QByteArray(c.line) + "\r\n", true, u"", &*doc);
         EXPECT_EQ(got.code, c.code) << c.line;
         EXPECT_EQ(got.text, *c.message ? kValueHeader + U(c.message) + "\r\n" + kRule : QString()) << c.line;
     }
@@ -219,12 +219,12 @@ TEST(CheckTextFormat, DocumentErrorsEndTheCheckAfterReporting)
          "1|T01|0001\r\n", "JSON member \"range\": cannot convert number to string", ""},
     };
     for (const Case& c : cases) {
-        const auto doc = ParseDefinitions(c.json);
+        const auto doc = parseDefinitions(c.json);
         ASSERT_TRUE(doc.has_value()) << c.what;
         QString reported;
         int calls = 0;
         try {
-            CheckTextFormatBytes(c.lines, &*doc, true, u"", [&](QObject*, const QString& t) { reported = t, ++calls; });
+            checkTextFormatBytes(c.lines, &*doc, true, u"", [&](QObject*, const QString& t) { reported = t, ++calls; });
             ADD_FAILURE() << "no error: " << c.what;
         } catch (const JsonError& e) {
             EXPECT_STREQ(e.what(), c.error) << c.what;
@@ -240,7 +240,7 @@ TEST(CheckTextFormat, NotUtf8ReportsTheHeaderAlone)
                                     QByteArray("\xC0\x80"), QByteArray("\xED\xA0\x80")}) {
         QString reported;
         int calls = 0;
-        EXPECT_THROW(CheckTextFormatBytes(bytes, Embedded(), true, kC00Selector,
+        EXPECT_THROW(checkTextFormatBytes(bytes, embedded(), true, kC00Selector,
                                           [&](QObject*, const QString& t) { reported = t, ++calls; }),
                      StreamError)
             << bytes.toHex().toStdString();
@@ -253,28 +253,28 @@ TEST(CheckTextFormat, Files)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("12345678.C01");
-    ASSERT_TRUE(WriteBytes(path, Filing({HeaderFields(), RightFields()}) + "x\r\n"));
+    ASSERT_TRUE(writeBytes(path, filing({headerFields(), rightFields()}) + "x\r\n"));
     int calls = 0;
     const auto count = [&](QObject*, const QString&) { ++calls; };
-    EXPECT_EQ(CheckTextFormat(path, Embedded(), true, kC00Selector, count), 3);
-    EXPECT_EQ(CheckTextFormat(path, nullptr, true, kC00Selector, count), 0);
-    EXPECT_EQ(CheckTextFormat(dir.filePath("missing.C01"), Embedded(), true, kC00Selector, count), 0);
+    EXPECT_EQ(checkTextFormat(path, embedded(), true, kC00Selector, count), 3);
+    EXPECT_EQ(checkTextFormat(path, nullptr, true, kC00Selector, count), 0);
+    EXPECT_EQ(checkTextFormat(dir.filePath("missing.C01"), embedded(), true, kC00Selector, count), 0);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(CheckTextFormat(path, Embedded(), true, kC00Selector), 3); // no callback
-    EXPECT_THROW(CheckTextFormat(dir.path(), Embedded(), true, kC00Selector, count), StreamError);
+    EXPECT_EQ(checkTextFormat(path, embedded(), true, kC00Selector), 3); // no callback
+    EXPECT_THROW(checkTextFormat(dir.path(), embedded(), true, kC00Selector, count), StreamError);
     EXPECT_EQ(calls, 2);
 }
 
 TEST(CheckTextFormat, ParallelChecksShareOnlyTheDocument)
 {
-    const QByteArray clean = Filing({HeaderFields(), RightFields(), HolderFields()});
-    const QByteArray bad = Filing({HeaderFields(), With(HolderFields(), 7, "1.23456")});
+    const QByteArray clean = filing({headerFields(), rightFields(), holderFields()});
+    const QByteArray bad = filing({headerFields(), with(holderFields(), 7, "1.23456")});
     std::vector<int> codes(16, -1);
     std::vector<std::thread> threads;
     for (int i = 0; i < 16; ++i)
         threads.emplace_back([&, i] {
             for (int round = 0; round < 50 && codes[i] != -2; ++round) {
-                const int code = CheckTextFormatBytes(i % 2 ? bad : clean, Embedded(), true, kC00Selector);
+                const int code = checkTextFormatBytes(i % 2 ? bad : clean, embedded(), true, kC00Selector);
                 codes[i] = code == (i % 2 ? 5 : 0) ? code : -2;
             }
         });
@@ -296,15 +296,15 @@ TEST(HasUTF8BOM, Cases)
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath("f.C01");
-        ASSERT_TRUE(WriteBytes(path, c.bytes));
-        EXPECT_EQ(HasUTF8BOM(path), c.bom) << c.what;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        EXPECT_EQ(hasUTF8BOM(path), c.bom) << c.what;
     }
-    EXPECT_FALSE(HasUTF8BOM(dir.filePath("missing")));
+    EXPECT_FALSE(hasUTF8BOM(dir.filePath("missing")));
 }
 
 namespace {
 QStringList g_trace;
-void CollectTrace(QtMsgType, const QMessageLogContext& context, const QString& text)
+void collectTrace(QtMsgType, const QMessageLogContext& context, const QString& text)
 {
     if (QByteArrayView(context.category) == "quillon.formatcheck") g_trace.append(text);
 }
@@ -312,15 +312,15 @@ void CollectTrace(QtMsgType, const QMessageLogContext& context, const QString& t
 
 TEST(CheckTextFormat, DiagnosticTraceIsOffByDefault)
 {
-    QStringList rightShort = RightFields();
+    QStringList rightShort = rightFields();
     rightShort.removeLast();
-    const QByteArray file = Filing({rightShort, With(HeaderFields(), 2, QString(31, u'x'))});
-    const QtMessageHandler previous = qInstallMessageHandler(CollectTrace);
+    const QByteArray file = filing({rightShort, with(headerFields(), 2, QString(31, u'x'))});
+    const QtMessageHandler previous = qInstallMessageHandler(collectTrace);
     g_trace.clear();
-    Check(file);
+    check(file);
     EXPECT_TRUE(g_trace.isEmpty());
     QLoggingCategory::setFilterRules("quillon.formatcheck.debug=true");
-    Check(file);
+    check(file);
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
     EXPECT_EQ(g_trace, QStringList({"Line 1: table count = 9PIO count = 8, Not Match",

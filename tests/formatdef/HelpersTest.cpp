@@ -17,16 +17,16 @@ TEST(TrimChar, Modes)
         {u"", 6, u""},         {u"000", 2, u""},       {u"10201", 1, u"121"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TrimChar(QString::fromUtf16(c.text), u'0', c.tag), QString::fromUtf16(c.want))
+        EXPECT_EQ(trimChar(QString::fromUtf16(c.text), u'0', c.tag), QString::fromUtf16(c.want))
             << "tag " << c.tag;
 }
 
 TEST(ReplaceTexts, PairsInOrderWithoutRescan)
 {
-    EXPECT_EQ(ReplaceTexts(u"aXbXc", {{"X", "XX"}}), "aXXbXXc");
-    EXPECT_EQ(ReplaceTexts(u"abc", {{"a", "b"}, {"b", "c"}}), "ccc");
-    EXPECT_EQ(ReplaceTexts(u"abc", {{"", "z"}, {"A", "z"}}), "abc");
-    EXPECT_EQ(ReplaceTexts(u"aaa", {{"aa", "b"}}), "ba");
+    EXPECT_EQ(replaceTexts(u"aXbXc", {{"X", "XX"}}), "aXXbXXc");
+    EXPECT_EQ(replaceTexts(u"abc", {{"a", "b"}, {"b", "c"}}), "ccc");
+    EXPECT_EQ(replaceTexts(u"abc", {{"", "z"}, {"A", "z"}}), "abc");
+    EXPECT_EQ(replaceTexts(u"aaa", {{"aa", "b"}}), "ba");
 }
 
 TEST(PadText, PadAndCut)
@@ -39,17 +39,17 @@ TEST(PadText, PadAndCut)
         {"7", "ab", 4, false, true, "bab7"},     {"", "0", 0, false, true, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PadText(QString::fromLatin1(c.text), QString::fromLatin1(c.pad), c.len, c.rl, c.cut),
+        EXPECT_EQ(padText(QString::fromLatin1(c.text), QString::fromLatin1(c.pad), c.len, c.rl, c.cut),
                   QString::fromLatin1(c.want)) << c.text << " " << c.pad << " " << c.len;
-    EXPECT_THROW(PadText(u"7", u"", 3, false, false), std::invalid_argument);
-    EXPECT_EQ(PadText(u"789", u"", 3, false, false), "789");
+    EXPECT_THROW(padText(u"7", u"", 3, false, false), std::invalid_argument);
+    EXPECT_EQ(padText(u"789", u"", 3, false, false), "789");
 }
 
 TEST(PadLeftChar, Cases)
 {
-    EXPECT_EQ(PadLeftChar(u"12", 4, u' '), "  12");
-    EXPECT_EQ(PadLeftChar(u"12345", 4, u' '), "12345");
-    EXPECT_EQ(PadLeftChar(u"", 2, u'0'), "00");
+    EXPECT_EQ(padLeftChar(u"12", 4, u' '), "  12");
+    EXPECT_EQ(padLeftChar(u"12345", 4, u' '), "12345");
+    EXPECT_EQ(padLeftChar(u"", 2, u'0'), "00");
 }
 
 TEST(FormatROCDate, Cases)
@@ -73,38 +73,38 @@ TEST(FormatROCDate, Cases)
         {u"11", u"YYY-MM-DD", u"011-00-00"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatROCDate(QString::fromUtf16(c.date), QString::fromUtf16(c.pattern)),
+        EXPECT_EQ(formatROCDate(QString::fromUtf16(c.date), QString::fromUtf16(c.pattern)),
                   QString::fromUtf16(c.want)) << QString::fromUtf16(c.date).toStdString();
 }
 
 TEST(TodayROCDate, SevenDigits)
 {
-    EXPECT_EQ(TodayROCDate(QDate(2026, 6, 1)), "1150601");
-    EXPECT_EQ(TodayROCDate(QDate(1920, 12, 31)), "0091231");
-    EXPECT_EQ(TodayROCDate().size(), 7);
+    EXPECT_EQ(todayROCDate(QDate(2026, 6, 1)), "1150601");
+    EXPECT_EQ(todayROCDate(QDate(1920, 12, 31)), "0091231");
+    EXPECT_EQ(todayROCDate().size(), 7);
 }
 
 TEST(ToFullWidthDigits, DigitsOnly)
 {
-    EXPECT_EQ(ToFullWidthDigits(u"114"), QString::fromUtf16(u"１１４"));
-    EXPECT_EQ(ToFullWidthDigits(u""), "");
-    EXPECT_THROW(ToFullWidthDigits(u"1a4"), Error);
-    EXPECT_THROW(ToFullWidthDigits(u"１"), Error);
+    EXPECT_EQ(toFullWidthDigits(u"114"), QString::fromUtf16(u"１１４"));
+    EXPECT_EQ(toFullWidthDigits(u""), "");
+    EXPECT_THROW(toFullWidthDigits(u"1a4"), Error);
+    EXPECT_THROW(toFullWidthDigits(u"１"), Error);
 }
 
 TEST(DigitTests, Cases)
 {
-    EXPECT_TRUE(IsAllDigits(u""));
-    EXPECT_TRUE(IsAllDigits(u"0123456789"));
-    EXPECT_FALSE(IsAllDigits(u" 1"));
-    EXPECT_TRUE(IsAllDigitsTrimmed(u" 12\t"));
-    EXPECT_TRUE(IsEightDigits(u" 12345678 "));
-    EXPECT_FALSE(IsEightDigits(u"1234567"));
-    EXPECT_FALSE(IsEightDigits(u"1234567a"));
-    EXPECT_TRUE(IsAlphaNumeric(u""));
-    EXPECT_TRUE(IsAlphaNumeric(u"aZ09"));
-    EXPECT_FALSE(IsAlphaNumeric(u"a-1"));
-    EXPECT_FALSE(IsAlphaNumeric(u"Ａ"));
+    EXPECT_TRUE(isAllDigits(u""));
+    EXPECT_TRUE(isAllDigits(u"0123456789"));
+    EXPECT_FALSE(isAllDigits(u" 1"));
+    EXPECT_TRUE(isAllDigitsTrimmed(u" 12\t"));
+    EXPECT_TRUE(isEightDigits(u" 12345678 "));
+    EXPECT_FALSE(isEightDigits(u"1234567"));
+    EXPECT_FALSE(isEightDigits(u"1234567a"));
+    EXPECT_TRUE(isAlphaNumeric(u""));
+    EXPECT_TRUE(isAlphaNumeric(u"aZ09"));
+    EXPECT_FALSE(isAlphaNumeric(u"a-1"));
+    EXPECT_FALSE(isAlphaNumeric(u"Ａ"));
 }
 
 TEST(IsBAN, Cases)
@@ -115,19 +115,19 @@ TEST(IsBAN, Cases)
         {" 00000000 ", true}, {"0000000", false},  {"04595257", true},  {"0000007a", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsBAN(QString::fromLatin1(c.text)), c.valid) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(isBAN(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
 
 TEST(NationalID, Cases)
 {
-    EXPECT_TRUE(IsNationalID(u"A123456789"));
-    EXPECT_TRUE(IsNationalID(u" A123456789 "));
-    EXPECT_FALSE(IsNationalID(u"A123456788"));
-    EXPECT_FALSE(IsNationalID(u"a123456789"));
-    EXPECT_TRUE(IsNationalIDFormat(u"A323456789"));
-    EXPECT_FALSE(IsNationalIDFormat(u"A12345678"));
-    EXPECT_FALSE(IsNationalIDFormat(u"AB23456789"));
-    EXPECT_FALSE(IsNationalIDFormat(u"A 23456789"));
+    EXPECT_TRUE(isNationalID(u"A123456789"));
+    EXPECT_TRUE(isNationalID(u" A123456789 "));
+    EXPECT_FALSE(isNationalID(u"A123456788"));
+    EXPECT_FALSE(isNationalID(u"a123456789"));
+    EXPECT_TRUE(isNationalIDFormat(u"A323456789"));
+    EXPECT_FALSE(isNationalIDFormat(u"A12345678"));
+    EXPECT_FALSE(isNationalIDFormat(u"AB23456789"));
+    EXPECT_FALSE(isNationalIDFormat(u"A 23456789"));
 }
 
 TEST(ForeignIDFormat, Cases)
@@ -138,7 +138,7 @@ TEST(ForeignIDFormat, Cases)
         {"a123456789", true}, {"A1B2345678", false}, {"19800101A", false}, {" AB12345678 ", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsForeignIDFormat(QString::fromLatin1(c.text)), c.valid) << c.text;
+        EXPECT_EQ(isForeignIDFormat(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
 
 TEST(CheckIDByKind, Table)
@@ -156,6 +156,6 @@ TEST(CheckIDByKind, Table)
         {"A123456789", true, -1, true},  {"A123456789", true, 9, true},  {"", true, 9, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckIDByKind(QString::fromLatin1(c.text), c.emptyAllowed, c.kind), c.wrong)
+        EXPECT_EQ(checkIDByKind(QString::fromLatin1(c.text), c.emptyAllowed, c.kind), c.wrong)
             << c.text << " kind " << c.kind << " emptyAllowed " << c.emptyAllowed;
 }

@@ -1,11 +1,11 @@
-#include "startup/SharedSettings.h"
+#include "environment/SharedSettings.h"
 #include "support/FakeSeams.h"
-#include "ui/GetVan.h"
-#include "ui/GradBtn.h"
-#include "ui/MsgDialog.h"
-#include "ui/PassWdSetUp.h"
-#include "ui/VeriVersion.h"
-#include "ui/Wait.h"
+#include "ui/VanDialog.h"
+#include "ui/GradientButton.h"
+#include "ui/MessageBoard.h"
+#include "ui/PdfPasswordDialog.h"
+#include "ui/VersionDialog.h"
+#include "ui/WaitDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,28 +23,28 @@ namespace {
 TEST(GetVan, NineCharactersOnly)
 {
     test::FakeSeams fake;
-    TfrmGetVan van(fake);
+    VanDialog van(fake);
     van.show();
     EXPECT_EQ(van.windowTitle(), QStringLiteral("請輸入稅籍編號"));
     EXPECT_FALSE(van.Van->testAttribute(Qt::WA_InputMethodEnabled));
 
     QTest::keyClicks(van.Van, QStringLiteral("A1234567"));
-    van.btnLogin->Click();
+    van.btnLogin->click();
     ASSERT_EQ(fake.shownOf("error").size(), 1);
     EXPECT_EQ(fake.shownOf("error")[0].text, QStringLiteral("請輸入正確之稅籍編號!"));
     EXPECT_TRUE(van.isVisible());
 
     QTest::keyClicks(van.Van, QStringLiteral("89X")); // the tenth character is not taken
     EXPECT_EQ(van.Van->text(), QStringLiteral("A12345678"));
-    van.btnLogin->Click();
+    van.btnLogin->click();
     EXPECT_EQ(van.result(), QDialog::Accepted);
-    EXPECT_EQ(van.VanNo(), QStringLiteral("A12345678"));
+    EXPECT_EQ(van.vanNo(), QStringLiteral("A12345678"));
 }
 
 TEST(GetVan, AcceptsAsciiPunctuationNotWideOrBlank)
 {
     test::FakeSeams fake;
-    TfrmGetVan van(fake);
+    VanDialog van(fake);
     van.show();
     QTest::keyClicks(van.Van, QStringLiteral("a-b.c"));
     QTest::keyClick(van.Van, Qt::Key_Space);
@@ -56,16 +56,16 @@ TEST(GetVan, AcceptsAsciiPunctuationNotWideOrBlank)
 TEST(GetVan, ShowEmptiesAndCancelClears)
 {
     test::FakeSeams fake;
-    TfrmGetVan van(fake);
+    VanDialog van(fake);
     van.show();
     QTest::keyClicks(van.Van, QStringLiteral("123456789"));
-    van.btnLogin->Click();
-    ASSERT_EQ(van.VanNo(), QStringLiteral("123456789"));
+    van.btnLogin->click();
+    ASSERT_EQ(van.vanNo(), QStringLiteral("123456789"));
     van.show();
     EXPECT_TRUE(van.Van->text().isEmpty());
-    van.btnCancel->Click();
+    van.btnCancel->click();
     EXPECT_EQ(van.result(), QDialog::Rejected);
-    EXPECT_TRUE(van.VanNo().isEmpty());
+    EXPECT_TRUE(van.vanNo().isEmpty());
 }
 
 struct PasswordCase {
@@ -82,21 +82,21 @@ TEST(PassWdSetUp, LengthThenEquality)
     };
     for (const auto& c : cases) {
         test::FakeSeams fake;
-        TfrmPassWdSetUp dialog(fake);
+        PdfPasswordDialog dialog(fake);
         dialog.show();
         QTest::keyClicks(dialog.cedtPasswd, c.first);
         QTest::keyClicks(dialog.cedtConfPasswd, c.second);
-        dialog.btnLogin->Click();
+        dialog.btnLogin->click();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(fake.shownOf("info").isEmpty()) << c.first.toStdString();
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
-            EXPECT_EQ(dialog.Password(), c.first);
+            EXPECT_EQ(dialog.password(), c.first);
         } else {
             ASSERT_EQ(fake.shownOf("info").size(), 1) << c.first.toStdString();
             EXPECT_EQ(fake.shownOf("info")[0].text, c.message);
             EXPECT_EQ(fake.shownOf("info")[0].caption, QStringLiteral("系統提示訊息"));
             EXPECT_TRUE(dialog.isVisible());
-            EXPECT_TRUE(dialog.Password().isEmpty());
+            EXPECT_TRUE(dialog.password().isEmpty());
         }
     }
 }
@@ -104,7 +104,7 @@ TEST(PassWdSetUp, LengthThenEquality)
 TEST(PassWdSetUp, AtMostTenLettersOrDigitsMaskedUnlessHeld)
 {
     test::FakeSeams fake;
-    TfrmPassWdSetUp dialog(fake);
+    PdfPasswordDialog dialog(fake);
     dialog.show();
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     QTest::keyClicks(dialog.cedtPasswd, QStringLiteral("ab_c-1234567890"));
@@ -122,28 +122,28 @@ TEST(PassWdSetUp, AskReturnsPasswordOrNothing)
     test::FakeSeams fake;
     auto answer = [](bool ok) {
         QTimer::singleShot(0, [ok] {
-            auto* d = qobject_cast<TfrmPassWdSetUp*>(QApplication::activeModalWidget());
+            auto* d = qobject_cast<PdfPasswordDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             if (ok) {
                 d->cedtPasswd->setText(QStringLiteral("Secret12"));
                 d->cedtConfPasswd->setText(QStringLiteral("Secret12"));
-                d->btnLogin->Click();
+                d->btnLogin->click();
             } else {
-                d->btnCancel->Click();
+                d->btnCancel->click();
             }
         });
     };
     answer(true);
-    EXPECT_EQ(AskPdfPassword(fake, nullptr), std::optional<QString>(QStringLiteral("Secret12")));
+    EXPECT_EQ(askPdfPassword(fake, nullptr), std::optional<QString>(QStringLiteral("Secret12")));
     answer(false);
-    EXPECT_EQ(AskPdfPassword(fake, nullptr), std::nullopt);
+    EXPECT_EQ(askPdfPassword(fake, nullptr), std::nullopt);
 }
 
 TEST(VeriVersion, TextsOnShow)
 {
     ContactTexts contacts;
     contacts.maker = QStringLiteral("測試公司");
-    TfrmVeriVersion dialog(contacts);
+    VersionDialog dialog(contacts);
     EXPECT_EQ(dialog.size(), QSize(671, 283));
     dialog.show();
     EXPECT_EQ(dialog.pnlPeriod->text(), QStringLiteral(" 115年  5月  1日至115年  6月  1日"));
@@ -153,63 +153,63 @@ TEST(VeriVersion, TextsOnShow)
     EXPECT_FALSE(dialog.GradBtn1->isVisible());
     EXPECT_EQ(dialog.CloseButton->geometry().left(), 5);
     EXPECT_EQ(dialog.CloseButton->width(), 660);
-    EXPECT_EQ(TfrmVeriVersion::VersionLogLine(QStringLiteral("Quillon"), dialog.VersionControl1),
+    EXPECT_EQ(VersionDialog::versionLogLine(QStringLiteral("Quillon"), dialog.VersionControl1),
               QStringLiteral("執行版次: Quillon - 第 115.00 1150415"));
 }
 
 TEST(VeriVersion, PeriodFieldsAreThreeWideAndBadDigitsReadZero)
 {
-    EXPECT_EQ(TfrmVeriVersion::FilingPeriodText(QStringLiteral("1150501"), QStringLiteral("1151231")),
+    EXPECT_EQ(VersionDialog::filingPeriodText(QStringLiteral("1150501"), QStringLiteral("1151231")),
               QStringLiteral(" 115年  5月  1日至115年 12月 31日"));
-    EXPECT_EQ(TfrmVeriVersion::FilingPeriodText(QStringLiteral("11x"), QString()),
+    EXPECT_EQ(VersionDialog::filingPeriodText(QStringLiteral("11x"), QString()),
               QStringLiteral("   0年  0月  0日至  0年  0月  0日"));
 }
 
 TEST(VeriVersion, HoverColours)
 {
-    TfrmVeriVersion dialog(ContactTexts{});
+    VersionDialog dialog(ContactTexts{});
     dialog.show();
-    TGradBtn& b = *dialog.CloseButton;
-    EXPECT_EQ(b.BeginColor(), QColor(0, 196, 0));
-    Q_EMIT b.OnMouseEnter();
-    EXPECT_EQ(b.BtnHiliteClr(), QColor(Qt::yellow));
-    EXPECT_EQ(b.BtnShadowClr(), QColor(128, 0, 64));
-    EXPECT_EQ(b.BeginColor(), QColor(255, 128, 64));
-    EXPECT_EQ(b.EndColor(), QColor(255, 255, 128));
-    Q_EMIT b.OnMouseLeave();
-    EXPECT_EQ(b.BtnHiliteClr(), QColor(128, 255, 128));
-    EXPECT_EQ(b.BtnShadowClr(), QColor(0, 128, 0));
-    EXPECT_EQ(b.EndColor(), QColor(176, 249, 179));
-    EXPECT_EQ(b.BtnFrameSize(), 2);
-    Q_EMIT dialog.GradBtn1->OnMouseLeave();
-    EXPECT_EQ(dialog.GradBtn1->BeginColor(), QColor(0, 128, 255));
-    EXPECT_EQ(dialog.GradBtn1->BtnShadowClr(), QColor(0, 0, 160));
+    GradientButton& b = *dialog.CloseButton;
+    EXPECT_EQ(b.beginColor(), QColor(0, 196, 0));
+    Q_EMIT b.onMouseEnter();
+    EXPECT_EQ(b.btnHiliteClr(), QColor(Qt::yellow));
+    EXPECT_EQ(b.btnShadowClr(), QColor(128, 0, 64));
+    EXPECT_EQ(b.beginColor(), QColor(255, 128, 64));
+    EXPECT_EQ(b.endColor(), QColor(255, 255, 128));
+    Q_EMIT b.onMouseLeave();
+    EXPECT_EQ(b.btnHiliteClr(), QColor(128, 255, 128));
+    EXPECT_EQ(b.btnShadowClr(), QColor(0, 128, 0));
+    EXPECT_EQ(b.endColor(), QColor(176, 249, 179));
+    EXPECT_EQ(b.btnFrameSize(), 2);
+    Q_EMIT dialog.GradBtn1->onMouseLeave();
+    EXPECT_EQ(dialog.GradBtn1->beginColor(), QColor(0, 128, 255));
+    EXPECT_EQ(dialog.GradBtn1->btnShadowClr(), QColor(0, 0, 160));
 }
 
 TEST(MsgDialog, ShowsTheTextModally)
 {
-    TfrmMsgDialog board;
+    MessageBoard board;
     QTimer::singleShot(0, [&board] {
         EXPECT_TRUE(board.isVisible());
         EXPECT_EQ(board.Memo1->toPlainText(), QStringLiteral("第1行\n第2行"));
         board.bbnClose->click();
     });
-    board.ShowMessageBoard(QStringLiteral("第1行\r\n第2行"));
+    board.showMessageBoard(QStringLiteral("第1行\r\n第2行"));
     EXPECT_FALSE(board.isVisible());
     EXPECT_EQ(board.size(), QSize(497, 471));
 }
 
 TEST(Wait, ShownWithoutBlockingAndAnimated)
 {
-    TfrmWait wait;
-    wait.ShowWait(QStringLiteral("申報資料檔案讀取中...請稍候..."));
+    WaitDialog wait;
+    wait.showWait(QStringLiteral("申報資料檔案讀取中...請稍候..."));
     EXPECT_TRUE(wait.isVisible());
     EXPECT_FALSE(wait.isModal());
-    EXPECT_TRUE(wait.Animate1->IsRunning());
+    EXPECT_TRUE(wait.Animate1->isRunning());
     EXPECT_EQ(wait.lblMessage->text(), QStringLiteral("申報資料檔案讀取中...請稍候..."));
-    wait.HideWait();
+    wait.hideWait();
     EXPECT_FALSE(wait.isVisible());
-    EXPECT_FALSE(wait.Animate1->IsRunning());
+    EXPECT_FALSE(wait.Animate1->isRunning());
 }
 
 } // namespace

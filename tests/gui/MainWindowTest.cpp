@@ -1,14 +1,14 @@
 #include "platform/Error.h"
-#include "startup/Folders.h"
+#include "environment/FolderLayout.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 #include "ui/ErrorDialog.h"
-#include "ui/GetVan.h"
-#include "ui/GradBtn.h"
+#include "ui/VanDialog.h"
+#include "ui/GradientButton.h"
 #include "ui/QtSeams.h"
-#include "ui/OrvVerifyForm.h"
+#include "ui/MainWindow.h"
 #include "ui/TitlePicture.h"
-#include "verify/AllPages.h"
+#include "verify/FilingModule.h"
 
 #include <QAction>
 #include <QDir>
@@ -40,7 +40,7 @@ ContactTexts sampleContacts()
 TEST(MainWindow, MenuCaptions)
 {
     test::FakeSeams fake;
-    TOrvVerifyForm form(fake.seams(), sampleContacts());
+    MainWindow form(fake.seams(), sampleContacts());
     EXPECT_EQ(form.windowTitle(), kMainCaption);
     const QList<QAction*> menus = form.menuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
@@ -59,14 +59,14 @@ TEST(MainWindow, MenuCaptions)
 
 TEST(MainWindow, TextBlocks)
 {
-    EXPECT_EQ(VersionAnchor(QSize(1024, 768)), QPoint(694, 438));
-    const QStringList versions = VersionLines(sampleContacts(), 115, 0, 115, 415);
+    EXPECT_EQ(versionAnchor(QSize(1024, 768)), QPoint(694, 438));
+    const QStringList versions = versionLines(sampleContacts(), 115, 0, 115, 415);
     ASSERT_EQ(versions.size(), 13);
     EXPECT_EQ(versions[2], QStringLiteral("版　　本: 115.00"));
     // Two-digit month and day, as the date formatting gives them.
     EXPECT_EQ(versions[9], QStringLiteral("更新日期: 115年04月15日"));
     EXPECT_EQ(versions[12], QStringLiteral("TEL: 0800-000-321"));
-    const QStringList notices = NoticeLines(QStringLiteral("https://p.invalid"));
+    const QStringList notices = noticeLines(QStringLiteral("https://p.invalid"));
     ASSERT_EQ(notices.size(), 13);
     EXPECT_EQ(notices[2], QStringLiteral("   正確報稅網站為 https://p.invalid。"));
     EXPECT_EQ(notices[11], QStringLiteral("6.報稅後可至電子報稅系統（https://p.invalid）"));
@@ -88,12 +88,12 @@ bool hasColourNear(const QImage& image, const QRect& area, const QColor& colour)
 TEST(MainWindow, BackgroundFollowsTheScreenAndRepaintsOnResize)
 {
     test::FakeSeams fake;
-    TOrvVerifyForm form(fake.seams(), sampleContacts());
-    form.SetScreenSize([] { return QSize(1024, 768); });
+    MainWindow form(fake.seams(), sampleContacts());
+    form.setScreenSize([] { return QSize(1024, 768); });
     form.setWindowState(Qt::WindowNoState);
     form.resize(1024, 768);
     form.show();
-    QImage bg = form.RenderBackground();
+    QImage bg = form.renderBackground();
     EXPECT_EQ(form.imgLogo.size(), QSize(kTitlePictureWidth, kTitlePictureHeight));
     EXPECT_EQ(QColor(bg.pixel(5, 5)), QColor(Qt::white));
     EXPECT_EQ(bg.pixel(20, 20), form.imgLogo.pixel(0, 0));
@@ -103,16 +103,16 @@ TEST(MainWindow, BackgroundFollowsTheScreenAndRepaintsOnResize)
     EXPECT_TRUE(hasColourNear(bg, QRect(274, 438 + 3 * 17, 250, 13), QColor(Qt::red)));
     EXPECT_FALSE(hasColourNear(bg, QRect(274, 438, 250, 13), QColor(Qt::red)));
 
-    form.SetScreenSize([] { return QSize(800, 600); });
+    form.setScreenSize([] { return QSize(800, 600); });
     form.resize(800, 600);
-    bg = form.RenderBackground();
+    bg = form.renderBackground();
     EXPECT_TRUE(hasColourNear(bg, QRect(470, 270 + 4 * 17, 150, 13), QColor(Qt::blue)));
 }
 
 TEST(MainWindow, UsageHelpOpensTheHelpPage)
 {
     test::FakeSeams fake;
-    TOrvVerifyForm form(fake.seams(), sampleContacts());
+    MainWindow form(fake.seams(), sampleContacts());
     form.N6->trigger();
     ASSERT_EQ(fake.shownOf("info").size(), 1);
     EXPECT_EQ(fake.shownOf("info")[0].text, kUsageHelpText);
@@ -122,10 +122,10 @@ TEST(MainWindow, UsageHelpOpensTheHelpPage)
 TEST(MainWindow, MenuItemsReachTheirDialogs)
 {
     test::FakeSeams fake;
-    TOrvVerifyForm form(fake.seams(), sampleContacts());
+    MainWindow form(fake.seams(), sampleContacts());
     int version = 0, print = 0;
-    form.SetVersionDialog([&] { ++version; });
-    form.SetPrintDialog([&] { ++print; });
+    form.setVersionDialog([&] { ++version; });
+    form.setPrintDialog([&] { ++print; });
     form.N7->trigger();
     form.Print1->trigger();
     EXPECT_EQ(version, 1);
@@ -135,7 +135,7 @@ TEST(MainWindow, MenuItemsReachTheirDialogs)
     EXPECT_FALSE(form.isVisible());
 
     // A failure no command caught reaches the general error display.
-    form.SetPrintDialog([] { throw Error(QStringLiteral("列印失敗")); });
+    form.setPrintDialog([] { throw Error(QStringLiteral("列印失敗")); });
     form.Print1->trigger();
     ASSERT_EQ(fake.shownOf("app-error").size(), 1);
     EXPECT_EQ(fake.shownOf("app-error")[0].text, QStringLiteral("列印失敗"));
@@ -145,15 +145,15 @@ TEST(MainWindow, MenuItemsReachTheirDialogs)
 class DialogErrorList final : public ErrorListView {
 public:
     explicit DialogErrorList(const Seams& seams) : dialog(seams) {}
-    void ShowErrorList(const QString& framedText, const QString& ban) override
+    void showErrorList(const QString& framedText, const QString& ban) override
     {
         QTimer::singleShot(0, &dialog, [this] {
             shownText = dialog.Memo1->toPlainText();
             dialog.BitBtn2->click();
         });
-        dialog.ShowErrorList(framedText, ban);
+        dialog.showErrorList(framedText, ban);
     }
-    TfrmErrorDialog dialog;
+    ErrorDialog dialog;
     QString shownText;
 };
 
@@ -164,9 +164,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         program = dir.filePath(QStringLiteral("KOVA/ORV/BIN/"));
         QDir().mkpath(program);
-        SetProgramFolder(program);
+        setProgramFolder(program);
     }
-    void TearDown() override { ResetProgramFolder(); }
+    void TearDown() override { resetProgramFolder(); }
 
     // Copies a sample filing into the temporary tree and verifies it through the menu.
     void verify(const QString& sample, Prompts* prompts = nullptr)
@@ -180,7 +180,7 @@ protected:
         Seams seams = fake.seams();
         seams.errorList = &errorList;
         if (prompts) seams.prompts = prompts;
-        TOrvVerifyForm form(seams, ContactTexts{}, &data);
+        MainWindow form(seams, ContactTexts{}, &data);
         form.N3->trigger();
         caption = form.windowTitle();
     }
@@ -194,7 +194,7 @@ protected:
     QString program;
     test::FakeSeams fake;
     DialogErrorList errorList{fake.seams()};
-    TdmAllPages data;
+    FilingModule data;
     QString caption;
 };
 
@@ -214,7 +214,7 @@ TEST_F(MainWindowVerify, RuleErrorsOpenTheErrorDialog)
     verify(QStringLiteral("rule-errors"));
     EXPECT_TRUE(errorList.shownText.contains(QStringLiteral("【﹝二﹞資料內容錯誤】")));
     EXPECT_TRUE(errorList.shownText.contains(QStringLiteral("合計錯誤項目： ")));
-    EXPECT_EQ(errorList.dialog.Ban(), QStringLiteral("76397250"));
+    EXPECT_EQ(errorList.dialog.ban(), QStringLiteral("76397250"));
     ASSERT_EQ(fake.shownOf("error").size(), 1);
     EXPECT_EQ(fake.shownOf("error")[0].text, QStringLiteral("【申 報 檔 案﹝資 料 內 容﹞審 核 有 誤】"));
     EXPECT_TRUE(tempFolderEmpty());
@@ -242,8 +242,8 @@ TEST_F(MainWindowVerify, SealedFilesOpenWithTheVanTypedIntoThePrompt)
         fake.shown.clear();
         QtSeams qt;
         QTimer::singleShot(0, [&qt] {
-            QTest::keyClicks(qt.VanPrompt().Van, QStringLiteral("987654321"));
-            qt.VanPrompt().btnLogin->Click();
+            QTest::keyClicks(qt.vanPrompt().Van, QStringLiteral("987654321"));
+            qt.vanPrompt().btnLogin->click();
         });
         verify(sample, &qt);
         ASSERT_EQ(fake.shownOf("info").size(), 1) << sample.toStdString();
@@ -255,7 +255,7 @@ TEST_F(MainWindowVerify, SealedFilesOpenWithTheVanTypedIntoThePrompt)
 TEST_F(MainWindowVerify, CancelledVanPromptEndsSilently)
 {
     QtSeams qt;
-    QTimer::singleShot(0, [&qt] { qt.VanPrompt().btnCancel->Click(); });
+    QTimer::singleShot(0, [&qt] { qt.vanPrompt().btnCancel->click(); });
     verify(QStringLiteral("sealed-aes"), &qt);
     EXPECT_TRUE(fake.shown.isEmpty());
     EXPECT_TRUE(tempFolderEmpty());
@@ -264,7 +264,7 @@ TEST_F(MainWindowVerify, CancelledVanPromptEndsSilently)
 TEST_F(MainWindowVerify, CancelledOpenDialogShowsNothing)
 {
     Seams seams = fake.seams();
-    TOrvVerifyForm form(seams, ContactTexts{}, &data);
+    MainWindow form(seams, ContactTexts{}, &data);
     form.N3->trigger();
     EXPECT_EQ(fake.openRequests.size(), 1);
     EXPECT_TRUE(fake.shown.isEmpty());

@@ -1,5 +1,5 @@
 #include "ui/QtSeams.h"
-#include "ui/Wait.h"
+#include "ui/WaitDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(QtSeams, FilterSyntax)
         {QStringLiteral("Text|*.txt;*.log"), QStringLiteral("Text (*.txt *.TXT *.log *.LOG)")},
         {QString(), QString()},
     };
-    for (const auto& [system, qt] : cases) EXPECT_EQ(ToQtFilter(system), qt) << system.toStdString();
+    for (const auto& [system, qt] : cases) EXPECT_EQ(toQtFilter(system), qt) << system.toStdString();
 }
 
 TEST(QtSeams, DialogsAreMadeOnFirstUseAndKept)
@@ -24,12 +24,12 @@ TEST(QtSeams, DialogsAreMadeOnFirstUseAndKept)
     const Seams s = seams.seams();
     EXPECT_EQ(s.prompts, &seams);
     EXPECT_EQ(s.boxes, &seams.boxes);
-    EXPECT_EQ(&seams.VanPrompt(), &seams.VanPrompt());
-    EXPECT_EQ(&seams.ErrorDialog(), &seams.ErrorDialog());
-    seams.ShowWait(QStringLiteral("x"));
-    EXPECT_TRUE(seams.WaitDialog().isVisible());
-    seams.HideWait();
-    EXPECT_FALSE(seams.WaitDialog().isVisible());
+    EXPECT_EQ(&seams.vanPrompt(), &seams.vanPrompt());
+    EXPECT_EQ(&seams.errorDialog(), &seams.errorDialog());
+    seams.showWait(QStringLiteral("x"));
+    EXPECT_TRUE(seams.waitDialog().isVisible());
+    seams.hideWait();
+    EXPECT_FALSE(seams.waitDialog().isVisible());
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "platform/AnsiCodec.h"
-#include "startup/Folders.h"
+#include "environment/FolderLayout.h"
 #include "startup/StartupSequence.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 #include "ui/DesktopWindows.h"
-#include "ui/OrvVerifyForm.h"
+#include "ui/MainWindow.h"
 #include "ui/QtSeams.h"
-#include "ui/VeriVersion.h"
-#include "ui/VerifyPrinter.h"
+#include "ui/VersionDialog.h"
+#include "ui/PrintDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,10 +26,10 @@ protected:
         ASSERT_TRUE(dir.isValid());
         program = dir.filePath(QStringLiteral("KOVA/ORV/BIN/"));
         QDir().mkpath(program);
-        test::WriteBytes(program + QStringLiteral("Dlist.dat"), QByteArray());
-        SetProgramFolder(program);
+        test::writeBytes(program + QStringLiteral("Dlist.dat"), QByteArray());
+        setProgramFolder(program);
     }
-    void TearDown() override { ResetProgramFolder(); }
+    void TearDown() override { resetProgramFolder(); }
 
     QTemporaryDir dir;
     QString program;
@@ -39,29 +39,29 @@ protected:
 
 TEST_F(StartupWindowsTest, UpdaterArgumentOpensTheMainWindowAndItsDialogs)
 {
-    TDesktopWindows windows(*qApp, qt);
+    DesktopWindows windows(*qApp, qt);
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        ASSERT_NE(windows.MainWindow(), nullptr);
-        shown = windows.MainWindow()->isVisible();
-        windows.MainWindow()->close();
+        ASSERT_NE(windows.mainWindow(), nullptr);
+        shown = windows.mainWindow()->isVisible();
+        windows.mainWindow()->close();
     });
-    const StartupResult result = RunStartup({QStringLiteral("VurizizUvodove")}, fake.seams(), windows);
+    const StartupResult result = runStartup({QStringLiteral("VurizizUvodove")}, fake.seams(), windows);
     EXPECT_EQ(result.path, StartupPath::Ran);
     EXPECT_TRUE(shown);
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Quillon"));
-    ASSERT_NE(windows.VersionDialog(), nullptr);
-    EXPECT_NE(windows.PrintDialog(), nullptr);
-    const QString log = FromAnsi(test::ReadBytes(Folders().ActionLogPath()));
+    ASSERT_NE(windows.versionDialog(), nullptr);
+    EXPECT_NE(windows.printDialog(), nullptr);
+    const QString log = fromAnsi(test::readBytes(folders().actionLogPath()));
     EXPECT_TRUE(log.contains(QStringLiteral("執行版次: Quillon - 第 115.00 1150415"))) << log.toStdString();
 }
 
 TEST_F(StartupWindowsTest, OtherStartsMakeNoWindow)
 {
-    TDesktopWindows windows(*qApp, qt);
-    const StartupResult result = RunStartup({QStringLiteral("vurizizuvodove")}, fake.seams(), windows);
+    DesktopWindows windows(*qApp, qt);
+    const StartupResult result = runStartup({QStringLiteral("vurizizuvodove")}, fake.seams(), windows);
     EXPECT_NE(result.path, StartupPath::Ran);
-    EXPECT_EQ(windows.MainWindow(), nullptr);
+    EXPECT_EQ(windows.mainWindow(), nullptr);
 }
 
 } // namespace

@@ -15,23 +15,23 @@ TEST(Settings, IniOverridesBuiltInAndSetWins)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[Test]\nName=fromIni\n");
     }
-    Settings& s = Settings::Instance();
-    EXPECT_EQ(s.Value("Test/Name", "builtIn"), "builtIn");
-    s.LoadIniFile(ini);
-    EXPECT_EQ(s.Value("Test/Name", "builtIn"), "fromIni");
-    s.Set("Test/Name", "set");
-    EXPECT_EQ(SettingValue("Test/Name", "builtIn"), "set");
-    s.Reset("Test/Name");
-    EXPECT_EQ(s.Value("Test/Name", "builtIn"), "builtIn");
+    Settings& s = Settings::instance();
+    EXPECT_EQ(s.value("Test/Name", "builtIn"), "builtIn");
+    s.loadIniFile(ini);
+    EXPECT_EQ(s.value("Test/Name", "builtIn"), "fromIni");
+    s.set("Test/Name", "set");
+    EXPECT_EQ(settingValue("Test/Name", "builtIn"), "set");
+    s.reset("Test/Name");
+    EXPECT_EQ(s.value("Test/Name", "builtIn"), "builtIn");
 }
 
-TEST(QSettingsStore, ReadsBackWhatItWrote)
+TEST(SystemSettingsStore, ReadsBackWhatItWrote)
 {
     QTemporaryDir dir;
-    QSettingsStore store(dir.filePath("store.ini"));
-    EXPECT_FALSE(store.KeyExists("Software\\Kova\\Orv"));
-    EXPECT_FALSE(store.ReadString("Software\\Kova\\Orv", "VUploadPath").has_value());
-    store.WriteString("Software\\Kova\\Orv", "VUploadPath", "C:\\Out\\");
-    EXPECT_TRUE(store.KeyExists("Software\\Kova\\Orv"));
-    EXPECT_EQ(store.ReadString("Software\\Kova\\Orv", "VUploadPath").value(), "C:\\Out\\");
+    SystemSettingsStore store(dir.filePath("store.ini"));
+    EXPECT_FALSE(store.keyExists("Software\\Kova\\Orv"));
+    EXPECT_FALSE(store.readString("Software\\Kova\\Orv", "VUploadPath").has_value());
+    store.writeString("Software\\Kova\\Orv", "VUploadPath", "C:\\Out\\");
+    EXPECT_TRUE(store.keyExists("Software\\Kova\\Orv"));
+    EXPECT_EQ(store.readString("Software\\Kova\\Orv", "VUploadPath").value(), "C:\\Out\\");
 }

@@ -4,7 +4,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/TaxOffice.h"
 #include "support/TestFiles.h"
-#include "verify/AllPages.h"
+#include "verify/FilingModule.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -33,21 +33,21 @@ inline const QByteArray kTaxOffices =
 
 // The layouts' font names mapped to the installed fonts, once per test program.
 struct FontsEnvironment : ::testing::Environment {
-    void SetUp() override { InstallFontSubstitutions(); }
+    void SetUp() override { installFontSubstitutions(); }
 };
 
 // The tax-office lookup of the delivery form over a plain table file (no decryption).
-inline std::function<QString(const QString&, bool)> PlainTaxOfficeLookup(const QString& csv)
+inline std::function<QString(const QString&, bool)> plainTaxOfficeLookup(const QString& csv)
 {
     return [csv](const QString& key, bool headerAtEnd) {
-        TMemoryParsing table;
-        DefineTaxAddTable(table);
-        return FindTaxOffice(table, csv, key, headerAtEnd);
+        FixedTable table;
+        defineTaxAddTable(table);
+        return findTaxOffice(table, csv, key, headerAtEnd);
     };
 }
 
 // The page count pdfinfo reads; -1 when it cannot read the file (wrong or missing password).
-inline int PdfPages(const QString& pdf)
+inline int pdfPages(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
@@ -61,24 +61,24 @@ inline int PdfPages(const QString& pdf)
 class LoadedFiling {
 public:
     explicit LoadedFiling(const QByteArray& lines, const QString& ban = QStringLiteral("76397250"))
-        : m_data(std::make_unique<TdmAllPages>())
+        : m_data(std::make_unique<FilingModule>())
     {
         const QString path = m_dir.filePath(ban + QStringLiteral(".C01"));
-        EXPECT_TRUE(WriteBytes(path, lines));
+        EXPECT_TRUE(writeBytes(path, lines));
         // Loaded as the print dialog loads: whatever the verdict, the cards stay.
-        if (m_data->LoadFiling(path, ban) != TLoadOutcome::Loaded) {
-            m_data->sfC01().SetDataFileName(path);
-            m_data->Clear();
-            m_data->sfC01().Execute();
+        if (m_data->loadFiling(path, ban) != LoadOutcome::Loaded) {
+            m_data->sfC01().setDataFileName(path);
+            m_data->clear();
+            m_data->sfC01().execute();
         }
-        for (TStructRecord* r : {&m_data->srPageAQ0(), &m_data->srPageAQ1()})
-            if (r->Count() > 0) r->First();
+        for (RecordType* r : {&m_data->srPageAQ0(), &m_data->srPageAQ1()})
+            if (r->count() > 0) r->first();
     }
-    TdmAllPages& data() { return *m_data; }
+    FilingModule& data() { return *m_data; }
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TdmAllPages> m_data;
+    std::unique_ptr<FilingModule> m_data;
 };
 
 struct DrawnText {
@@ -141,16 +141,16 @@ private:
 };
 
 // The texts drawn on page `index`, the page drawn at 1/100 mm a unit.
-inline QList<DrawnText> TextsOf(const ReportPageStore& pages, int index)
+inline QList<DrawnText> textsOf(const ReportPageStore& pages, int index)
 {
     TextRecorder recorder(2540.0);
     QPainter painter(&recorder);
-    DrawReportPage(painter, pages, index, QRectF(QPointF(0, 0), pages.PageSizeMm() * 100.0));
+    drawReportPage(painter, pages, index, QRectF(QPointF(0, 0), pages.pageSizeMm() * 100.0));
     painter.end();
     return recorder.texts;
 }
 
-inline QStringList TextList(const QList<DrawnText>& texts)
+inline QStringList textList(const QList<DrawnText>& texts)
 {
     QStringList out;
     for (const auto& t : texts) out.append(t.text);
@@ -158,7 +158,7 @@ inline QStringList TextList(const QList<DrawnText>& texts)
 }
 
 // The drawn text with exactly that content, or null.
-inline const DrawnText* Drawn(const QList<DrawnText>& texts, const QString& text)
+inline const DrawnText* findDrawn(const QList<DrawnText>& texts, const QString& text)
 {
     for (const auto& t : texts)
         if (t.text == text) return &t;

@@ -21,7 +21,7 @@ struct ToolResult {
     QString out; // stdout and stderr
 };
 
-inline ToolResult RunTool(const QString& program, const QStringList& arguments)
+inline ToolResult runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -32,21 +32,21 @@ inline ToolResult RunTool(const QString& program, const QStringList& arguments)
 }
 
 // pdfinfo's "Pages:" value, or -1.
-inline int PdfPageCount(const QString& pdf, const QString& password = {})
+inline int pdfPageCount(const QString& pdf, const QString& password = {})
 {
     QStringList args;
     if (!password.isEmpty()) args << QStringLiteral("-upw") << password;
-    const auto r = RunTool(QStringLiteral("pdfinfo"), args << pdf);
+    const auto r = runTool(QStringLiteral("pdfinfo"), args << pdf);
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(r.out);
     return r.exitCode == 0 && m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // pdfinfo's page sizes in points, one "W x H" per page.
-inline QStringList PdfPageSizes(const QString& pdf, const QString& password = {})
+inline QStringList pdfPageSizes(const QString& pdf, const QString& password = {})
 {
     QStringList args{QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("999")};
     if (!password.isEmpty()) args << QStringLiteral("-upw") << password;
-    const auto r = RunTool(QStringLiteral("pdfinfo"), args << pdf);
+    const auto r = runTool(QStringLiteral("pdfinfo"), args << pdf);
     QStringList sizes;
     const QRegularExpression re(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
     for (auto it = re.globalMatch(r.out); it.hasNext();) {
@@ -57,19 +57,19 @@ inline QStringList PdfPageSizes(const QString& pdf, const QString& password = {}
 }
 
 // Page `page` (from 1) rendered by pdftoppm at `dpi`; a null image when it fails.
-inline QImage RenderPdfPage(const QString& pdf, int page, int dpi, const QString& password = {})
+inline QImage renderPdfPage(const QString& pdf, int page, int dpi, const QString& password = {})
 {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
     QStringList args{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
                      QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile")};
     if (!password.isEmpty()) args << QStringLiteral("-upw") << password;
-    if (RunTool(QStringLiteral("pdftoppm"), args << pdf << prefix).exitCode != 0) return {};
+    if (runTool(QStringLiteral("pdftoppm"), args << pdf << prefix).exitCode != 0) return {};
     return QImage(prefix + QStringLiteral(".png"));
 }
 
 // Number of pixels that are not (nearly) white.
-inline int InkPixels(const QImage& image)
+inline int inkPixels(const QImage& image)
 {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)

@@ -1,7 +1,7 @@
 // The protected PDF export, checked with real readers (qpdf, poppler).
 #include "reports/PdfExport.h"
 #include "reports/ReportEngine.h"
-#include "reports/VeriErrLst.h"
+#include "reports/ErrorListReport.h"
 
 #include "PdfClients.h"
 #include "ReportTestSupport.h"
@@ -20,44 +20,44 @@ using namespace quillon;
 namespace {
 
 // An error-list report of `pages` pages.
-ReportPageStore ListOfPages(int pages)
+ReportPageStore listOfPages(int pages)
 {
     for (int lines = 1;; lines += 20) {
-        TQRVeriErrLst report;
+        ErrorListReport report;
         QStringList text;
         for (int i = 1; i <= lines; ++i) text << QStringLiteral("第%1行 錯誤清單").arg(i);
-        report.SetErrData(text);
-        ReportPageStore store = report.Prepare();
-        if (store.PageCount() == pages) return store;
-        if (store.PageCount() > pages) ADD_FAILURE() << "no report of " << pages << " pages";
-        if (store.PageCount() > pages) return store;
+        report.setErrData(text);
+        ReportPageStore store = report.prepare();
+        if (store.pageCount() == pages) return store;
+        if (store.pageCount() > pages) ADD_FAILURE() << "no report of " << pages << " pages";
+        if (store.pageCount() > pages) return store;
     }
 }
 
 class PdfExport : public test::ExportFixture {
 protected:
-    QString Target() const { return dir.filePath(QStringLiteral("out.pdf")); }
+    QString target() const { return dir.filePath(QStringLiteral("out.pdf")); }
 };
 
 } // namespace
 
 TEST_F(PdfExport, TwoReportsMakeOneProtectedPdfThatOpensOnlyWithThePassword)
 {
-    const ReportPageStore first = ListOfPages(2), second = ListOfPages(3);
-    ASSERT_TRUE(ExportReportsToPdf({&first, &second}, Target(), QStringLiteral("password"), true, env));
+    const ReportPageStore first = listOfPages(2), second = listOfPages(3);
+    ASSERT_TRUE(exportReportsToPdf({&first, &second}, target(), QStringLiteral("password"), true, env));
 
-    EXPECT_FALSE(QFileInfo::exists(ImageFolder()));
-    EXPECT_EQ(fake.opened, QList<QString>{Target()});
+    EXPECT_FALSE(QFileInfo::exists(imageFolder()));
+    EXPECT_EQ(fake.opened, QList<QString>{target()});
 
-    EXPECT_EQ(test::PdfPageCount(Target()), -1) << "opens without the password";
-    EXPECT_EQ(test::PdfPageCount(Target(), QStringLiteral("wrong")), -1);
-    EXPECT_EQ(test::PdfPageCount(Target(), QStringLiteral("password")), 5);
-    EXPECT_EQ(test::PdfPageSizes(Target(), QStringLiteral("password")), QStringList(5, QStringLiteral("595 x 842")));
+    EXPECT_EQ(test::pdfPageCount(target()), -1) << "opens without the password";
+    EXPECT_EQ(test::pdfPageCount(target(), QStringLiteral("wrong")), -1);
+    EXPECT_EQ(test::pdfPageCount(target(), QStringLiteral("password")), 5);
+    EXPECT_EQ(test::pdfPageSizes(target(), QStringLiteral("password")), QStringList(5, QStringLiteral("595 x 842")));
 
     // (Accessibility extraction cannot be refused at revision 6: the permission bit is
     // deprecated and always set.)
-    const auto enc = test::RunTool(QStringLiteral("qpdf"), {QStringLiteral("--password=password"),
-                                                            QStringLiteral("--show-encryption"), Target()});
+    const auto enc = test::runTool(QStringLiteral("qpdf"), {QStringLiteral("--password=password"),
+                                                            QStringLiteral("--show-encryption"), target()});
     for (const char* line : {"R = 6", "print low resolution: allowed", "print high resolution: allowed",
                              "extract for any purpose: not allowed",
                              "modify anything: not allowed", "modify annotations: not allowed",
@@ -66,22 +66,22 @@ TEST_F(PdfExport, TwoReportsMakeOneProtectedPdfThatOpensOnlyWithThePassword)
         EXPECT_TRUE(enc.out.contains(QString::fromUtf8(line))) << line << "\n" << enc.out.toStdString();
 
     // Every page is one picture at three times the screen size of A4 (794 x 1123).
-    const auto images = test::RunTool(QStringLiteral("pdfimages"),
-                                      {QStringLiteral("-upw"), QStringLiteral("password"), QStringLiteral("-list"), Target()});
+    const auto images = test::runTool(QStringLiteral("pdfimages"),
+                                      {QStringLiteral("-upw"), QStringLiteral("password"), QStringLiteral("-list"), target()});
     EXPECT_EQ(images.out.count(QStringLiteral(" 2382  3369 ")), 5) << images.out.toStdString();
 
     // poppler renders every page.
     for (int page = 1; page <= 5; ++page)
-        EXPECT_GT(test::InkPixels(test::RenderPdfPage(Target(), page, 20, QStringLiteral("password"))), 5) << page;
+        EXPECT_GT(test::inkPixels(test::renderPdfPage(target(), page, 20, QStringLiteral("password"))), 5) << page;
 }
 
 TEST_F(PdfExport, EmptyPasswordOpensFreelyButKeepsThePermissions)
 {
-    const ReportPageStore pages = ListOfPages(1);
-    ASSERT_TRUE(ExportReportToPdf(pages, Target(), QString(), false, env));
+    const ReportPageStore pages = listOfPages(1);
+    ASSERT_TRUE(exportReportToPdf(pages, target(), QString(), false, env));
     EXPECT_TRUE(fake.opened.isEmpty());
-    EXPECT_EQ(test::PdfPageCount(Target()), 1);
-    const auto enc = test::RunTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), Target()});
+    EXPECT_EQ(test::pdfPageCount(target()), 1);
+    const auto enc = test::runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), target()});
     EXPECT_TRUE(enc.out.contains(QStringLiteral("R = 6"))) << enc.out.toStdString();
     EXPECT_TRUE(enc.out.contains(QStringLiteral("extract for any purpose: not allowed")));
     EXPECT_TRUE(enc.out.contains(QStringLiteral("print high resolution: allowed")));
@@ -90,10 +90,10 @@ TEST_F(PdfExport, EmptyPasswordOpensFreelyButKeepsThePermissions)
 TEST_F(PdfExport, ThePictureFillsThePage)
 {
     Report report;
-    report.AddBand("b", BandKind::Title, 277).AddShape("frame", {0, 0, 190, 277}, ShapeKind::Rectangle, 2);
-    const ReportPageStore pages = report.Prepare();
-    ASSERT_TRUE(ExportReportToPdf(pages, Target(), QString(), false, env));
-    const QImage page = test::RenderPdfPage(Target(), 1, 72);
+    report.addBand("b", BandKind::Title, 277).addShape("frame", {0, 0, 190, 277}, ShapeKind::Rectangle, 2);
+    const ReportPageStore pages = report.prepare();
+    ASSERT_TRUE(exportReportToPdf(pages, target(), QString(), false, env));
+    const QImage page = test::renderPdfPage(target(), 1, 72);
     ASSERT_EQ(page.size(), QSize(595, 842));
     // The frame lies 10 mm (28 points) inside every edge of the paper.
     const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
@@ -109,46 +109,46 @@ TEST_F(PdfExport, LandscapeReportsGetLandscapePages)
 {
     Report report;
     report.orientation = QPageLayout::Landscape;
-    report.AddBand("b", BandKind::Title, 20).AddLabel("l", {0, 0, 0, 0}, QStringLiteral("橫"));
-    const ReportPageStore wide = report.Prepare(), tall = ListOfPages(1);
-    ASSERT_TRUE(ExportReportsToPdf({&wide, &tall}, Target(), QString(), false, env));
-    EXPECT_EQ(test::PdfPageSizes(Target()), (QStringList{"842 x 595", "595 x 842"}));
+    report.addBand("b", BandKind::Title, 20).addLabel("l", {0, 0, 0, 0}, QStringLiteral("橫"));
+    const ReportPageStore wide = report.prepare(), tall = listOfPages(1);
+    ASSERT_TRUE(exportReportsToPdf({&wide, &tall}, target(), QString(), false, env));
+    EXPECT_EQ(test::pdfPageSizes(target()), (QStringList{"842 x 595", "595 x 842"}));
 }
 
 TEST_F(PdfExport, ALockedTargetIsAskedAboutUntilTheUserCancels)
 {
     // A folder in the target's place cannot be deleted like a file.
-    ASSERT_TRUE(QDir().mkpath(Target() + QStringLiteral("/inside")));
+    ASSERT_TRUE(QDir().mkpath(target() + QStringLiteral("/inside")));
     fake.okCancelAnswers = {true, false};
-    const ReportPageStore pages = ListOfPages(1);
-    EXPECT_FALSE(ExportReportToPdf(pages, Target(), QString(), true, env));
+    const ReportPageStore pages = listOfPages(1);
+    EXPECT_FALSE(exportReportToPdf(pages, target(), QString(), true, env));
     const auto asked = fake.shownOf(QStringLiteral("okcancel"));
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].text, QStringLiteral("無法存取以下這個檔案:\n") + Target() +
+    EXPECT_EQ(asked[0].text, QStringLiteral("無法存取以下這個檔案:\n") + target() +
                                  QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。"));
     EXPECT_TRUE(fake.opened.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(ImageFolder()));
+    EXPECT_FALSE(QFileInfo::exists(imageFolder()));
 }
 
 TEST_F(PdfExport, AnOlderFileIsReplaced)
 {
-    ASSERT_TRUE(QFile(Target()).open(QIODevice::WriteOnly));
-    const ReportPageStore pages = ListOfPages(1);
-    ASSERT_TRUE(ExportReportToPdf(pages, Target(), QString(), false, env));
-    EXPECT_EQ(test::PdfPageCount(Target()), 1);
+    ASSERT_TRUE(QFile(target()).open(QIODevice::WriteOnly));
+    const ReportPageStore pages = listOfPages(1);
+    ASSERT_TRUE(exportReportToPdf(pages, target(), QString(), false, env));
+    EXPECT_EQ(test::pdfPageCount(target()), 1);
     EXPECT_TRUE(fake.shownOf(QStringLiteral("okcancel")).isEmpty());
 }
 
 TEST_F(PdfExport, AWriterFailureIsRaisedWithItsPrefixAndTheImagesAreRemoved)
 {
-    const ReportPageStore pages = ListOfPages(1);
+    const ReportPageStore pages = listOfPages(1);
     const QString target = dir.filePath(QStringLiteral("missing/out.pdf"));
     try {
-        ExportReportToPdf(pages, target, QString(), true, env);
+        exportReportToPdf(pages, target, QString(), true, env);
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("產製PDF失敗:"))) << e.what();
     }
-    EXPECT_FALSE(QFileInfo::exists(ImageFolder()));
+    EXPECT_FALSE(QFileInfo::exists(imageFolder()));
     EXPECT_TRUE(fake.opened.isEmpty());
 }

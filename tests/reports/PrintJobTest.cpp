@@ -6,7 +6,7 @@
 
 #include "FormsTestSupport.h"
 #include "reports/TaxOffice.h"
-#include "startup/Folders.h"
+#include "environment/FolderLayout.h"
 #include "support/FakeSeams.h"
 
 #include <QDir>
@@ -26,7 +26,7 @@ class FakeOutput final : public ReportOutput {
 public:
     std::deque<bool> printerAnswers;
     QStringList calls;
-    bool ChoosePrinter() override
+    bool choosePrinter() override
     {
         calls.append("choose");
         if (printerAnswers.empty()) return false;
@@ -34,47 +34,47 @@ public:
         printerAnswers.pop_front();
         return a;
     }
-    void Preview(const ReportPageStore& pages, const QString& title) override
+    void preview(const ReportPageStore& pages, const QString& title) override
     {
-        calls.append(QStringLiteral("preview %1 %2").arg(title).arg(pages.PageCount()));
+        calls.append(QStringLiteral("preview %1 %2").arg(title).arg(pages.pageCount()));
     }
-    void Print(const ReportPageStore& pages, int copies, const QString& title) override
+    void print(const ReportPageStore& pages, int copies, const QString& title) override
     {
-        calls.append(QStringLiteral("print %1 %2 x%3").arg(title).arg(pages.PageCount()).arg(copies));
+        calls.append(QStringLiteral("print %1 %2 x%3").arg(title).arg(pages.pageCount()).arg(copies));
     }
 };
 
-QString Samples(const char* relative) { return qEnvironmentVariable("QUILLON_SOURCE_DIR") + "/samples/" + relative; }
+QString samples(const char* relative) { return qEnvironmentVariable("QUILLON_SOURCE_DIR") + "/samples/" + relative; }
 
 class PrintJobTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     FakeSeams fake;
-    TdmAllPages data;
+    FilingModule data;
     FakeOutput output;
-    std::unique_ptr<TVerifyPrintJob> job;
+    std::unique_ptr<PrintJob> job;
     QString upload, csv, filing;
 
     void SetUp() override
     {
-        SetProgramFolder(dir.filePath("P/E"));
+        setProgramFolder(dir.filePath("P/E"));
         upload = dir.filePath("out") + "/";
-        fake.WriteString(kSystemRegistryKey, "VUploadPath", upload);
+        fake.writeString(kSystemRegistryKey, "VUploadPath", upload);
         fake.printers = {"Office Laser"};
         csv = dir.filePath("TmpTaxAdd.dat");
-        ASSERT_TRUE(WriteBytes(csv, kTaxOffices));
+        ASSERT_TRUE(writeBytes(csv, kTaxOffices));
         filing = dir.filePath("76397250.C01");
-        ASSERT_TRUE(QFile::copy(Samples("clean/76397250.C01"), filing));
-        job = std::make_unique<TVerifyPrintJob>(fake.seams(), data, &output);
+        ASSERT_TRUE(QFile::copy(samples("clean/76397250.C01"), filing));
+        job = std::make_unique<PrintJob>(fake.seams(), data, &output);
         job->pdfEnvironment.workingFolder = dir.filePath("work") + "/";
-        job->lookupTaxOffice = PlainTaxOfficeLookup(csv);
-        job->FormShow();
+        job->taxOfficeLookup = plainTaxOfficeLookup(csv);
+        job->formShow();
     }
-    void TearDown() override { ResetProgramFolder(); }
+    void TearDown() override { resetProgramFolder(); }
 
-    QString Folder() const { return upload + "PDF/114/C01/"; }
-    bool Buttons() const { return job->btn8Enabled() && job->btn9Enabled() && job->AllPrintBtnEnabled(); }
-    QStringList WorkingFiles() const { return QDir(Folders().RunTempFolder()).entryList(QDir::Files); }
+    QString folder() const { return upload + "PDF/114/C01/"; }
+    bool buttons() const { return job->btn8Enabled() && job->btn9Enabled() && job->allPrintBtnEnabled(); }
+    QStringList workingFiles() const { return QDir(folders().runTempFolder()).entryList(QDir::Files); }
 };
 
 } // namespace
@@ -98,71 +98,71 @@ TEST(CountCasesTest, CountsFromTheFirstCardAndCutsTheCopy)
     };
     for (const Case& c : cases) {
         const QString file = dir.filePath("ORVC42");
-        ASSERT_TRUE(WriteBytes(file, c.text));
-        EXPECT_EQ(TVerifyPrintJob::CountCases(file, "0000001"), c.count) << c.text.constData();
-        EXPECT_EQ(ReadBytes(file), c.kept);
+        ASSERT_TRUE(writeBytes(file, c.text));
+        EXPECT_EQ(PrintJob::countCases(file, "0000001"), c.count) << c.text.constData();
+        EXPECT_EQ(readBytes(file), c.kept);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("ORVC42.cpp")));
     }
 }
 
 TEST_F(PrintJobTest, LoadingTakesTheBanFromTheNameAndLeavesNoWorkingCopy)
 {
-    EXPECT_FALSE(Buttons());
+    EXPECT_FALSE(buttons());
     fake.openAnswers.push_back(filing);
-    EXPECT_TRUE(job->OpenFileBtnClick());
+    EXPECT_TRUE(job->openFileBtnClick());
     ASSERT_EQ(fake.openRequests.size(), 1);
     EXPECT_EQ(fake.openRequests[0].filter, "*.C01|*.C01|*.*|*.*");
     EXPECT_EQ(job->BAN, "76397250");
     EXPECT_EQ(job->IntCnt, 4); // the clean sample: header, then four cards from 0000001
-    EXPECT_TRUE(Buttons());
-    EXPECT_EQ(data.srPageAQ0().Count(), 1);
-    EXPECT_EQ(data.srPageAQ1().Count(), 1); // the copy was cut after the first card
-    EXPECT_TRUE(WorkingFiles().isEmpty());
+    EXPECT_TRUE(buttons());
+    EXPECT_EQ(data.srPageAQ0().count(), 1);
+    EXPECT_EQ(data.srPageAQ1().count(), 1); // the copy was cut after the first card
+    EXPECT_TRUE(workingFiles().isEmpty());
     EXPECT_TRUE(fake.shownOf("van").isEmpty());
 
     const QString bare = dir.filePath("76397250");
     ASSERT_TRUE(QFile::copy(filing, bare));
-    EXPECT_TRUE(job->OpenFileBtnClick(bare));
+    EXPECT_TRUE(job->openFileBtnClick(bare));
     EXPECT_EQ(job->BAN, "76397250");
 
     // Cancelling the open dialog leaves the buttons disabled.
-    EXPECT_FALSE(job->OpenFileBtnClick());
-    EXPECT_FALSE(Buttons());
+    EXPECT_FALSE(job->openFileBtnClick());
+    EXPECT_FALSE(buttons());
 }
 
 TEST_F(PrintJobTest, AFileTheVerificationWouldRefuseStillLoadsItsCards)
 {
     // Another year and a line of another company: the verification stops at either, the print
     // dialog loads the cards all the same and shows nothing of it.
-    QByteArray bytes = ReadBytes(filing);
+    QByteArray bytes = readBytes(filing);
     bytes.replace("|113|1|114\r\n", "|113|1|113\r\n");
     bytes.append("12345675|0000009|2|01|x|A123456789|0|1|1|1|1|1|0|1||||\r\n");
-    ASSERT_TRUE(WriteBytes(filing, bytes));
-    EXPECT_TRUE(job->OpenFileBtnClick(filing));
-    EXPECT_EQ(data.srPageAQ0().Count(), 1);
-    EXPECT_EQ(data.srPageAQ1().Count(), 1);
+    ASSERT_TRUE(writeBytes(filing, bytes));
+    EXPECT_TRUE(job->openFileBtnClick(filing));
+    EXPECT_EQ(data.srPageAQ0().count(), 1);
+    EXPECT_EQ(data.srPageAQ1().count(), 1);
     EXPECT_TRUE(fake.shownOf("errorlist").isEmpty());
     EXPECT_TRUE(fake.shownOf("info").isEmpty());
-    EXPECT_TRUE(Buttons());
+    EXPECT_TRUE(buttons());
 }
 
 TEST_F(PrintJobTest, SealedFilesAskForTheVan)
 {
-    const QString sealed = Samples("sealed-aes/76397250.C01");
-    EXPECT_FALSE(job->OpenFileBtnClick(sealed)); // prompt cancelled
+    const QString sealed = samples("sealed-aes/76397250.C01");
+    EXPECT_FALSE(job->openFileBtnClick(sealed)); // prompt cancelled
     EXPECT_EQ(fake.shownOf("van").size(), 1);
-    EXPECT_FALSE(Buttons());
+    EXPECT_FALSE(buttons());
 
     fake.vanAnswers.push_back(QString("111111111"));
-    EXPECT_FALSE(job->OpenFileBtnClick(sealed));
+    EXPECT_FALSE(job->openFileBtnClick(sealed));
     EXPECT_EQ(fake.shownOf("app-error").size(), 1); // the container's error reaches the error display
-    EXPECT_FALSE(Buttons());
+    EXPECT_FALSE(buttons());
 
     fake.vanAnswers.push_back(QString("987654321"));
-    EXPECT_TRUE(job->OpenFileBtnClick(sealed));
-    EXPECT_TRUE(Buttons());
-    EXPECT_EQ(data.srPageAQ0().Count(), 1);
-    EXPECT_TRUE(WorkingFiles().isEmpty());
+    EXPECT_TRUE(job->openFileBtnClick(sealed));
+    EXPECT_TRUE(buttons());
+    EXPECT_EQ(data.srPageAQ0().count(), 1);
+    EXPECT_TRUE(workingFiles().isEmpty());
 }
 
 TEST_F(PrintJobTest, GroupVisibilityFollowsTheOutput)
@@ -173,65 +173,65 @@ TEST_F(PrintJobTest, GroupVisibilityFollowsTheOutput)
     } cases[] = {{ptPdf, false, true}, {ptPreview, false, false}, {ptPrinter, true, false}};
     for (const auto& c : cases) {
         job->options.prnType = c.prnType;
-        EXPECT_EQ(job->CopiesVisible(), c.copies) << c.prnType;
-        EXPECT_EQ(job->PasswordVisible(), c.password) << c.prnType;
+        EXPECT_EQ(job->copiesVisible(), c.copies) << c.prnType;
+        EXPECT_EQ(job->passwordVisible(), c.password) << c.prnType;
     }
 }
 
 TEST_F(PrintJobTest, NoPrinterStopsEvenAPdfRequest)
 {
-    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    ASSERT_TRUE(job->openFileBtnClick(filing));
     fake.printers.clear();
-    job->btn8Click();
+    job->printLabel();
     const auto errors = fake.shownOf("error");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].text, "【您的電腦目前沒有任何印表機之作業環境，無法執行列印作業】");
     EXPECT_EQ(errors[0].caption, "系統異常例外");
-    EXPECT_FALSE(QDir(Folder()).exists());
+    EXPECT_FALSE(QDir(folder()).exists());
 }
 
 TEST_F(PrintJobTest, SingleReportsAsPdfAndThePasswordQuestion)
 {
-    ASSERT_TRUE(job->OpenFileBtnClick(filing));
-    job->btn8Click();
-    const QString label = Folder() + "114-76397250-C01-媒體外標籤.pdf";
+    ASSERT_TRUE(job->openFileBtnClick(filing));
+    job->printLabel();
+    const QString label = folder() + "114-76397250-C01-媒體外標籤.pdf";
     EXPECT_TRUE(QFileInfo::exists(label));
     EXPECT_EQ(fake.opened, QList<QString>({label}));
     EXPECT_TRUE(fake.shownOf("pdf-password").isEmpty()); // 不加密: nothing asked
 
     job->options.pdfPassWd = 0; // 加密
-    job->btn9Click();           // the password dialog is cancelled
-    const QString form = Folder() + "114-76397250-C01-媒體檔案遞送單.pdf";
+    job->printDeliveryForm();           // the password dialog is cancelled
+    const QString form = folder() + "114-76397250-C01-媒體檔案遞送單.pdf";
     EXPECT_EQ(fake.shownOf("pdf-password").size(), 1);
     EXPECT_FALSE(QFileInfo::exists(form));
 
     fake.pdfPasswordAnswers.push_back(QString("secret"));
-    job->btn9Click();
+    job->printDeliveryForm();
     EXPECT_TRUE(QFileInfo::exists(form));
-    EXPECT_EQ(PdfPages(form), -1) << "opens only with the password";
-    EXPECT_TRUE(Buttons());
+    EXPECT_EQ(pdfPages(form), -1) << "opens only with the password";
+    EXPECT_TRUE(buttons());
     EXPECT_TRUE(fake.shownOf("app-error").isEmpty());
 }
 
 TEST_F(PrintJobTest, AllWritesOneCombinedPdf)
 {
-    ASSERT_TRUE(job->OpenFileBtnClick(filing));
-    job->AllPrintBtnClick();
-    const QString all = Folder() + "114-76397250-C01-全部報表.pdf";
+    ASSERT_TRUE(job->openFileBtnClick(filing));
+    job->printAll();
+    const QString all = folder() + "114-76397250-C01-全部報表.pdf";
     ASSERT_TRUE(QFileInfo::exists(all));
-    EXPECT_EQ(PdfPages(all), 2);
-    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList({"114-76397250-C01-全部報表.pdf"}));
-    EXPECT_EQ(job->WrittenFiles(), QStringList({all}));
+    EXPECT_EQ(pdfPages(all), 2);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList({"114-76397250-C01-全部報表.pdf"}));
+    EXPECT_EQ(job->writtenFiles(), QStringList({all}));
 }
 
 TEST_F(PrintJobTest, LockedFileLoopAsksUntilCancelled)
 {
-    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    ASSERT_TRUE(job->openFileBtnClick(filing));
     // A folder of the target's name cannot be deleted as a file: the old PDF stays "open".
-    const QString label = Folder() + "114-76397250-C01-媒體外標籤.pdf";
+    const QString label = folder() + "114-76397250-C01-媒體外標籤.pdf";
     ASSERT_TRUE(QDir().mkpath(label));
     fake.okCancelAnswers = {true, false};
-    job->btn8Click();
+    job->printLabel();
     const auto asked = fake.shownOf("okcancel");
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].text, "無法存取以下這個檔案:\n" + label
@@ -243,51 +243,51 @@ TEST_F(PrintJobTest, LockedFileLoopAsksUntilCancelled)
 
 TEST_F(PrintJobTest, AFailingReportIsDroppedAndItsButtonComesBack)
 {
-    ASSERT_TRUE(job->OpenFileBtnClick(filing));
-    job->lookupTaxOffice = [](const QString&, bool) -> QString { throw Error("TaxAdd.dat missing"); };
-    job->btn9Click();
-    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty());
+    ASSERT_TRUE(job->openFileBtnClick(filing));
+    job->taxOfficeLookup = [](const QString&, bool) -> QString { throw Error("TaxAdd.dat missing"); };
+    job->printDeliveryForm();
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(job->btn9Enabled());
     EXPECT_TRUE(fake.shown.isEmpty());
 
     // "All" still writes the label's pages alone.
-    job->AllPrintBtnClick();
-    EXPECT_EQ(PdfPages(Folder() + "114-76397250-C01-全部報表.pdf"), 1);
+    job->printAll();
+    EXPECT_EQ(pdfPages(folder() + "114-76397250-C01-全部報表.pdf"), 1);
 }
 
 TEST_F(PrintJobTest, PreviewAndPrinterOutputs)
 {
-    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    ASSERT_TRUE(job->openFileBtnClick(filing));
     job->options.prnType = ptPreview;
-    job->btn8Click();
+    job->printLabel();
     EXPECT_EQ(output.calls, QStringList({"preview 媒體外標籤 1"}));
-    EXPECT_EQ(job->LabelReport(), nullptr) << "freed after a preview";
+    EXPECT_EQ(job->labelReport(), nullptr) << "freed after a preview";
 
     output.calls.clear();
     job->options.prnType = ptPrinter;
     job->options.prnPage = 1;
-    job->btn9Click(); // printer dialog not confirmed
+    job->printDeliveryForm(); // printer dialog not confirmed
     EXPECT_EQ(output.calls, QStringList({"choose"}));
 
     output.calls.clear();
     output.printerAnswers = {true};
-    job->AllPrintBtnClick();
+    job->printAll();
     EXPECT_EQ(output.calls, QStringList({"choose", "print 媒體外標籤 1 x2", "print  1 x2"}));
-    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(PrintJobTest, CaseTypeReachesTheLabel)
 {
-    ASSERT_TRUE(job->OpenFileBtnClick(filing));
+    ASSERT_TRUE(job->openFileBtnClick(filing));
     job->options.caseType = 1;
-    job->btn8Click();
-    ASSERT_NE(job->LabelReport(), nullptr); // kept between PDF requests
-    EXPECT_FALSE(job->LabelReport()->qrl1.enabled);
-    EXPECT_TRUE(job->LabelReport()->qrl2.enabled);
-    ASSERT_EQ(job->DeliveryReport(), nullptr);
-    job->btn9Click();
-    ASSERT_NE(job->DeliveryReport(), nullptr);
-    EXPECT_EQ(job->DeliveryReport()->qrlTaxArea.caption, "財政部臺北國稅局中正分局");
-    EXPECT_EQ(job->DeliveryReport()->qrlDataCnt.caption, "4");
-    EXPECT_EQ(job->DeliveryReport()->qrlYR.caption, "114");
+    job->printLabel();
+    ASSERT_NE(job->labelReport(), nullptr); // kept between PDF requests
+    EXPECT_FALSE(job->labelReport()->qrl1.enabled);
+    EXPECT_TRUE(job->labelReport()->qrl2.enabled);
+    ASSERT_EQ(job->deliveryReport(), nullptr);
+    job->printDeliveryForm();
+    ASSERT_NE(job->deliveryReport(), nullptr);
+    EXPECT_EQ(job->deliveryReport()->qrlTaxArea.caption, "財政部臺北國稅局中正分局");
+    EXPECT_EQ(job->deliveryReport()->qrlDataCnt.caption, "4");
+    EXPECT_EQ(job->deliveryReport()->qrlYR.caption, "114");
 }

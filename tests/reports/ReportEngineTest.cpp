@@ -2,7 +2,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportPictures.h"
-#include "reports/VeriErrLst.h"
+#include "reports/ErrorListReport.h"
 
 #include "PdfClients.h"
 #include "ReportTestSupport.h"
@@ -19,17 +19,17 @@ using namespace quillon;
 namespace {
 
 // The page at twice its screen size (about 0.13 mm a pixel).
-QImage Render(const ReportPageStore& pages, int index)
+QImage render(const ReportPageStore& pages, int index)
 {
-    QImage image(pages.ScreenSize() * 2, QImage::Format_RGB32);
+    QImage image(pages.screenSize() * 2, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    DrawReportPage(painter, pages, index, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    drawReportPage(painter, pages, index, QRectF(QPointF(0, 0), QSizeF(image.size())));
     return image;
 }
 
 // The bounding box of everything not white, in millimetres of the paper; empty when blank.
-QRectF InkMm(const QImage& image, QSizeF pageMm)
+QRectF inkMm(const QImage& image, QSizeF pageMm)
 {
     int left = image.width(), top = image.height(), right = -1, bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
@@ -45,9 +45,9 @@ QRectF InkMm(const QImage& image, QSizeF pageMm)
     return QRectF(left * sx, top * sy, (right + 1 - left) * sx, (bottom + 1 - top) * sy);
 }
 
-QRectF InkOfPage(const ReportPageStore& pages, int index = 0) { return InkMm(Render(pages, index), pages.PageSizeMm()); }
+QRectF inkOfPage(const ReportPageStore& pages, int index = 0) { return inkMm(render(pages, index), pages.pageSizeMm()); }
 
-QStringList Texts(const QList<TextLine>& lines)
+QStringList texts(const QList<TextLine>& lines)
 {
     QStringList out;
     for (const auto& l : lines) out << l.text;
@@ -58,7 +58,7 @@ QStringList Texts(const QList<TextLine>& lines)
 
 TEST(ReportEngine, WrapsBetweenAnyTwoCharactersAndHonoursHardBreaks)
 {
-    const QFont font = ReportFont(QStringLiteral("標楷體"), 10);
+    const QFont font = reportFont(QStringLiteral("標楷體"), 10);
     const double em = QFontMetricsF(font).horizontalAdvance(QStringLiteral("一"));
     struct Case {
         QString text;
@@ -73,7 +73,7 @@ TEST(ReportEngine, WrapsBetweenAnyTwoCharactersAndHonoursHardBreaks)
         {QString(), 3, {QString()}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Texts(WrapAnywhere(c.text, font, c.widthInEm * em)), c.lines) << c.text.toStdString();
+        EXPECT_EQ(texts(wrapAnywhere(c.text, font, c.widthInEm * em)), c.lines) << c.text.toStdString();
 }
 
 TEST(ReportEngine, PlacesItemsInMillimetresFromTheMargins)
@@ -83,15 +83,15 @@ TEST(ReportEngine, PlacesItemsInMillimetresFromTheMargins)
         std::function<void(ReportBand&)> add;
         QRectF expected; // mm on paper
     } cases[] = {
-        {"horizontal line", [](ReportBand& b) { b.AddHorizontalLine("l", 100, 20, 120, 1); }, {30, 110, 100, 0}},
-        {"vertical line", [](ReportBand& b) { b.AddVerticalLine("l", 50, 30, 80, 1); }, {60, 40, 0, 50}},
-        {"rectangle", [](ReportBand& b) { b.AddShape("r", {10, 10, 60, 40}, ShapeKind::Rectangle, 3); }, {20, 20, 60, 40}},
+        {"horizontal line", [](ReportBand& b) { b.addHorizontalLine("l", 100, 20, 120, 1); }, {30, 110, 100, 0}},
+        {"vertical line", [](ReportBand& b) { b.addVerticalLine("l", 50, 30, 80, 1); }, {60, 40, 0, 50}},
+        {"rectangle", [](ReportBand& b) { b.addShape("r", {10, 10, 60, 40}, ShapeKind::Rectangle, 3); }, {20, 20, 60, 40}},
     };
     for (const auto& c : cases) {
         Report report;
-        auto& band = report.AddBand("b", BandKind::Title, 277);
+        auto& band = report.addBand("b", BandKind::Title, 277);
         c.add(band);
-        const QRectF ink = InkOfPage(report.Prepare());
+        const QRectF ink = inkOfPage(report.prepare());
         EXPECT_NEAR(ink.left(), c.expected.left(), 0.7) << c.what;
         EXPECT_NEAR(ink.top(), c.expected.top(), 0.7) << c.what;
         EXPECT_NEAR(ink.right(), c.expected.right(), 0.7) << c.what;
@@ -103,10 +103,10 @@ TEST(ReportEngine, AlignsLabelTextInsideItsRectangle)
 {
     for (auto [alignment, expectLeft] : {std::pair{Qt::AlignLeft, true}, std::pair{Qt::AlignRight, false}}) {
         Report report;
-        auto& label = report.AddBand("b", BandKind::Title, 100).AddLabel("l", {40, 40, 80, 6}, QStringLiteral("統一編號"));
-        label.SetFont(QStringLiteral("標楷體"), 10);
+        auto& label = report.addBand("b", BandKind::Title, 100).addLabel("l", {40, 40, 80, 6}, QStringLiteral("統一編號"));
+        label.setFont(QStringLiteral("標楷體"), 10);
         label.alignment = alignment | Qt::AlignTop;
-        const QRectF ink = InkOfPage(report.Prepare());
+        const QRectF ink = inkOfPage(report.prepare());
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_NEAR(ink.width(), 4 * 10 * 25.4 / 72, 2.0); // four full-width characters of 10 points
         if (expectLeft)
@@ -121,52 +121,52 @@ TEST(ReportEngine, AlignsLabelTextInsideItsRectangle)
 TEST(ReportEngine, EventsChangeTextAndFontAndMayDropTheBand)
 {
     Report report;
-    auto& band = report.AddBand("b", BandKind::Title, 50);
-    auto& label = band.AddLabel("l", {0, 0, 0, 0}, QStringLiteral("原"));
+    auto& band = report.addBand("b", BandKind::Title, 50);
+    auto& label = band.addLabel("l", {0, 0, 0, 0}, QStringLiteral("原"));
     QStringList seen;
     label.onPrint = [&](ReportLabel& l, QString& text) {
         seen << text;
         text = QStringLiteral("一二三四五六七八九十");
         l.fontSize = 20;
     };
-    const QRectF ink = InkOfPage(report.Prepare());
+    const QRectF ink = inkOfPage(report.prepare());
     EXPECT_EQ(seen, QStringList{QStringLiteral("原")});
     EXPECT_EQ(label.fontSize, 20);
     EXPECT_NEAR(ink.width(), 10 * 20 * 25.4 / 72, 3.0);
 
     band.beforePrint = [](ReportBand&, bool& print) { print = false; };
-    EXPECT_TRUE(InkOfPage(report.Prepare()).isEmpty());
+    EXPECT_TRUE(inkOfPage(report.prepare()).isEmpty());
 
     band.beforePrint = nullptr;
     label.enabled = false;
-    EXPECT_TRUE(InkOfPage(report.Prepare()).isEmpty());
+    EXPECT_TRUE(inkOfPage(report.prepare()).isEmpty());
 }
 
 TEST(ReportEngine, RichTextRunsOverPagesInsideTheMargins)
 {
-    TQRVeriErrLst report;
+    ErrorListReport report;
     QStringList lines;
     for (int i = 1; i <= 150; ++i) lines << QStringLiteral("　第%1行　審核異常清單的內容 AQ03 ====").arg(i);
-    report.SetErrData(lines);
-    const ReportPageStore pages = report.Prepare();
-    ASSERT_GE(pages.PageCount(), 3);
-    for (int p = 0; p < pages.PageCount(); ++p) {
-        const QRectF ink = InkOfPage(pages, p);
+    report.setErrData(lines);
+    const ReportPageStore pages = report.prepare();
+    ASSERT_GE(pages.pageCount(), 3);
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        const QRectF ink = inkOfPage(pages, p);
         ASSERT_FALSE(ink.isEmpty()) << p;
         EXPECT_GE(ink.top(), 10.0) << p;
         EXPECT_LE(ink.bottom(), 287.0) << p;
         EXPECT_GE(ink.left(), 10.0) << p;
     }
 
-    report.SetErrData({QStringLiteral("一行")});
-    EXPECT_EQ(report.Prepare().PageCount(), 1);
+    report.setErrData({QStringLiteral("一行")});
+    EXPECT_EQ(report.prepare().pageCount(), 1);
 }
 
 TEST(ReportEngine, LongRichTextLinesWrapAtTheBandWidth)
 {
-    TQRVeriErrLst report;
-    report.SetErrData({QStringLiteral("　媒申檔案：12345678.C01") + QString(89, QLatin1Char(' ')) + QStringLiteral("版本：115.00 1150415")});
-    const QRectF ink = InkOfPage(report.Prepare());
+    ErrorListReport report;
+    report.setErrData({QStringLiteral("　媒申檔案：12345678.C01") + QString(89, QLatin1Char(' ')) + QStringLiteral("版本：115.00 1150415")});
+    const QRectF ink = inkOfPage(report.prepare());
     EXPECT_LE(ink.right(), 200.0);
     EXPECT_GT(ink.height(), 6.0); // two lines
 }
@@ -175,41 +175,41 @@ TEST(ReportEngine, PaperSizeAndOrientation)
 {
     Report report;
     report.orientation = QPageLayout::Landscape;
-    report.AddBand("b", BandKind::Title, 10);
-    const ReportPageStore pages = report.Prepare();
-    EXPECT_EQ(pages.PageSizeNameWithOrientation(), QStringLiteral("A4 Landscape"));
-    EXPECT_NEAR(pages.PageSizeMm().width(), 297, 0.5);
-    EXPECT_EQ(pages.ScreenSize(), QSize(1123, 794));
-    EXPECT_EQ(pages.PageCount(), 1);
+    report.addBand("b", BandKind::Title, 10);
+    const ReportPageStore pages = report.prepare();
+    EXPECT_EQ(pages.pageSizeNameWithOrientation(), QStringLiteral("A4 Landscape"));
+    EXPECT_NEAR(pages.pageSizeMm().width(), 297, 0.5);
+    EXPECT_EQ(pages.screenSize(), QSize(1123, 794));
+    EXPECT_EQ(pages.pageCount(), 1);
 }
 
 TEST(ReportEngine, PrintsEveryStoreWithItsOwnPaper)
 {
-    TQRVeriErrLst list;
+    ErrorListReport list;
     QStringList lines;
     for (int i = 0; i < 80; ++i) lines << QStringLiteral("列 %1").arg(i);
-    list.SetErrData(lines);
-    const ReportPageStore portrait = list.Prepare();
-    ASSERT_EQ(portrait.PageCount(), 2);
+    list.setErrData(lines);
+    const ReportPageStore portrait = list.prepare();
+    ASSERT_EQ(portrait.pageCount(), 2);
     Report wide;
     wide.orientation = QPageLayout::Landscape;
-    wide.AddBand("b", BandKind::Title, 20).AddLabel("l", {0, 0, 0, 0}, QStringLiteral("橫印"));
-    const ReportPageStore landscape = wide.Prepare();
+    wide.addBand("b", BandKind::Title, 20).addLabel("l", {0, 0, 0, 0}, QStringLiteral("橫印"));
+    const ReportPageStore landscape = wide.prepare();
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("print.pdf"));
     {
         QPdfWriter writer(file);
         writer.setResolution(300);
-        ASSERT_TRUE(PrintReportPages(writer, {&portrait, &landscape}));
+        ASSERT_TRUE(printReportPages(writer, {&portrait, &landscape}));
     }
-    EXPECT_EQ(test::PdfPageSizes(file), (QStringList{"595 x 842", "595 x 842", "842 x 595"}));
-    for (int page = 1; page <= 3; ++page) EXPECT_GT(test::InkPixels(test::RenderPdfPage(file, page, 30)), 5) << page;
+    EXPECT_EQ(test::pdfPageSizes(file), (QStringList{"595 x 842", "595 x 842", "842 x 595"}));
+    for (int page = 1; page <= 3; ++page) EXPECT_GT(test::inkPixels(test::renderPdfPage(file, page, 30)), 5) << page;
 }
 
 TEST(ReportEngine, TheStampPictureIsHeldWithTheReports)
 {
-    const QImage stamp = StampPicture();
+    const QImage stamp = stampPicture();
     ASSERT_FALSE(stamp.isNull());
     EXPECT_TRUE(stamp.hasAlphaChannel());
     EXPECT_NEAR(double(stamp.width()) / stamp.height(), 49.5 / 49.2, 0.01);

@@ -15,7 +15,7 @@
 namespace quillon::test {
 
 struct ReportFontsEnvironment : ::testing::Environment {
-    void SetUp() override { InstallFontSubstitutions(); }
+    void SetUp() override { installFontSubstitutions(); }
 };
 inline const auto* const kReportFontsEnvironment = ::testing::AddGlobalTestEnvironment(new ReportFontsEnvironment);
 
@@ -31,11 +31,11 @@ protected:
         env.boxes = &fake;
         env.shell = &fake;
     }
-    QString ImageFolder() const { return env.workingFolder + QStringLiteral("c01PDF/"); }
+    QString imageFolder() const { return env.workingFolder + QStringLiteral("c01PDF/"); }
 };
 
 // When QUILLON_RENDER_DIR is set (scripts/render-reports), a produced PDF is kept there as `name`.
-inline void KeepForLooking(const QString& pdf, const QString& name)
+inline void keepForLooking(const QString& pdf, const QString& name)
 {
     const QString folder = qEnvironmentVariable("QUILLON_RENDER_DIR");
     if (folder.isEmpty()) return;

@@ -1,10 +1,10 @@
 #include "startup/InstalledFiles.h"
 
-#include "StartupTestSupport.h"
+#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 
-#include "crypto/CRC32.h"
+#include "crypto/Crc32.h"
 #include "platform/Error.h"
 
 #include <QDir>
@@ -24,11 +24,11 @@ protected:
         folder = dir.path() + "/BIN";
         QDir().mkpath(folder);
     }
-    void lib(const QString& name, const QByteArray& bytes = "ELF") { ASSERT_TRUE(test::WriteBytes(folder + "/" + name, bytes)); }
-    void list(const QByteArray& text) { ASSERT_TRUE(test::WriteBytes(folder + "/Dlist.dat", text)); }
-    bool check() { return CheckInstalledFiles(folder, folder + "/Dlist.dat", fake); }
+    void lib(const QString& name, const QByteArray& bytes = "ELF") { ASSERT_TRUE(test::writeBytes(folder + "/" + name, bytes)); }
+    void list(const QByteArray& text) { ASSERT_TRUE(test::writeBytes(folder + "/Dlist.dat", text)); }
+    bool check() { return checkInstalledFiles(folder, folder + "/Dlist.dat", fake); }
     bool exists(const QString& name) { return QFileInfo::exists(folder + "/" + name); }
-    QByteArray crc(const QByteArray& bytes) { return TCRC32::GetCRC32ByStr(QString::fromLatin1(bytes)).toLatin1(); }
+    QByteArray crc(const QByteArray& bytes) { return Crc32::getCRC32ByStr(QString::fromLatin1(bytes)).toLatin1(); }
 
     QTemporaryDir dir;
     QString folder;

@@ -1,12 +1,12 @@
 #include "startup/StandInUpdater.h"
 
-#include "startup/Folders.h"
-#include "startup/SharedSettings.h"
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
 #include "startup/StartupSettings.h"
 #include "startup/UpdaterConfig.h"
 #include "startup/UpdaterHandOff.h"
 
-#include "StartupTestSupport.h"
+#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 
@@ -28,15 +28,15 @@ protected:
     int run(const QStringList& args)
     {
         QTextStream err(&errors);
-        return RunStandInUpdater(args, fake, err);
+        return runStandInUpdater(args, fake, err);
     }
     QString config(const QString& exePath, const QString& exeName)
     {
-        TXMLDURUzizivaType doc;
-        doc.SysInfo().SetExePath(exePath);
-        doc.SysInfo().SetExeName(exeName);
+        UpdaterConfig doc;
+        doc.sysInfo().setExePath(exePath);
+        doc.sysInfo().setExeName(exeName);
         const QString path = dir.filePath("TAX.xml");
-        test::WriteBytes(path, doc.ToXml());
+        test::writeBytes(path, doc.toXml());
         return path;
     }
     QTemporaryDir dir;
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(StandInUpdaterTest, StartsTheNamedProgramWithTheReturnArgument)
 {
-    ASSERT_TRUE(test::WriteBytes(dir.filePath("Quillon"), "x"));
+    ASSERT_TRUE(test::writeBytes(dir.filePath("Quillon"), "x"));
     EXPECT_EQ(run({config(dir.path() + "/", "Quillon")}), 0);
     ASSERT_EQ(fake.started.size(), 1);
     EXPECT_EQ(fake.started[0].first, dir.filePath("Quillon"));
@@ -56,8 +56,8 @@ TEST_F(StandInUpdaterTest, StartsTheNamedProgramWithTheReturnArgument)
 
 TEST_F(StandInUpdaterTest, BadConfigurationsFailWithAMessage)
 {
-    ASSERT_TRUE(test::WriteBytes(dir.filePath("Quillon"), "x"));
-    ASSERT_TRUE(test::WriteBytes(dir.filePath("broken.xml"), "<DURUziziva><SysInfo>"));
+    ASSERT_TRUE(test::writeBytes(dir.filePath("Quillon"), "x"));
+    ASSERT_TRUE(test::writeBytes(dir.filePath("broken.xml"), "<DURUziziva><SysInfo>"));
     const QStringList cases[] = {
         {},
         {dir.filePath("missing.xml")},
@@ -87,11 +87,11 @@ TEST(StandInUpdaterProgram, RunsOnAHandOffConfiguration)
     test::ProgramTree tree;
     QDir().mkpath(tree.base + "Temp");
     const QString marker = tree.base + "started.txt";
-    const QString program = tree.program + ExecutableName("Quillon");
-    ASSERT_TRUE(test::WriteBytes(program, ("#!/bin/sh\nprintf '%s|' \"$@\" > '" + marker + "'\n").toUtf8()));
+    const QString program = tree.program + executableName("Quillon");
+    ASSERT_TRUE(test::writeBytes(program, ("#!/bin/sh\nprintf '%s|' \"$@\" > '" + marker + "'\n").toUtf8()));
     QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     test::FakeSeams fake;
-    const QString xml = HandOffToUpdater(fake.seams());
+    const QString xml = handOffToUpdater(fake.seams());
 
     QProcess p;
     p.start(updater, {xml});
@@ -100,7 +100,7 @@ TEST(StandInUpdaterProgram, RunsOnAHandOffConfiguration)
     QDeadlineTimer deadline(10000);
     while (!QFileInfo::exists(marker) && !deadline.hasExpired()) QThread::msleep(20);
     QThread::msleep(50);
-    EXPECT_EQ(test::ReadBytes(marker), "VurizizUvodove|");
+    EXPECT_EQ(test::readBytes(marker), "VurizizUvodove|");
 
     p.start(updater, {tree.base + "nothing.xml"});
     ASSERT_TRUE(p.waitForFinished(10000));

@@ -1,16 +1,16 @@
 #include "startup/StartupSequence.h"
 
-#include "startup/ActionLog.h"
-#include "startup/Folders.h"
-#include "startup/SharedSettings.h"
+#include "environment/ActionLog.h"
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
 #include "startup/StartupSettings.h"
 #include "startup/UpdaterHandOff.h"
 
-#include "StartupTestSupport.h"
+#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 
-#include "crypto/CRC32.h"
+#include "crypto/Crc32.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,14 +26,14 @@ using test::ProgramTree;
 
 class FakeWindows final : public StartupWindows {
 public:
-    void InitApplication(const QString& title) override { calls << "init:" + title; }
-    void CreateDataModules() override { calls << "modules"; }
-    void CreateMainWindow() override { calls << "main"; }
-    void CreateDialogs() override { calls << "dialogs"; }
-    int RunMessageLoop() override
+    void initApplication(const QString& title) override { calls << "init:" + title; }
+    void createDataModules() override { calls << "modules"; }
+    void createMainWindow() override { calls << "main"; }
+    void createDialogs() override { calls << "dialogs"; }
+    int runMessageLoop() override
     {
         calls << "loop";
-        updaterCopyAtLoop = QFileInfo::exists(UpdaterCopyPath());
+        updaterCopyAtLoop = QFileInfo::exists(updaterCopyPath());
         return 7;
     }
     QStringList calls;
@@ -44,14 +44,14 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test::WriteBytes(tree.program + "Dlist.dat", "libquillon.so|" + crc("good") + "\r\n"));
-        ASSERT_TRUE(test::WriteBytes(tree.program + "libquillon.so", "good"));
+        ASSERT_TRUE(test::writeBytes(tree.program + "Dlist.dat", "libquillon.so|" + crc("good") + "\r\n"));
+        ASSERT_TRUE(test::writeBytes(tree.program + "libquillon.so", "good"));
         QDir().mkpath(tree.base + "LIB");
-        ASSERT_TRUE(test::WriteBytes(tree.base + "LIB/" + ExecutableName("Dederov"), "updater"));
+        ASSERT_TRUE(test::writeBytes(tree.base + "LIB/" + executableName("Dederov"), "updater"));
     }
-    static QByteArray crc(const QByteArray& b) { return TCRC32::GetCRC32ByStr(QString::fromLatin1(b)).toLatin1(); }
-    StartupResult run(const QStringList& args) { return RunStartup(args, fake.seams(), windows); }
-    QStringList log() { return test::Lines(test::ReadBytes(tree.base + "ActionPV.Log")); }
+    static QByteArray crc(const QByteArray& b) { return Crc32::getCRC32ByStr(QString::fromLatin1(b)).toLatin1(); }
+    StartupResult run(const QStringList& args) { return runStartup(args, fake.seams(), windows); }
+    QStringList log() { return test::lines(test::readBytes(tree.base + "ActionPV.Log")); }
     bool logged(int line, const QString& text)
     {
         const QStringList l = log();
@@ -66,7 +66,7 @@ protected:
 TEST_F(StartupTest, WithoutTheArgumentItHandsOffAndEnds)
 {
     QDir().mkpath(tree.base + "Temp/old");
-    ASSERT_TRUE(test::WriteBytes(tree.base + "Temp/old/leftover", "x"));
+    ASSERT_TRUE(test::writeBytes(tree.base + "Temp/old/leftover", "x"));
     for (const QStringList& args : {QStringList{}, QStringList{"vurizizuvodove"}, QStringList{"other", "VurizizUvodove"}}) {
         fake.started.clear();
         windows.calls.clear();
@@ -75,7 +75,7 @@ TEST_F(StartupTest, WithoutTheArgumentItHandsOffAndEnds)
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(windows.calls, (QStringList{"init:Quillon", "modules"}));
         ASSERT_EQ(fake.started.size(), 1);
-        EXPECT_EQ(fake.started[0].first, UpdaterCopyPath());
+        EXPECT_EQ(fake.started[0].first, updaterCopyPath());
     }
     EXPECT_FALSE(QFileInfo::exists(tree.base + "Temp/old"));
     EXPECT_TRUE(QFileInfo::exists(tree.base + "Temp/TAX.xml"));
@@ -84,13 +84,13 @@ TEST_F(StartupTest, WithoutTheArgumentItHandsOffAndEnds)
     EXPECT_TRUE(logged(0, kLogStarted));
     EXPECT_TRUE(logged(1, kLogEnded));
     EXPECT_EQ(log().size(), 6);
-    EXPECT_EQ(Shared().filingYear, "114");
-    EXPECT_EQ(Shared().filingDeadline, "1150601");
+    EXPECT_EQ(shared().filingYear, "114");
+    EXPECT_EQ(shared().filingDeadline, "1150601");
 }
 
 TEST_F(StartupTest, WithTheArgumentItOpensTheWindowsAndDeletesTheUpdaterCopy)
 {
-    ASSERT_TRUE(test::WriteBytes(UpdaterCopyPath(), "copy"));
+    ASSERT_TRUE(test::writeBytes(updaterCopyPath(), "copy"));
     const StartupResult r = run({kUpdaterReturnArgument});
     EXPECT_EQ(r.path, StartupPath::Ran);
     EXPECT_EQ(r.exitCode, 7);
@@ -107,14 +107,14 @@ TEST_F(StartupTest, WithTheArgumentItOpensTheWindowsAndDeletesTheUpdaterCopy)
 
 TEST_F(StartupTest, APlantedLibraryIsRemovedBeforeAnythingElse)
 {
-    ASSERT_TRUE(test::WriteBytes(tree.program + "libplanted.so.1", "evil"));
+    ASSERT_TRUE(test::writeBytes(tree.program + "libplanted.so.1", "evil"));
     EXPECT_EQ(run({kUpdaterReturnArgument}).path, StartupPath::Ran);
     EXPECT_FALSE(QFileInfo::exists(tree.program + "libplanted.so.1"));
 }
 
 TEST_F(StartupTest, AnAlteredLibraryEndsTheStart)
 {
-    ASSERT_TRUE(test::WriteBytes(tree.program + "libquillon.so", "altered"));
+    ASSERT_TRUE(test::writeBytes(tree.program + "libquillon.so", "altered"));
     const StartupResult r = run({kUpdaterReturnArgument});
     EXPECT_EQ(r.path, StartupPath::Ended);
     EXPECT_NE(r.exitCode, 0);
@@ -135,19 +135,19 @@ TEST_F(StartupTest, AMissingListEndsTheStartWithTheReadError)
 
 TEST_F(StartupTest, AReadOnlyActionLogEndsBeforeTheMainSequence)
 {
-    ASSERT_TRUE(test::WriteBytes(tree.base + "ActionPV.Log", "old\r\n"));
+    ASSERT_TRUE(test::writeBytes(tree.base + "ActionPV.Log", "old\r\n"));
     QFile::setPermissions(tree.base + "ActionPV.Log", QFileDevice::ReadOwner);
-    ASSERT_TRUE(test::WriteBytes(tree.program + "libplanted.so", "x"));
+    ASSERT_TRUE(test::writeBytes(tree.program + "libplanted.so", "x"));
     EXPECT_EQ(run({kUpdaterReturnArgument}).path, StartupPath::Ended);
     ASSERT_EQ(fake.shown.size(), 1);
     EXPECT_EQ(fake.shown[0].text, "ActionPV.Log 檔案唯讀,無完整存取權限,本系統將中止!");
     EXPECT_TRUE(QFileInfo::exists(tree.program + "libplanted.so")); // the check never ran
-    EXPECT_EQ(test::ReadBytes(tree.base + "ActionPV.Log"), "old\r\n");
+    EXPECT_EQ(test::readBytes(tree.base + "ActionPV.Log"), "old\r\n");
 }
 
 TEST_F(StartupTest, ADamagedMessageTableEndsTheStart)
 {
-    ASSERT_TRUE(test::WriteBytes(tree.program + "c01.dat", "0123456789abcdef0123456789abcdef"));
+    ASSERT_TRUE(test::writeBytes(tree.program + "c01.dat", "0123456789abcdef0123456789abcdef"));
     EXPECT_EQ(run({kUpdaterReturnArgument}).path, StartupPath::Ended);
     ASSERT_EQ(fake.shownOf("app-error").size(), 1);
     EXPECT_FALSE(windows.calls.contains("main"));
@@ -167,7 +167,7 @@ TEST_F(StartupTest, ARootFolderWithoutSubFoldersEndsTheStart)
 
 TEST_F(StartupTest, AMissingUpdaterEndsWithoutAWindowOrMessage)
 {
-    QFile::remove(tree.base + "LIB/" + ExecutableName("Dederov"));
+    QFile::remove(tree.base + "LIB/" + executableName("Dederov"));
     const StartupResult r = run({});
     EXPECT_EQ(r.path, StartupPath::HandedOff);
     EXPECT_TRUE(fake.started.isEmpty());

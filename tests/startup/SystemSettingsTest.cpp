@@ -1,18 +1,18 @@
 #include "startup/SystemSettings.h"
 
-#include "startup/FileHelpers.h"
-#include "startup/Folders.h"
-#include "startup/MarlowMessages.h"
-#include "startup/ProgramEnd.h"
-#include "startup/SharedSettings.h"
+#include "environment/FileHelpers.h"
+#include "environment/FolderLayout.h"
+#include "environment/MessageTable.h"
+#include "environment/ProgramEnd.h"
+#include "environment/SharedSettings.h"
 #include "startup/StartupSettings.h"
-#include "startup/TaxCom.h"
+#include "environment/CommonServices.h"
 
-#include "StartupTestSupport.h"
+#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 
-#include "crypto/CryptFile.h"
+#include "crypto/DataFileCrypt.h"
 #include "crypto/CryptoSettings.h"
 #include "platform/Error.h"
 
@@ -43,27 +43,27 @@ TEST(CompareVersions, PairsInOrder)
         {"x.00 1", "0.00 1", 0},                     // not a number reads 0
         {"", "", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(CompareVersions(c.a, c.b), c.result) << c.a << " / " << c.b;
+    for (const auto& c : cases) EXPECT_EQ(compareVersions(c.a, c.b), c.result) << c.a << " / " << c.b;
 }
 
 TEST(ROCDate, PadsYearMonthAndDay)
 {
-    EXPECT_EQ(ROCDate(QDate(2026, 5, 1)), "1150501");
-    EXPECT_EQ(ROCDate(QDate(1999, 12, 31)), "0881231");
-    EXPECT_EQ(ExecutableVersion(115, 0), "115.00");
-    EXPECT_EQ(ExecutableVersionDate(115, 415), "1150415");
+    EXPECT_EQ(rocDate(QDate(2026, 5, 1)), "1150501");
+    EXPECT_EQ(rocDate(QDate(1999, 12, 31)), "0881231");
+    EXPECT_EQ(executableVersion(115, 0), "115.00");
+    EXPECT_EQ(executableVersionDate(115, 415), "1150415");
 }
 
 TEST(GetProxyServer, ProductKeyThenDesktopProxy)
 {
     FakeSeams fake;
-    EXPECT_EQ(GetProxyServer(fake, "orv"), "");
+    EXPECT_EQ(getProxyServer(fake, "orv"), "");
     fake.store.insert("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ProxyServer", "desk:3128");
-    EXPECT_EQ(GetProxyServer(fake, "orv"), "");
+    EXPECT_EQ(getProxyServer(fake, "orv"), "");
     fake.store.insert("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ProxyEnable", "1");
-    EXPECT_EQ(GetProxyServer(fake, "orv"), "desk:3128");
+    EXPECT_EQ(getProxyServer(fake, "orv"), "desk:3128");
     fake.store.insert("Software\\Kova\\Orv\\ProxyServer", "own:8080");
-    EXPECT_EQ(GetProxyServer(fake, "orv"), "own:8080");
+    EXPECT_EQ(getProxyServer(fake, "orv"), "own:8080");
 }
 
 class ProxyTest : public ::testing::Test {
@@ -82,12 +82,12 @@ TEST_F(ProxyTest, ARegistryProxyIsWrittenToUploadIniAndReadBack)
     } cases[] = {{"10.0.0.1:8080", "10.0.0.1", "8080"}, {"proxyhost", "proxyhost", ""}, {"h 81", "h", "81"}};
     for (const auto& c : cases) {
         fake.store.insert("Software\\Kova\\Orv\\ProxyServer", c.proxy);
-        PrepareProxySettings(fake.seams());
+        prepareProxySettings(fake.seams());
         QSettings s(ini(), QSettings::IniFormat);
         EXPECT_EQ(s.value("SSL/PROXY_IP").toString(), c.ip);
         EXPECT_EQ(s.value("SSL/PROXY_PORT").toString(), c.port);
-        EXPECT_EQ(Shared().proxyAddress, c.ip);
-        EXPECT_EQ(Shared().proxyPort, c.port);
+        EXPECT_EQ(shared().proxyAddress, c.ip);
+        EXPECT_EQ(shared().proxyPort, c.port);
     }
 }
 
@@ -98,16 +98,16 @@ TEST_F(ProxyTest, WithoutARegistryProxyTheIniValuesAreKept)
         s.setValue("SSL/PROXY_IP", "keep");
         s.setValue("SSL/PROXY_PORT", "1");
     }
-    PrepareProxySettings(fake.seams());
-    EXPECT_EQ(Shared().proxyAddress, "keep");
-    EXPECT_EQ(Shared().proxyPort, "1");
+    prepareProxySettings(fake.seams());
+    EXPECT_EQ(shared().proxyAddress, "keep");
+    EXPECT_EQ(shared().proxyPort, "1");
     EXPECT_TRUE(fake.shown.isEmpty());
 }
 
 TEST_F(ProxyTest, AMissingRootFolderEndsTheProgramWithItsMessage)
 {
-    SetProgramFolder(tree.root + "GONE/ORV/BIN");
-    EXPECT_THROW(PrepareProxySettings(fake.seams()), ProgramEnd);
+    setProgramFolder(tree.root + "GONE/ORV/BIN");
+    EXPECT_THROW(prepareProxySettings(fake.seams()), ProgramEnd);
     ASSERT_EQ(fake.shownOf("error").size(), 1);
     EXPECT_EQ(fake.shown[0].text, tree.root + "GONE/ 資料夾不存在\r\nUpload.Ini存取失敗");
 }
@@ -116,7 +116,7 @@ TEST_F(ProxyTest, ARootFolderWithoutSubFoldersEndsTheProgram)
 {
     test::Immutable lock(tree.root);
     if (!lock.ok()) GTEST_SKIP() << "file system cannot lock folders";
-    EXPECT_THROW(PrepareProxySettings(fake.seams()), ProgramEnd);
+    EXPECT_THROW(prepareProxySettings(fake.seams()), ProgramEnd);
     ASSERT_EQ(fake.shownOf("error").size(), 1);
     EXPECT_EQ(fake.shown[0].text, tree.root + " 資料夾無法建立子資料夾\r\nUpload.Ini存取失敗");
 }
@@ -125,15 +125,15 @@ TEST(EnsureFolders, CreatesEveryLevelOrShowsTheTableMessage)
 {
     ProgramTree tree;
     FakeSeams fake;
-    TMessagesManager table;
-    table.SetMsgText("TAXE0101", "無法建立 %s");
-    table.SetMsgText("TAXE01", "資料夾");
-    EnsureFolders(tree.base + "Log/a/b/", fake.seams(), table);
+    MessageTable table;
+    table.setMsgText("TAXE0101", "無法建立 %s");
+    table.setMsgText("TAXE01", "資料夾");
+    ensureFolders(tree.base + "Log/a/b/", fake.seams(), table);
     EXPECT_TRUE(QFileInfo(tree.base + "Log/a/b").isDir());
     EXPECT_TRUE(fake.shown.isEmpty());
 
-    ASSERT_TRUE(test::WriteBytes(tree.base + "blocker", "x"));
-    EnsureFolders(tree.base + "blocker/x/", fake.seams(), table);
+    ASSERT_TRUE(test::writeBytes(tree.base + "blocker", "x"));
+    ensureFolders(tree.base + "blocker/x/", fake.seams(), table);
     ASSERT_EQ(fake.shown.size(), 1);
     EXPECT_EQ(fake.shown[0].kind, "error");
     EXPECT_EQ(fake.shown[0].text, "無法建立 " + tree.base + "blocker/");
@@ -147,40 +147,40 @@ protected:
     void writeTable(const QByteArray& csv)
     {
         const QString plain = tree.base + "plain.csv";
-        ASSERT_TRUE(test::WriteBytes(plain, csv));
-        CryptFile(plain, table(), crypto_settings::DataFilePassword(), CryptEncrypt, TTaxType::Kind5);
+        ASSERT_TRUE(test::writeBytes(plain, csv));
+        cryptFile(plain, table(), crypto_settings::dataFilePassword(), CryptEncrypt, DataFileKind::Kind5);
     }
-    TMessagesManager readTable()
+    MessageTable readTable()
     {
         const QString plain = tree.base + "out.csv";
-        CryptFile(table(), plain, crypto_settings::DataFilePassword(), CryptDecrypt, TTaxType::Kind5);
-        TMessagesManager m;
-        m.LoadFromCSVFile(plain);
+        cryptFile(table(), plain, crypto_settings::dataFilePassword(), CryptDecrypt, DataFileKind::Kind5);
+        MessageTable m;
+        m.loadFromCSVFile(plain);
         return m;
     }
     void init()
     {
-        com.MsgManager.Clear();
-        InitSystemSettings(fake.seams(), com);
+        com.MsgManager.clear();
+        initSystemSettings(fake.seams(), com);
     }
     ProgramTree tree;
     FakeSeams fake;
-    TdmTAXCom com;
+    CommonServices com;
 };
 
 TEST_F(InitSystemSettingsTest, TheFirstStartCreatesTheTableWithTheStamp)
 {
     init();
-    const QByteArray csv = test::ReadBytes(tree.program + "c01.dat");
+    const QByteArray csv = test::readBytes(tree.program + "c01.dat");
     ASSERT_FALSE(csv.isEmpty());
-    TMessagesManager m = readTable();
-    EXPECT_EQ(m.MsgItems().Count(), 2);
-    EXPECT_EQ(m.GetMsg("TAXVERSION"), "115.00");
-    EXPECT_EQ(m.GetMsg("TAXVERDATE"), "1150415");
+    MessageTable m = readTable();
+    EXPECT_EQ(m.msgItems().count(), 2);
+    EXPECT_EQ(m.getMsg("TAXVERSION"), "115.00");
+    EXPECT_EQ(m.getMsg("TAXVERDATE"), "1150415");
     EXPECT_FALSE(QFileInfo::exists(tree.base + "Temp/c01.csv"));
     EXPECT_FALSE(QFileInfo::exists(tree.base + "Temp/Tmp.dat"));
 
-    const SharedSettings s = Shared();
+    const SharedSettings s = shared();
     EXPECT_EQ(s.version, "115.00");
     EXPECT_EQ(s.versionDate, "1150415");
     EXPECT_EQ(s.productCode, "c01");
@@ -189,37 +189,37 @@ TEST_F(InitSystemSettingsTest, TheFirstStartCreatesTheTableWithTheStamp)
     EXPECT_EQ(s.workingFolder, tree.base + "Temp/");
     EXPECT_EQ(s.logFolder, tree.base + "Log/");
     EXPECT_TRUE(QFileInfo(tree.base + "Log").isDir());
-    EXPECT_EQ(test::PosixMode(tree.base + "Temp"), 0700);
-    EXPECT_EQ(s.helpPageAddress, startup_settings::PortalAddress() + "/alltax.html?id=4");
+    EXPECT_EQ(test::posixMode(tree.base + "Temp"), 0700);
+    EXPECT_EQ(s.helpPageAddress, startup_settings::portalAddress() + "/alltax.html?id=4");
 
     // The same executable again: c01.dat stays as it is.
     init();
-    EXPECT_EQ(test::ReadBytes(tree.program + "c01.dat"), csv);
+    EXPECT_EQ(test::readBytes(tree.program + "c01.dat"), csv);
 }
 
 TEST_F(InitSystemSettingsTest, ANewerTableIsKeptAndAnnounced)
 {
     writeTable(QStringLiteral("\"TAXVERSION\",\"115.01\"\r\n\"TAXVERDATE\",\"1150501\"\r\n\"TAXE0101\",\"無法建立資料夾 %s\"\r\n").toUtf8());
-    const QByteArray before = test::ReadBytes(table());
+    const QByteArray before = test::readBytes(table());
     init();
-    EXPECT_EQ(test::ReadBytes(table()), before);
-    EXPECT_EQ(Shared().version, "115.01");
-    EXPECT_EQ(Shared().versionDate, "1150501");
-    EXPECT_EQ(com.MsgManager.GetMsg("TAXE0101", {"x"}), QStringLiteral("無法建立資料夾 x"));
+    EXPECT_EQ(test::readBytes(table()), before);
+    EXPECT_EQ(shared().version, "115.01");
+    EXPECT_EQ(shared().versionDate, "1150501");
+    EXPECT_EQ(com.MsgManager.getMsg("TAXE0101", {"x"}), QStringLiteral("無法建立資料夾 x"));
 }
 
 TEST_F(InitSystemSettingsTest, AnOlderTableIsStampedAndKeepsItsChineseTexts)
 {
     writeTable(QStringLiteral("\"TAXVERSION\",\"115.00\"\r\n\"TAXVERDATE\",\"1150301\"\r\n\"TAXE01\",\"系統訊息\"\r\n").toUtf8());
     init();
-    TMessagesManager m = readTable();
-    EXPECT_EQ(m.GetMsg("TAXVERDATE"), "1150415");
-    EXPECT_EQ(m.GetMsg("TAXE01"), QStringLiteral("系統訊息"));
+    MessageTable m = readTable();
+    EXPECT_EQ(m.getMsg("TAXVERDATE"), "1150415");
+    EXPECT_EQ(m.getMsg("TAXE01"), QStringLiteral("系統訊息"));
 }
 
 TEST_F(InitSystemSettingsTest, ADamagedTableThrowsAndLeavesNoPlainCopy)
 {
-    ASSERT_TRUE(test::WriteBytes(table(), "this is not an encrypted table at all"));
+    ASSERT_TRUE(test::writeBytes(table(), "this is not an encrypted table at all"));
     EXPECT_THROW(init(), Error);
     EXPECT_FALSE(QFileInfo::exists(tree.base + "Temp/Tmp.dat"));
 }
@@ -231,11 +231,11 @@ TEST_F(InitSystemSettingsTest, TheSeasonDecidesTheUpdateAddress)
         bool season;
     } cases[] = {{QDate(2026, 5, 1), true}, {QDate(2026, 6, 1), true}, {QDate(2026, 4, 30), false}, {QDate(2026, 6, 2), false}};
     for (const auto& c : cases) {
-        fake.now = QDateTime(c.day, QTime(12, 0));
+        fake.clockTime = QDateTime(c.day, QTime(12, 0));
         init();
-        const QString expected = c.season ? startup_settings::SeasonUpdateServer() + "/orv/servletc01update?"
-                                          : startup_settings::OffSeasonServer() + "/svc/servletc01update?";
-        EXPECT_EQ(Shared().updateAddress, expected) << c.day.toString().toStdString();
+        const QString expected = c.season ? startup_settings::seasonUpdateServer() + "/orv/servletc01update?"
+                                          : startup_settings::offSeasonServer() + "/svc/servletc01update?";
+        EXPECT_EQ(shared().updateAddress, expected) << c.day.toString().toStdString();
     }
 }
 

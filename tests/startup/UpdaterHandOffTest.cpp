@@ -1,11 +1,11 @@
 #include "startup/UpdaterHandOff.h"
 
-#include "startup/Folders.h"
-#include "startup/SharedSettings.h"
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
 #include "startup/StartupSettings.h"
 #include "startup/UpdaterConfig.h"
 
-#include "StartupTestSupport.h"
+#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 
@@ -28,7 +28,7 @@ protected:
     {
         QDir().mkpath(tree.base + "Temp");
         QDir().mkpath(tree.base + "LIB");
-        UpdateShared([](SharedSettings& s) {
+        updateShared([](SharedSettings& s) {
             s.version = "115.00";
             s.versionDate = "1150415";
             s.updateAddress = "https://u.invalid/orv/servletc01update?";
@@ -36,9 +36,9 @@ protected:
     }
     void updater(const QByteArray& bytes = "#!/bin/sh\n")
     {
-        ASSERT_TRUE(test::WriteBytes(tree.base + "LIB/" + ExecutableName("Dederov"), bytes));
+        ASSERT_TRUE(test::writeBytes(tree.base + "LIB/" + executableName("Dederov"), bytes));
     }
-    QString config() { return QString::fromUtf8(test::ReadBytes(tree.base + "Temp/TAX.xml")); }
+    QString config() { return QString::fromUtf8(test::readBytes(tree.base + "Temp/TAX.xml")); }
     ProgramTree tree;
     FakeSeams fake;
 };
@@ -46,7 +46,7 @@ protected:
 TEST_F(HandOffTest, WritesTheDocumentInItsOrder)
 {
     updater();
-    HandOffToUpdater(fake.seams());
+    handOffToUpdater(fake.seams());
     const QString n = QDir::toNativeSeparators(tree.program);
     const QString expected = QString(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -70,7 +70,7 @@ TEST_F(HandOffTest, WritesTheDocumentInItsOrder)
         "        <QuestionTag>true</QuestionTag>\n"
         "    </SysUpdate>\n"
         "</DURUziziva>\n")
-                                 .arg(n, ExecutableName("Quillon"), Folders().DocumentFolder(), tree.base, tree.root);
+                                 .arg(n, executableName("Quillon"), folders().documentFolder(), tree.base, tree.root);
     EXPECT_EQ(config(), expected);
     EXPECT_FALSE(config().contains("EnglishName"));
 }
@@ -83,37 +83,37 @@ TEST_F(HandOffTest, ProxyOnlyWithAddressAndPort)
         const char* written;
     } cases[] = {{"10.0.0.1", "8080", "10.0.0.1:8080"}, {"10.0.0.1", "", ""}, {"", "8080", ""}};
     for (const auto& c : cases) {
-        UpdateShared([&](SharedSettings& s) {
+        updateShared([&](SharedSettings& s) {
             s.proxyAddress = c.address;
             s.proxyPort = c.port;
         });
-        TXMLDURUzizivaType doc = BuildUpdaterConfig();
-        EXPECT_EQ(doc.SysUpdate().ProxyServer(), c.written);
+        UpdaterConfig doc = buildUpdaterConfig();
+        EXPECT_EQ(doc.sysUpdate().proxyServer(), c.written);
     }
 }
 
 TEST_F(HandOffTest, CopiesAndStartsTheUpdaterWithThePathAsOneArgument)
 {
     updater("new");
-    ASSERT_TRUE(test::WriteBytes(UpdaterCopyPath(), "old copy"));
-    const QString path = HandOffToUpdater(fake.seams());
-    EXPECT_EQ(test::ReadBytes(UpdaterCopyPath()), "new");
+    ASSERT_TRUE(test::writeBytes(updaterCopyPath(), "old copy"));
+    const QString path = handOffToUpdater(fake.seams());
+    EXPECT_EQ(test::readBytes(updaterCopyPath()), "new");
     ASSERT_EQ(fake.started.size(), 1);
-    EXPECT_EQ(fake.started[0].first, tree.program + ExecutableName("RerodurAVO"));
+    EXPECT_EQ(fake.started[0].first, tree.program + executableName("RerodurAVO"));
     EXPECT_EQ(fake.started[0].second, QStringList{QDir::toNativeSeparators(tree.base + "Temp/TAX.xml")});
     EXPECT_EQ(path, tree.base + "Temp/TAX.xml");
 
     // A second hand-off overwrites both.
     updater("newer");
-    UpdateShared([](SharedSettings& s) { s.version = "115.01"; });
-    HandOffToUpdater(fake.seams());
-    EXPECT_EQ(test::ReadBytes(UpdaterCopyPath()), "newer");
+    updateShared([](SharedSettings& s) { s.version = "115.01"; });
+    handOffToUpdater(fake.seams());
+    EXPECT_EQ(test::readBytes(updaterCopyPath()), "newer");
     EXPECT_TRUE(config().contains("<Version>115.01</Version>"));
 }
 
 TEST_F(HandOffTest, AMissingUpdaterStartsNothing)
 {
-    HandOffToUpdater(fake.seams());
+    handOffToUpdater(fake.seams());
     EXPECT_TRUE(fake.started.isEmpty());
     EXPECT_TRUE(fake.shown.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(tree.base + "Temp/TAX.xml"));
@@ -122,45 +122,45 @@ TEST_F(HandOffTest, AMissingUpdaterStartsNothing)
 TEST_F(HandOffTest, AnUnwritableWorkingFolderThrows)
 {
     QDir(tree.base + "Temp").removeRecursively();
-    ASSERT_TRUE(test::WriteBytes(tree.base + "Temp", "a file in the way"));
-    EXPECT_THROW(HandOffToUpdater(fake.seams()), StreamError);
+    ASSERT_TRUE(test::writeBytes(tree.base + "Temp", "a file in the way"));
+    EXPECT_THROW(handOffToUpdater(fake.seams()), StreamError);
 }
 
 TEST(UpdaterConfig, ElementsInTheOrderFirstSetAndListsAndParsing)
 {
-    TXMLDURUzizivaType doc;
-    doc.SysUpdate().SetQuestionTag(false);
-    doc.SysInfo().SetExeName("b");
-    doc.SysInfo().SetExePath("a");
-    auto dirs = doc.ChkDirAuthList();
-    dirs.Add().SetDirPath("/two");
-    auto first = dirs.Insert(0);
-    first.SetDirPath("/one");
-    first.SetFatalErr(true);
-    doc.SetPorxyServer().SetRegRoot("HKCU");
-    const QByteArray xml = doc.ToXml();
+    UpdaterConfig doc;
+    doc.sysUpdate().setQuestionTag(false);
+    doc.sysInfo().setExeName("b");
+    doc.sysInfo().setExePath("a");
+    auto dirs = doc.chkDirAuthList();
+    dirs.add().setDirPath("/two");
+    auto first = dirs.insert(0);
+    first.setDirPath("/one");
+    first.setFatalErr(true);
+    doc.setPorxyServer().setRegRoot("HKCU");
+    const QByteArray xml = doc.toXml();
     EXPECT_LT(xml.indexOf("<SysUpdate>"), xml.indexOf("<SysInfo>"));
     EXPECT_LT(xml.indexOf("<ExeName>"), xml.indexOf("<ExePath>"));
     EXPECT_TRUE(xml.contains("<ChkDirAuth DirPath=\"/one\" FatalErr=\"true\"/>"));
 
     QString error;
-    auto back = TXMLDURUzizivaType::Parse(xml, &error);
+    auto back = UpdaterConfig::parse(xml, &error);
     ASSERT_TRUE(back.has_value()) << error.toStdString();
-    EXPECT_EQ(back->SysInfo().ExePath(), "a");
-    EXPECT_FALSE(back->SysUpdate().QuestionTag());
-    EXPECT_EQ(back->ChkDirAuthList().Count(), 2);
-    EXPECT_EQ(back->ChkDirAuthList()[0].DirPath(), "/one");
-    EXPECT_TRUE(back->ChkDirAuthList()[0].FatalErr());
-    EXPECT_EQ(back->SetPorxyServer().RegRoot(), "HKCU");
+    EXPECT_EQ(back->sysInfo().exePath(), "a");
+    EXPECT_FALSE(back->sysUpdate().questionTag());
+    EXPECT_EQ(back->chkDirAuthList().count(), 2);
+    EXPECT_EQ(back->chkDirAuthList()[0].dirPath(), "/one");
+    EXPECT_TRUE(back->chkDirAuthList()[0].fatalErr());
+    EXPECT_EQ(back->setPorxyServer().regRoot(), "HKCU");
 
     for (const char* bad : {"", "<a>", "<Other/>", "<DURUziziva><x></DURUziziva>",
                             "<!DOCTYPE d [<!ENTITY e \"x\">]><DURUziziva>&e;</DURUziziva>"}) {
-        EXPECT_FALSE(TXMLDURUzizivaType::Parse(bad, &error).has_value()) << bad;
+        EXPECT_FALSE(UpdaterConfig::parse(bad, &error).has_value()) << bad;
         EXPECT_FALSE(error.isEmpty());
     }
     QByteArray deep;
     for (int i = 0; i < 100; ++i) deep += "<DURUziziva>";
-    EXPECT_FALSE(TXMLDURUzizivaType::Parse(deep).has_value());
+    EXPECT_FALSE(UpdaterConfig::parse(deep).has_value());
 }
 
 } // namespace

@@ -30,7 +30,7 @@ public:
     std::deque<std::optional<QString>> vanAnswers;
     std::deque<std::optional<QString>> pdfPasswordAnswers;
     QStringList printers;
-    QDateTime now = QDateTime(QDate(2025, 6, 5), QTime(9, 30, 0));
+    QDateTime clockTime = QDateTime(QDate(2025, 6, 5), QTime(9, 30, 0));
     qint64 ticks = 123456;
     bool shellSucceeds = true;
 
@@ -57,83 +57,83 @@ public:
         return out;
     }
 
-    void ShowInfo(const QString& text, const QString& caption) override { shown.append({"info", text, caption}); }
-    void ShowError(const QString& text, const QString& caption) override { shown.append({"error", text, caption}); }
-    bool AskYesNo(const QString& text, const QString& caption) override
+    void showInfo(const QString& text, const QString& caption) override { shown.append({"info", text, caption}); }
+    void showError(const QString& text, const QString& caption) override { shown.append({"error", text, caption}); }
+    bool askYesNo(const QString& text, const QString& caption) override
     {
         shown.append({"yesno", text, caption});
         return pop(yesNoAnswers, false);
     }
-    bool AskOKCancel(const QString& text, const QString& caption) override
+    bool askOKCancel(const QString& text, const QString& caption) override
     {
         shown.append({"okcancel", text, caption});
         return pop(okCancelAnswers, false);
     }
-    void ShowApplicationError(const QString& text) override { shown.append({"app-error", text, {}}); }
+    void showApplicationError(const QString& text) override { shown.append({"app-error", text, {}}); }
 
-    std::optional<QString> OpenFile(const FileDialogRequest& r) override
+    std::optional<QString> openFile(const FileDialogRequest& r) override
     {
         openRequests.append(r);
         return pop(openAnswers, std::optional<QString>());
     }
-    std::optional<QString> SaveFile(const FileDialogRequest& r) override
+    std::optional<QString> saveFile(const FileDialogRequest& r) override
     {
         saveRequests.append(r);
         return pop(saveAnswers, std::optional<QString>());
     }
-    std::optional<QString> AskVan() override
+    std::optional<QString> askVan() override
     {
         shown.append({"van", {}, {}});
         return pop(vanAnswers, std::optional<QString>());
     }
-    std::optional<QString> AskPdfPassword() override
+    std::optional<QString> askPdfPassword() override
     {
         shown.append({"pdf-password", {}, {}});
         return pop(pdfPasswordAnswers, std::optional<QString>());
     }
 
-    void ShowMessageBoard(const QString& text) override { shown.append({"board", text, {}}); }
-    void ShowWait(const QString& message) override
+    void showMessageBoard(const QString& text) override { shown.append({"board", text, {}}); }
+    void showWait(const QString& message) override
     {
         waitVisible = true;
         shown.append({"wait", message, {}});
     }
-    void HideWait() override { waitVisible = false; }
+    void hideWait() override { waitVisible = false; }
 
-    void ShowErrorList(const QString& framedText, const QString& ban) override { shown.append({"errorlist", framedText, ban}); }
+    void showErrorList(const QString& framedText, const QString& ban) override { shown.append({"errorlist", framedText, ban}); }
 
-    bool Open(const QString& f) override
+    bool open(const QString& f) override
     {
         opened.append(f);
         return shellSucceeds;
     }
-    bool StartProgram(const QString& program, const QStringList& arguments) override
+    bool startProgram(const QString& program, const QStringList& arguments) override
     {
         started.append({program, arguments});
         return shellSucceeds;
     }
 
-    bool KeyExists(const QString& key) override
+    bool keyExists(const QString& key) override
     {
         for (auto it = store.cbegin(); it != store.cend(); ++it)
             if (it.key().startsWith(key + QLatin1Char('\\'))) return true;
         return false;
     }
-    std::optional<QString> ReadString(const QString& key, const QString& name) override
+    std::optional<QString> readString(const QString& key, const QString& name) override
     {
         auto it = store.constFind(key + QLatin1Char('\\') + name);
         if (it == store.cend()) return std::nullopt;
         return *it;
     }
-    void WriteString(const QString& key, const QString& name, const QString& value) override
+    void writeString(const QString& key, const QString& name, const QString& value) override
     {
         store.insert(key + QLatin1Char('\\') + name, value);
     }
 
-    QStringList PrinterNames() override { return printers; }
+    QStringList printerNames() override { return printers; }
 
-    QDateTime Now() override { return now; }
-    qint64 TickCount() override { return ticks; }
+    QDateTime now() override { return clockTime; }
+    qint64 tickCount() override { return ticks; }
 
 private:
     // GCC 12 wrongly reports std::optional<QString> copies as maybe uninitialised here.

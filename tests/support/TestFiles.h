@@ -7,19 +7,19 @@
 namespace quillon::test {
 
 // tests/data/<relative>
-inline QString DataPath(const QString& relative)
+inline QString dataPath(const QString& relative)
 {
     return qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/tests/data/") + relative;
 }
 
-inline QByteArray ReadBytes(const QString& path)
+inline QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
 
-inline bool WriteBytes(const QString& path, const QByteArray& bytes)
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

@@ -9,7 +9,7 @@ namespace {
 
 QStringList catalogLines()
 {
-    QStringList lines = ErrorCatalogDefinitionText().split(QLatin1Char('\n'));
+    QStringList lines = errorCatalogDefinitionText().split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
@@ -33,9 +33,9 @@ TEST(ErrorCatalogTest, DefinitionTextHasItsFixedParts)
 
 TEST(ErrorCatalogTest, RowsComeInTheirOrderWithTheirFlags)
 {
-    const auto catalog = TErrorCatalog::Default();
-    EXPECT_EQ(catalog->Count(), 512);
-    EXPECT_EQ(catalog->srError().RecordName(), QStringLiteral("TORV_ERROR"));
+    const auto catalog = ErrorCatalog::embedded();
+    EXPECT_EQ(catalog->count(), 512);
+    EXPECT_EQ(catalog->srError().recordName(), QStringLiteral("TORV_ERROR"));
 
     const QStringList rows = catalogLines().mid(14);
     QStringList flaggedN;
@@ -48,7 +48,7 @@ TEST(ErrorCatalogTest, RowsComeInTheirOrderWithTheirFlags)
             EXPECT_FALSE(code.startsWith(QLatin1Char(' '))) << i;
         }
         if (rows[i][0] == QLatin1Char('N')) flaggedN << code;
-        EXPECT_EQ(catalog->IsFatalErrorCode(code), rows[i][0] == QLatin1Char('Y')) << i;
+        EXPECT_EQ(catalog->isFatalErrorCode(code), rows[i][0] == QLatin1Char('Y')) << i;
     }
     EXPECT_EQ(rows[0].left(5), QStringLiteral("Y 001"));
     EXPECT_EQ(rows[67].left(5), QStringLiteral("Y C20"));
@@ -61,7 +61,7 @@ TEST(ErrorCatalogTest, RowsComeInTheirOrderWithTheirFlags)
 
 TEST(ErrorCatalogTest, ReportedMessagesAreExactAndPadded)
 {
-    const auto catalog = TErrorCatalog::Default();
+    const auto catalog = ErrorCatalog::embedded();
     const struct {
         QString code;
         QString message;
@@ -75,25 +75,25 @@ TEST(ErrorCatalogTest, ReportedMessagesAreExactAndPadded)
         {QStringLiteral("AQ05"), QStringLiteral(":租稅減免部分第Ａ２０頁資料型態檢查不符。")},
     };
     for (const auto& c : cases) {
-        const QString message = catalog->GetErrorCodeMessage(c.code);
+        const QString message = catalog->getErrorCodeMessage(c.code);
         EXPECT_EQ(message.size(), 900);
         EXPECT_EQ(message, c.message.leftJustified(900, QLatin1Char(' '))) << c.code.toStdString();
-        EXPECT_TRUE(catalog->IsFatalErrorCode(c.code));
+        EXPECT_TRUE(catalog->isFatalErrorCode(c.code));
     }
 }
 
 TEST(ErrorCatalogTest, CodesAreComparedExactly)
 {
-    const auto catalog = TErrorCatalog::Default();
-    EXPECT_FALSE(catalog->IsFatalErrorCode(QStringLiteral("aq03")));
-    EXPECT_FALSE(catalog->IsFatalErrorCode(QStringLiteral("AQ1")));
-    EXPECT_FALSE(catalog->IsFatalErrorCode(QString()));
+    const auto catalog = ErrorCatalog::embedded();
+    EXPECT_FALSE(catalog->isFatalErrorCode(QStringLiteral("aq03")));
+    EXPECT_FALSE(catalog->isFatalErrorCode(QStringLiteral("AQ1")));
+    EXPECT_FALSE(catalog->isFatalErrorCode(QString()));
 }
 
 TEST(ErrorCatalogTest, AMissingCodeShowsTheErrorBox)
 {
     test::FakeSeams seams;
-    const QString message = TErrorCatalog::Default()->GetErrorCodeMessage(QStringLiteral("ZZ99"), &seams);
+    const QString message = ErrorCatalog::embedded()->getErrorCodeMessage(QStringLiteral("ZZ99"), &seams);
     EXPECT_TRUE(message.isEmpty());
     ASSERT_EQ(seams.shown.size(), 1);
     EXPECT_EQ(seams.shown[0].kind, QStringLiteral("error"));
@@ -103,11 +103,11 @@ TEST(ErrorCatalogTest, AMissingCodeShowsTheErrorBox)
 
 TEST(ErrorCatalogTest, TheFirstRowOfACodeDecides)
 {
-    const TErrorCatalog catalog(QStringLiteral("[T]\nFATAL_ERROR,String,1,f\nR_01,String,4,c\nR_02,String,900,m\n*\n"
+    const ErrorCatalog catalog(QStringLiteral("[T]\nFATAL_ERROR,String,1,f\nR_01,String,4,c\nR_02,String,900,m\n*\n"
                                                "yXX01:first\nNXX01:second\n"));
-    EXPECT_EQ(catalog.Count(), 2);
-    EXPECT_TRUE(catalog.IsFatalErrorCode(QStringLiteral("XX01"))) << "the flag is upper-cased";
-    EXPECT_TRUE(catalog.GetErrorCodeMessage(QStringLiteral("XX01")).startsWith(QStringLiteral(":first ")));
+    EXPECT_EQ(catalog.count(), 2);
+    EXPECT_TRUE(catalog.isFatalErrorCode(QStringLiteral("XX01"))) << "the flag is upper-cased";
+    EXPECT_TRUE(catalog.getErrorCodeMessage(QStringLiteral("XX01")).startsWith(QStringLiteral(":first ")));
 }
 
 } // namespace

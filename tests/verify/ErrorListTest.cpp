@@ -25,83 +25,83 @@ TEST(ErrorListTest, GetStringIdFindsTheBareCode)
         {QStringLiteral("xAQ03》"), QStringLiteral("AQ03")}, // no " 《": cut from the second character
         {QString(), QString()},
     };
-    for (const auto& c : cases) EXPECT_EQ(TError::GetStringId(c.text), c.id) << c.text.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(ErrorList::getStringId(c.text), c.id) << c.text.toStdString();
 }
 
 TEST(ErrorListTest, MessagesAreBrokenIntoPiecesOf500)
 {
     const QString exact(500, QLatin1Char('a'));
-    EXPECT_EQ(TError::BreakMessage(exact), exact);
+    EXPECT_EQ(ErrorList::breakMessage(exact), exact);
 
     const QString longer = exact + QLatin1Char('b');
-    EXPECT_EQ(TError::BreakMessage(longer), exact + kCR + QString(13, QLatin1Char(' ')) + QStringLiteral("b") + kCR);
+    EXPECT_EQ(ErrorList::breakMessage(longer), exact + kCR + QString(13, QLatin1Char(' ')) + QStringLiteral("b") + kCR);
 
     const QString twice = QString(1000, QLatin1Char('c')) + QStringLiteral("d");
     const QString indent(13, QLatin1Char(' '));
-    EXPECT_EQ(TError::BreakMessage(twice), QString(500, QLatin1Char('c')) + kCR + indent + QString(500, QLatin1Char('c'))
+    EXPECT_EQ(ErrorList::breakMessage(twice), QString(500, QLatin1Char('c')) + kCR + indent + QString(500, QLatin1Char('c'))
                                                + kCR + indent + QStringLiteral("d") + kCR);
 }
 
 TEST(ErrorListTest, APieceNeverEndsInsideASurrogatePair)
 {
     const QString msg = QString(499, QLatin1Char('a')) + QStringLiteral("\U00020000") + QStringLiteral("z");
-    const QString broken = TError::BreakMessage(msg);
+    const QString broken = ErrorList::breakMessage(msg);
     EXPECT_EQ(broken, QString(499, QLatin1Char('a')) + kCR + QString(13, QLatin1Char(' ')) + QStringLiteral("\U00020000z") + kCR);
 }
 
 TEST(ErrorListTest, AddRecordsTheItemAndTheFatalFlag)
 {
-    TError errors;
-    EXPECT_TRUE(errors.CanDuplicate());
-    EXPECT_FALSE(errors.FatalError());
+    ErrorList errors;
+    EXPECT_TRUE(errors.canDuplicate());
+    EXPECT_FALSE(errors.fatalError());
 
-    errors.Add(QStringLiteral(" 《02##》 "), QStringLiteral("m"), QStringLiteral("d"));
-    ASSERT_EQ(errors.Count(), 1);
-    EXPECT_EQ(errors.GetErrorMsg(0)->Err_ID, QStringLiteral(" 《0205》 "));
-    EXPECT_FALSE(errors.FatalError()) << "02## is no catalog code";
+    errors.add(QStringLiteral(" 《02##》 "), QStringLiteral("m"), QStringLiteral("d"));
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.getErrorMsg(0)->Err_ID, QStringLiteral(" 《0205》 "));
+    EXPECT_FALSE(errors.fatalError()) << "02## is no catalog code";
 
-    errors.Add(QStringLiteral(" 《AQ05》 "), QStringLiteral("m"), QStringLiteral("d"));
-    errors.Add(QStringLiteral(" 《AQ05》 "), QStringLiteral("m2"), QStringLiteral("d2"));
-    EXPECT_EQ(errors.Count(), 3);
-    EXPECT_TRUE(errors.FatalError());
+    errors.add(QStringLiteral(" 《AQ05》 "), QStringLiteral("m"), QStringLiteral("d"));
+    errors.add(QStringLiteral(" 《AQ05》 "), QStringLiteral("m2"), QStringLiteral("d2"));
+    EXPECT_EQ(errors.count(), 3);
+    EXPECT_TRUE(errors.fatalError());
 
-    errors.SetCanDuplicate(false);
-    errors.Add(QStringLiteral(" 《AQ05》 "), QStringLiteral("m3"), QStringLiteral("d3"));
-    EXPECT_EQ(errors.Count(), 3);
+    errors.setCanDuplicate(false);
+    errors.add(QStringLiteral(" 《AQ05》 "), QStringLiteral("m3"), QStringLiteral("d3"));
+    EXPECT_EQ(errors.count(), 3);
 
     errors.setErrorListY(QStringLiteral("X"));
-    errors.Clear();
-    EXPECT_EQ(errors.Count(), 0);
-    EXPECT_FALSE(errors.FatalError());
-    EXPECT_EQ(errors.ErrorListY(), QStringList{QStringLiteral("X")});
+    errors.clear();
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_FALSE(errors.fatalError());
+    EXPECT_EQ(errors.errorListY(), QStringList{QStringLiteral("X")});
 }
 
 TEST(ErrorListTest, InportErrorCopiesOnlyBlockingCodes)
 {
-    TError rules;
-    rules.Add(QStringLiteral(" 《AQ03》 "), QStringLiteral("m1"), QStringLiteral("d1"));
-    rules.Add(QStringLiteral(" 《0103》 "), QStringLiteral("m2"), QStringLiteral("d2")); // flagged N
-    rules.Add(QStringLiteral(" 《ZZZZ》 "), QStringLiteral("m3"), QStringLiteral("d3")); // not in the catalog
+    ErrorList rules;
+    rules.add(QStringLiteral(" 《AQ03》 "), QStringLiteral("m1"), QStringLiteral("d1"));
+    rules.add(QStringLiteral(" 《0103》 "), QStringLiteral("m2"), QStringLiteral("d2")); // flagged N
+    rules.add(QStringLiteral(" 《ZZZZ》 "), QStringLiteral("m3"), QStringLiteral("d3")); // not in the catalog
 
-    TError shown;
-    shown.InportError(rules);
-    ASSERT_EQ(shown.Count(), 1);
-    EXPECT_EQ(shown.GetErrorMsg(0)->Err_ID, QStringLiteral(" 《AQ03》 "));
-    EXPECT_EQ(shown.GetErrorMsg(0)->Err_Dtl, QStringLiteral("d1"));
-    EXPECT_TRUE(shown.FatalError());
-    EXPECT_EQ(shown.ErrorListN(), QStringList{QStringLiteral("AQ03")});
-    EXPECT_EQ(shown.ErrorListY(), (QStringList{QStringLiteral("0103"), QStringLiteral("ZZZZ")}));
+    ErrorList shown;
+    shown.inportError(rules);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.getErrorMsg(0)->Err_ID, QStringLiteral(" 《AQ03》 "));
+    EXPECT_EQ(shown.getErrorMsg(0)->Err_Dtl, QStringLiteral("d1"));
+    EXPECT_TRUE(shown.fatalError());
+    EXPECT_EQ(shown.errorListN(), QStringList{QStringLiteral("AQ03")});
+    EXPECT_EQ(shown.errorListY(), (QStringList{QStringLiteral("0103"), QStringLiteral("ZZZZ")}));
 }
 
 TEST(ErrorListTest, ComposeErrorStrJoinsEveryItem)
 {
-    TError errors;
-    EXPECT_EQ(errors.ComposeErrorStr(), QString());
+    ErrorList errors;
+    EXPECT_EQ(errors.composeErrorStr(), QString());
 
-    const QString message = TErrorCatalog::Default()->GetErrorCodeMessage(QStringLiteral("AQ05"));
-    errors.Add(QStringLiteral(" 《AQ05》 "), message, QStringLiteral("D"));
-    errors.Add(QStringLiteral("X"), QStringLiteral("M"), QStringLiteral("E"));
-    const QString composed = errors.ComposeErrorStr();
+    const QString message = ErrorCatalog::embedded()->getErrorCodeMessage(QStringLiteral("AQ05"));
+    errors.add(QStringLiteral(" 《AQ05》 "), message, QStringLiteral("D"));
+    errors.add(QStringLiteral("X"), QStringLiteral("M"), QStringLiteral("E"));
+    const QString composed = errors.composeErrorStr();
     EXPECT_TRUE(composed.startsWith(QStringLiteral("  《AQ05》   :租稅減免部分第Ａ２０頁資料型態檢查不符。")));
     const QString first = QStringLiteral("  《AQ05》   ") + message.left(500) + kCR + QString(13, QLatin1Char(' '))
         + message.mid(500) + kCR + kCR + QStringLiteral("D") + kCR;
@@ -110,17 +110,17 @@ TEST(ErrorListTest, ComposeErrorStrJoinsEveryItem)
 
 TEST(ErrorListTest, AnIndexWithoutItemFails)
 {
-    TError errors;
-    errors.Add(QStringLiteral("A"), QStringLiteral("m"), QStringLiteral("d"));
-    errors.SetErrorMsg(0, {QStringLiteral("B"), QStringLiteral("n"), QStringLiteral("e")});
-    EXPECT_EQ(errors.GetErrorMsg(0)->Err_Msg, QStringLiteral("n"));
+    ErrorList errors;
+    errors.add(QStringLiteral("A"), QStringLiteral("m"), QStringLiteral("d"));
+    errors.setErrorMsg(0, {QStringLiteral("B"), QStringLiteral("n"), QStringLiteral("e")});
+    EXPECT_EQ(errors.getErrorMsg(0)->Err_Msg, QStringLiteral("n"));
     try {
-        errors.GetErrorMsg(1);
+        errors.getErrorMsg(1);
         FAIL();
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("陣列中不存在的引數1"));
     }
-    EXPECT_THROW(errors.SetErrorMsg(-1, {}), Error);
+    EXPECT_THROW(errors.setErrorMsg(-1, {}), Error);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ QStringList framedLines(const QString& framed)
 TEST(ErrorListText, FramesHeaderBodyAndFooterExactly)
 {
     const QString rule = QStringLiteral("  ") + QString(92, QLatin1Char('=')) + QChar(0x3000);
-    const QStringList lines = framedLines(FrameErrorList(QStringLiteral("a\r\nb\r\nc\r\n"), QStringLiteral("2"), 3, kFrame));
+    const QStringList lines = framedLines(frameErrorList(QStringLiteral("a\r\nb\r\nc\r\n"), QStringLiteral("2"), 3, kFrame));
     ASSERT_EQ(lines.size(), 17);
     EXPECT_EQ(lines[0], QString());
     EXPECT_EQ(lines[1], QStringLiteral("　") + QString(42, QLatin1Char(' '))
@@ -47,7 +47,7 @@ TEST(ErrorListText, KindSelectsHeadingAndEmptyBodyKeepsTheFrame)
     struct Case { const char* kind; const char* heading; };
     const Case cases[] = {{"1", "【﹝一﹞資料格式錯誤】"}, {"2", "【﹝二﹞資料內容錯誤】"}, {"x", "【﹝二﹞資料內容錯誤】"}};
     for (const auto& c : cases) {
-        const QStringList lines = framedLines(FrameErrorList(QString(), QString::fromUtf8(c.kind), 0, kFrame));
+        const QStringList lines = framedLines(frameErrorList(QString(), QString::fromUtf8(c.kind), 0, kFrame));
         ASSERT_EQ(lines.size(), 14) << c.kind;
         EXPECT_TRUE(lines[2].endsWith(QString::fromUtf8(c.heading))) << c.kind;
         EXPECT_EQ(lines[9], lines[10]) << "no body lines between the rules";
@@ -57,13 +57,13 @@ TEST(ErrorListText, KindSelectsHeadingAndEmptyBodyKeepsTheFrame)
 
 TEST(ErrorListText, BodySplitsAtEveryHardBreak)
 {
-    EXPECT_EQ(ErrorListBodyLines(QStringLiteral("a\r\n\r\nb\rc\nd")), (QStringList{"a", "", "b", "c", "d"}));
-    EXPECT_EQ(ErrorListBodyLines(QStringLiteral("\r\nx\r\n")), (QStringList{"", "x"}));
-    EXPECT_TRUE(ErrorListBodyLines(QString()).isEmpty());
+    EXPECT_EQ(errorListBodyLines(QStringLiteral("a\r\n\r\nb\rc\nd")), (QStringList{"a", "", "b", "c", "d"}));
+    EXPECT_EQ(errorListBodyLines(QStringLiteral("\r\nx\r\n")), (QStringList{"", "x"}));
+    EXPECT_TRUE(errorListBodyLines(QString()).isEmpty());
 }
 
 TEST(ErrorListText, VersionAndDateTexts)
 {
-    EXPECT_EQ(ErrorListVersionText(115, 0, 115, 415), QStringLiteral("115.00 1150415"));
-    EXPECT_EQ(ErrorListPrintDate(QStringLiteral("1140605")), QStringLiteral("114/06/05"));
+    EXPECT_EQ(errorListVersionText(115, 0, 115, 415), QStringLiteral("115.00 1150415"));
+    EXPECT_EQ(errorListPrintDate(QStringLiteral("1140605")), QStringLiteral("114/06/05"));
 }

@@ -2,7 +2,7 @@
 // Filing lines for the verification tests: a valid header, 01 and 02 card that a test
 // changes field by field, written as a filing file (CR LF after every line).
 #include "support/TestFiles.h"
-#include "verify/AllPages.h"
+#include "verify/FilingModule.h"
 
 #include <QMap>
 #include <QString>
@@ -13,7 +13,7 @@ namespace quillon::test {
 
 inline const QString kBan = QStringLiteral("76397250");
 
-inline QString HeaderCard(const QString& ban = kBan)
+inline QString headerCard(const QString& ban = kBan)
 {
     return ban + QStringLiteral("|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|臺北市中正區忠孝西路一段1號|02-23456780");
 }
@@ -30,13 +30,13 @@ inline QString Card(QStringList names, QStringList values, const Changes& change
     return values.join(QLatin1Char('|'));
 }
 
-inline QString Card01(const Changes& changes = {})
+inline QString card01(const Changes& changes = {})
 {
     return Card({"R_01", "R_02", "R_03", "R_04", "R_05", "R_06", "R_07", "R_09", "R_10"},
                 {kBan, "0000001", "1", "01", "低功耗感測晶片專利", "經授字第11400012345號", "113", "1", "114"}, changes);
 }
 
-inline QString Card02(const Changes& changes = {})
+inline QString card02(const Changes& changes = {})
 {
     return Card({"R_01", "R_02", "R_03", "R_04", "R_05", "R_06", "R_07", "R_08", "R_09", "R_10", "R_11", "R_13",
                  "R_14", "R_17", "R_18", "R_19", "R_20", "R_21"},
@@ -45,21 +45,21 @@ inline QString Card02(const Changes& changes = {})
                 changes);
 }
 
-inline QString WriteFiling(const QTemporaryDir& dir, const QStringList& lines, const QString& name = kBan + ".C01")
+inline QString writeFiling(const QTemporaryDir& dir, const QStringList& lines, const QString& name = kBan + ".C01")
 {
     const QString path = dir.filePath(name);
     QByteArray bytes;
     for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
-    WriteBytes(path, bytes);
+    writeBytes(path, bytes);
     return path;
 }
 
 // Reads the lines into the module's record types without the checks of LoadFiling.
-inline void ReadCards(TdmAllPages& module, const QString& path)
+inline void readCards(FilingModule& module, const QString& path)
 {
-    module.Clear();
-    module.sfC01().SetDataFileName(path);
-    module.sfC01().Execute();
+    module.clear();
+    module.sfC01().setDataFileName(path);
+    module.sfC01().execute();
 }
 
 } // namespace quillon::test

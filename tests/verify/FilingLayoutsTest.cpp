@@ -1,6 +1,6 @@
 #include "FilingFixture.h"
 #include "platform/Error.h"
-#include "verify/AllPages.h"
+#include "verify/FilingModule.h"
 
 #include <QRegularExpression>
 
@@ -11,18 +11,18 @@ using namespace quillon::test;
 
 namespace {
 
-QStringList fieldNames(const TStructRecord& record)
+QStringList fieldNames(const RecordType& record)
 {
     QStringList names;
-    for (const TXField* f : record.Fields()) names << f->FieldName();
+    for (const Field* f : record.fields()) names << f->fieldName();
     return names;
 }
 
 TEST(FilingLayoutsTest, CardsAndCollectorsHaveTheirLayouts)
 {
-    TdmAllPages module;
+    FilingModule module;
     const struct {
-        TStructRecord& record;
+        RecordType& record;
         QString name;
         int length;
         QString fields;
@@ -36,37 +36,37 @@ TEST(FilingLayoutsTest, CardsAndCollectorsHaveTheirLayouts)
         {module.srErrorLoading(), "srErrorLoading", 265, "BAN REC_TYPE REC_SEQ GARBAGE FROMLINENO"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.record.RecordName(), c.name);
-        EXPECT_EQ(c.record.RecordLength(), c.length) << c.name.toStdString();
+        EXPECT_EQ(c.record.recordName(), c.name);
+        EXPECT_EQ(c.record.recordLength(), c.length) << c.name.toStdString();
         EXPECT_EQ(fieldNames(c.record).join(QLatin1Char(' ')).toUpper(), c.fields);
-        EXPECT_FALSE(c.record.CheckFieldValue());
-        EXPECT_FALSE(c.record.FetchUniqueError());
-        EXPECT_TRUE(c.record.AddReferenceLineNo());
+        EXPECT_FALSE(c.record.checkFieldValue());
+        EXPECT_FALSE(c.record.fetchUniqueError());
+        EXPECT_TRUE(c.record.addReferenceLineNo());
     }
-    EXPECT_EQ(module.srPageAQ2().FieldByName(u"R_13").DataRemark(),
+    EXPECT_EQ(module.srPageAQ2().field(u"R_13").dataRemark(),
               QStringLiteral("截至上年度止尚未轉讓之延緩繳稅或緩課股數 (K，本年度認股者，K=F)"));
-    EXPECT_EQ(module.srPageAQ2().FieldByName(u"R_08").FieldDataType(), dtNumber);
-    EXPECT_EQ(module.srPageAQ1().FieldDefineText().filter(QStringLiteral("#R_08")).size(), 1);
-    EXPECT_EQ(module.srPageAQ2().FieldDefineText().filter(QRegularExpression(QStringLiteral("^#R_1[256],"))).size(), 3);
+    EXPECT_EQ(module.srPageAQ2().field(u"R_08").fieldDataType(), dtNumber);
+    EXPECT_EQ(module.srPageAQ1().fieldDefineText().filter(QStringLiteral("#R_08")).size(), 1);
+    EXPECT_EQ(module.srPageAQ2().fieldDefineText().filter(QRegularExpression(QStringLiteral("^#R_1[256],"))).size(), 3);
 }
 
 TEST(FilingLayoutsTest, CommentedOutFieldsAreAbsent)
 {
-    TdmAllPages module;
-    EXPECT_THROW(module.srPageAQ1().FieldByName(u"R_08"), Error);
-    for (const char16_t* name : {u"R_12", u"R_15", u"R_16"}) EXPECT_THROW(module.srPageAQ2().FieldByName(name), Error);
+    FilingModule module;
+    EXPECT_THROW(module.srPageAQ1().field(u"R_08"), Error);
+    for (const char16_t* name : {u"R_12", u"R_15", u"R_16"}) EXPECT_THROW(module.srPageAQ2().field(name), Error);
 }
 
 TEST(FilingLayoutsTest, CardsAreAttachedInTheirOrder)
 {
-    TdmAllPages module;
-    const QList<TStructRecord*> expected = {&module.srPageAQ2(), &module.srPageAQ1(), &module.srPageAQ0()};
-    EXPECT_EQ(module.sfC01().LinkRecord(), expected);
-    EXPECT_EQ(module.sfC01().LeakedRecord(), &module.srGarbage());
-    EXPECT_EQ(module.sfC01().LoadingErrorRecord(), &module.srErrorLoading());
-    EXPECT_EQ(module.sfC01().FileRecordLength(), 700);
-    EXPECT_EQ(module.sfC01().MinRecordLength(), 15);
-    EXPECT_EQ(module.srPageAQ1().Unique(), QStringLiteral("R_01;R_02"));
+    FilingModule module;
+    const QList<RecordType*> expected = {&module.srPageAQ2(), &module.srPageAQ1(), &module.srPageAQ0()};
+    EXPECT_EQ(module.sfC01().linkRecord(), expected);
+    EXPECT_EQ(module.sfC01().leakedRecord(), &module.srGarbage());
+    EXPECT_EQ(module.sfC01().loadingErrorRecord(), &module.srErrorLoading());
+    EXPECT_EQ(module.sfC01().fileRecordLength(), 700);
+    EXPECT_EQ(module.sfC01().minRecordLength(), 15);
+    EXPECT_EQ(module.srPageAQ1().unique(), QStringLiteral("R_01;R_02"));
 }
 
 TEST(FilingLayoutsTest, LinesAreRoutedByTheirFirstValues)
@@ -89,28 +89,28 @@ TEST(FilingLayoutsTest, LinesAreRoutedByTheirFirstValues)
         {"\xff\xfe|A000000|\xc0", true, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TdmAllPages::srPageAQ0RecordFetchBytes(c.line), c.aq0) << c.line.toStdString();
-        EXPECT_EQ(TdmAllPages::srPageAQ1RecordFetchBytes(c.line), c.aq1) << c.line.toStdString();
-        EXPECT_EQ(TdmAllPages::srPageAQ2RecordFetchBytes(c.line), c.aq2) << c.line.toStdString();
+        EXPECT_EQ(FilingModule::srPageAQ0RecordFetchBytes(c.line), c.aq0) << c.line.toStdString();
+        EXPECT_EQ(FilingModule::srPageAQ1RecordFetchBytes(c.line), c.aq1) << c.line.toStdString();
+        EXPECT_EQ(FilingModule::srPageAQ2RecordFetchBytes(c.line), c.aq2) << c.line.toStdString();
     }
 }
 
 TEST(FilingLayoutsTest, UntakenLinesReachTheGarbageWithTheirNumbers)
 {
     QTemporaryDir dir;
-    TdmAllPages module;
-    ReadCards(module, WriteFiling(dir, {HeaderCard(), Card01({{"R_03", " 1"}}), "", Card02(), "no bars at all"}));
-    EXPECT_EQ(module.srPageAQ0().Count(), 1);
-    EXPECT_EQ(module.srPageAQ2().Count(), 1);
-    ASSERT_EQ(module.srGarbage().Count(), 3);
+    FilingModule module;
+    readCards(module, writeFiling(dir, {headerCard(), card01({{"R_03", " 1"}}), "", card02(), "no bars at all"}));
+    EXPECT_EQ(module.srPageAQ0().count(), 1);
+    EXPECT_EQ(module.srPageAQ2().count(), 1);
+    ASSERT_EQ(module.srGarbage().count(), 3);
     QStringList lineNumbers;
-    TStructRecord& garbage = module.srGarbage();
-    for (garbage.First(); !garbage.Eof(); garbage.Next()) lineNumbers << garbage.FieldByName(u"FromLineNo").BeautifyStr();
+    RecordType& garbage = module.srGarbage();
+    for (garbage.first(); !garbage.atEnd(); garbage.next()) lineNumbers << garbage.field(u"FromLineNo").beautifyStr();
     EXPECT_EQ(lineNumbers, (QStringList{"2", "3", "5"}));
-    EXPECT_EQ(module.srErrorLoading().Count(), 0);
+    EXPECT_EQ(module.srErrorLoading().count(), 0);
 
-    module.Clear();
-    EXPECT_EQ(module.srPageAQ0().Count() + module.srPageAQ2().Count() + module.srGarbage().Count(), 0);
+    module.clear();
+    EXPECT_EQ(module.srPageAQ0().count() + module.srPageAQ2().count() + module.srGarbage().count(), 0);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "verify/VerifyCommand.h"
 
-#include "crypto/FilingContainer.h"
+#include "crypto/SealedFiling.h"
 #include "formatdef/Definitions.h"
-#include "startup/Folders.h"
-#include "verify/AllPages.h"
+#include "environment/FolderLayout.h"
+#include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
-#include "verify/OrvPageAQ0.h"
+#include "verify/ScheduleRules.h"
 
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
@@ -35,9 +35,9 @@ protected:
         ASSERT_TRUE(m_root.isValid());
         m_program = m_root.filePath(QStringLiteral("KOVA/ORV/BIN/"));
         QDir().mkpath(m_program);
-        SetProgramFolder(m_program);
+        setProgramFolder(m_program);
     }
-    void TearDown() override { ResetProgramFolder(); }
+    void TearDown() override { resetProgramFolder(); }
 
     VerifyReport run(const QString& file)
     {
@@ -47,9 +47,9 @@ protected:
         ctx.data = &data;
         ctx.rules = &rules;
         ctx.errors = &errors;
-        ctx.definitions = EmbeddedDefinitions().get();
+        ctx.definitions = embeddedDefinitions().get();
         ctx.setCaption = [this](const QString& c) { caption = c; };
-        return RunVerifyCommand(ctx);
+        return runVerifyCommand(ctx);
     }
 
     // A copy of a file under a name of our choosing.
@@ -64,7 +64,7 @@ protected:
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_root.filePath(name);
-        EXPECT_TRUE(test::WriteBytes(path, bytes));
+        EXPECT_TRUE(test::writeBytes(path, bytes));
         return path;
     }
 
@@ -73,9 +73,9 @@ protected:
     QTemporaryDir m_root;
     QString m_program;
     FakeSeams seams;
-    TdmAllPages data;
-    TORV_PAGEAQ0 rules;
-    TError errors;
+    FilingModule data;
+    ScheduleRules rules;
+    ErrorList errors;
     QString caption;
 };
 
@@ -95,7 +95,7 @@ TEST_F(VerifyCommandTest, CleanFilingShowsTheCleanResultAndLeavesNoWorkingCopy)
     ASSERT_EQ(seams.openRequests.size(), 1);
     EXPECT_EQ(seams.openRequests[0].title, QStringLiteral(" 開 啟 媒 申 檔 案 Open File"));
     EXPECT_EQ(seams.openRequests[0].filter, QStringLiteral("*.C01|*.C01|*.*|*.*"));
-    EXPECT_EQ(seams.openRequests[0].initialFolder, ParentFolder(m_program));
+    EXPECT_EQ(seams.openRequests[0].initialFolder, parentFolder(m_program));
 }
 
 TEST_F(VerifyCommandTest, RuleErrorsOpenTheErrorListThenTheErrorBox)
@@ -142,7 +142,7 @@ TEST_F(VerifyCommandTest, FormatErrorsGoToTheMessageBoardAndStop)
 
 TEST_F(VerifyCommandTest, ByteOrderMarkAsksAndStartsTheToolWithTwoSeparateArguments)
 {
-    const QByteArray plain = test::ReadBytes(samplePath("clean"));
+    const QByteArray plain = test::readBytes(samplePath("clean"));
     const QString file = writeFile(QStringLiteral("76397250.C01"), QByteArray("\xEF\xBB\xBF") + plain);
     for (bool yes : {true, false}) {
         seams = FakeSeams();
@@ -164,7 +164,7 @@ TEST_F(VerifyCommandTest, ByteOrderMarkAsksAndStartsTheToolWithTwoSeparateArgume
 TEST_F(VerifyCommandTest, SealedFilingAsksForTheVan)
 {
     const QString sealed = m_root.filePath(QStringLiteral("76397250.C01"));
-    Encrypt001(sealed, samplePath("clean"), kVan);
+    encryptFiling(sealed, samplePath("clean"), kVan);
 
     // Cancelled: nothing is shown.
     VerifyReport r = run(sealed);
@@ -199,7 +199,7 @@ TEST_F(VerifyCommandTest, FileNamedAfterSomethingElseIsTreatedAsSealed)
 
 TEST_F(VerifyCommandTest, WrongYearShowsTheYearAndResetsTheCaption)
 {
-    QByteArray bytes = test::ReadBytes(samplePath("clean"));
+    QByteArray bytes = test::readBytes(samplePath("clean"));
     bytes.replace("|113|1|114\r\n", "|113|1|113\r\n");
     const QString file = writeFile(QStringLiteral("76397250.C01"), bytes);
     const VerifyReport r = run(file);
@@ -229,7 +229,7 @@ TEST_F(VerifyCommandTest, CancelledOpenDialogDoesNothing)
     ctx.data = &data;
     ctx.rules = &rules;
     ctx.errors = &errors;
-    const VerifyReport r = RunVerifyCommand(ctx);
+    const VerifyReport r = runVerifyCommand(ctx);
     EXPECT_EQ(r.outcome, VerifyOutcome::Cancelled);
     EXPECT_TRUE(seams.shown.isEmpty());
 }

@@ -37,31 +37,31 @@ public:
     // Everything the dialogs showed, in order, as the text form prints it.
     const QString& transcript() const { return m_transcript; }
 
-    void ShowInfo(const QString& text, const QString& caption) override { block(caption, text); }
-    void ShowError(const QString& text, const QString& caption) override { block(caption, text); }
-    bool AskYesNo(const QString& text, const QString& caption) override
+    void showInfo(const QString& text, const QString& caption) override { block(caption, text); }
+    void showError(const QString& text, const QString& caption) override { block(caption, text); }
+    bool askYesNo(const QString& text, const QString& caption) override
     {
         block(caption, text + QStringLiteral("\n[No]"));
         return false;
     }
-    bool AskOKCancel(const QString& text, const QString& caption) override
+    bool askOKCancel(const QString& text, const QString& caption) override
     {
         block(caption, text + QStringLiteral("\n[Cancel]"));
         return false;
     }
-    void ShowApplicationError(const QString& text) override { block(kErrorCaption, text); }
+    void showApplicationError(const QString& text) override { block(kErrorCaption, text); }
 
-    std::optional<QString> OpenFile(const FileDialogRequest&) override { return m_file; }
-    std::optional<QString> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> AskVan() override { return m_van ? m_van(m_file) : std::nullopt; }
-    std::optional<QString> AskPdfPassword() override { return std::nullopt; }
+    std::optional<QString> openFile(const FileDialogRequest&) override { return m_file; }
+    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> askVan() override { return m_van ? m_van(m_file) : std::nullopt; }
+    std::optional<QString> askPdfPassword() override { return std::nullopt; }
 
-    void ShowMessageBoard(const QString& text) override { block(QStringLiteral("Message Board 《 訊   息   清   單 》"), text); }
-    void ShowWait(const QString&) override {}
-    void HideWait() override {}
-    void ShowErrorList(const QString& framedText, const QString&) override { m_transcript += framedText; }
+    void showMessageBoard(const QString& text) override { block(QStringLiteral("Message Board 《 訊   息   清   單 》"), text); }
+    void showWait(const QString&) override {}
+    void hideWait() override {}
+    void showErrorList(const QString& framedText, const QString&) override { m_transcript += framedText; }
 
-    QStringList PrinterNames() override { return {}; }
+    QStringList printerNames() override { return {}; }
 
 private:
     void block(const QString& caption, const QString& text)
@@ -73,7 +73,7 @@ private:
     VanSource m_van;
     QString m_transcript;
     ProcessShell m_shell;
-    QSettingsStore m_store;
+    SystemSettingsStore m_store;
     SystemClock m_clock;
 };
 

@@ -7,14 +7,14 @@
 
 namespace quillon::cli {
 
-int RunVerify(const QStringList& args);
-int RunDecrypt(const QStringList& args);
-int RunEncrypt(const QStringList& args);
-int RunDatafile(const QStringList& args);
-int RunForms(const QStringList& args);
+int runVerify(const QStringList& args);
+int runDecrypt(const QStringList& args);
+int runEncrypt(const QStringList& args);
+int runDatafile(const QStringList& args);
+int runForms(const QStringList& args);
 
 // Writes the error-list PDF of one verified file into `folder`; false (with a message on
 // standard error) when it could not.
-bool WriteErrorListPdf(const QString& folder, const VerifyReport& report);
+bool writeErrorListPdf(const QString& folder, const VerifyReport& report);
 
 } // namespace quillon::cli

@@ -5,8 +5,8 @@
 #include "Usage.h"
 
 #include "crypto/CryptoSettings.h"
-#include "crypto/Encrypt.h"
-#include "crypto/FilingContainer.h"
+#include "crypto/FileCipher.h"
+#include "crypto/SealedFiling.h"
 #include "platform/Error.h"
 
 #include <cstdio>
@@ -54,7 +54,7 @@ QStringList paths(const QString& command, const QStringList& args, const QString
 
 std::optional<QString> readVan(bool fromStdin)
 {
-    return fromStdin ? ReadStdinLine() : AskHidden(QStringLiteral("VAN: "));
+    return fromStdin ? readStdinLine() : askHidden(QStringLiteral("VAN: "));
 }
 
 int sealOrOpen(const QString& command, const QStringList& args, bool encrypt)
@@ -63,31 +63,31 @@ int sealOrOpen(const QString& command, const QStringList& args, bool encrypt)
     const QStringList io = paths(command, args,
                                  encrypt ? QStringList{"--legacy", "--van-stdin"} : QStringList{"--van-stdin"}, flags);
     const std::optional<QString> van = readVan(flags.contains(QStringLiteral("--van-stdin")));
-    if (!van || van->isEmpty()) return Failed(QStringLiteral("no VAN given"));
+    if (!van || van->isEmpty()) return failed(QStringLiteral("no VAN given"));
     try {
-        if (encrypt) Encrypt001(io[1], io[0], *van, flags.contains(QStringLiteral("--legacy")));
-        else Decrypt001(io[1], io[0], *van);
+        if (encrypt) encryptFiling(io[1], io[0], *van, flags.contains(QStringLiteral("--legacy")));
+        else decryptFiling(io[1], io[0], *van);
     } catch (const Error& e) {
-        return Failed(e.message());
+        return failed(e.message());
     }
     return 0;
 }
 
 } // namespace
 
-int RunDecrypt(const QStringList& args)
+int runDecrypt(const QStringList& args)
 {
     if (wantsHelp(args, kDecryptHelp)) return 0;
     return sealOrOpen(QStringLiteral("decrypt"), args, false);
 }
 
-int RunEncrypt(const QStringList& args)
+int runEncrypt(const QStringList& args)
 {
     if (wantsHelp(args, kEncryptHelp)) return 0;
     return sealOrOpen(QStringLiteral("encrypt"), args, true);
 }
 
-int RunDatafile(const QStringList& args)
+int runDatafile(const QStringList& args)
 {
     if (wantsHelp(args, kDatafileHelp)) return 0;
     if (args.isEmpty() || (args[0] != QLatin1String("encrypt") && args[0] != QLatin1String("decrypt")))
@@ -105,18 +105,18 @@ int RunDatafile(const QStringList& args)
     QStringList flags;
     const QStringList io = paths(QStringLiteral("datafile"), rest, {"--cbc", "--no-crc"}, flags);
 
-    TEncrypt cipher;
+    FileCipher cipher;
     cipher.FileSource = io[0];
     cipher.FileDestination = io[1];
-    cipher.PW = crypto_settings::DataFilePassword();
-    cipher.Tax = TTaxType(kind);
-    cipher.CryptoType = flags.contains(QStringLiteral("--cbc")) ? TCryptoType::ctCBC : TCryptoType::ctAES;
+    cipher.PW = crypto_settings::dataFilePassword();
+    cipher.Tax = DataFileKind(kind);
+    cipher.CryptoType = flags.contains(QStringLiteral("--cbc")) ? DataFileCipherKind::ctCBC : DataFileCipherKind::ctAES;
     cipher.CheckCRC = !flags.contains(QStringLiteral("--no-crc"));
     try {
-        if (encrypt) cipher.Encrypt();
-        else cipher.Decrypt();
+        if (encrypt) cipher.encrypt();
+        else cipher.decrypt();
     } catch (const Error& e) {
-        return Failed(e.message());
+        return failed(e.message());
     }
     return 0;
 }

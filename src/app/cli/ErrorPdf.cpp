@@ -6,9 +6,9 @@
 #include "Usage.h"
 
 #include "platform/Error.h"
-#include "reports/VeriErrLst.h"
-#include "startup/Folders.h"
-#include "startup/SharedSettings.h"
+#include "reports/ErrorListReport.h"
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
 #include "verify/ErrorListText.h"
 
 #include <QDir>
@@ -17,20 +17,20 @@
 
 namespace quillon::cli {
 
-bool WriteErrorListPdf(const QString& folder, const VerifyReport& report)
+bool writeErrorListPdf(const QString& folder, const VerifyReport& report)
 {
     QuietBoxes boxes;
     NoOpenShell shell;
     PdfExportEnvironment env;
     env.boxes = &boxes;
     env.shell = &shell;
-    env.reportUndeletable = [](const QString& dir, const QString& name) { Complain(QStringLiteral("cannot delete ") + dir + name); };
+    env.reportUndeletable = [](const QString& dir, const QString& name) { complain(QStringLiteral("cannot delete ") + dir + name); };
     try {
-        const QString output = WithTrailingSeparator(QDir(folder).absolutePath());
-        if (printErrLst(ErrorListBodyLines(report.errorList), report.ban, output, FilingYear(), env)) return true;
-        Complain(QStringLiteral("the error-list PDF of %1 could not be written").arg(report.file));
+        const QString output = withTrailingSeparator(QDir(folder).absolutePath());
+        if (printErrLst(errorListBodyLines(report.errorList), report.ban, output, filingYear(), env)) return true;
+        complain(QStringLiteral("the error-list PDF of %1 could not be written").arg(report.file));
     } catch (const Error& e) {
-        Complain(e.message());
+        complain(e.message());
     }
     return false;
 }

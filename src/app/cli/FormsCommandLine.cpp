@@ -7,8 +7,8 @@
 
 #include "platform/SystemSeams.h"
 #include "reports/PrintJob.h"
-#include "startup/Folders.h"
-#include "verify/AllPages.h"
+#include "environment/FolderLayout.h"
+#include "verify/FilingModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,7 @@ FormsOptions parse(const QStringList& args)
     FormsOptions o;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto value = [&] { return TakeValue(args, i, QStringLiteral("forms")); };
+        auto value = [&] { return takeValue(args, i, QStringLiteral("forms")); };
         auto setWhich = [&](const QString& w) {
             if (!o.which.isEmpty()) throw UsageError(QStringLiteral("forms: give one of --label, --delivery, --all"));
             o.which = w;
@@ -95,38 +95,38 @@ public:
         return s;
     }
 
-    std::optional<QString> OpenFile(const FileDialogRequest&) override { return m_o.file; }
-    std::optional<QString> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> AskVan() override
+    std::optional<QString> openFile(const FileDialogRequest&) override { return m_o.file; }
+    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> askVan() override
     {
-        return m_o.vanStdin ? ReadStdinLine() : AskHidden(QStringLiteral("VAN for %1: ").arg(m_o.file));
+        return m_o.vanStdin ? readStdinLine() : askHidden(QStringLiteral("VAN for %1: ").arg(m_o.file));
     }
     // The password dialog's rule: 8 to 10 letters or digits. Anything else cancels.
-    std::optional<QString> AskPdfPassword() override
+    std::optional<QString> askPdfPassword() override
     {
         if (!m_o.passwordStdin) return QString();
-        const std::optional<QString> password = ReadStdinLine();
+        const std::optional<QString> password = readStdinLine();
         static const QRegularExpression rule(QStringLiteral("^[A-Za-z0-9]{8,10}$"));
         if (!password || !rule.match(*password).hasMatch()) {
-            Complain(QStringLiteral("the PDF password must be 8 to 10 letters or digits"));
+            complain(QStringLiteral("the PDF password must be 8 to 10 letters or digits"));
             return std::nullopt;
         }
         return password;
     }
-    void ShowMessageBoard(const QString& text) override { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
-    void ShowWait(const QString&) override {}
-    void HideWait() override {}
-    void ShowErrorList(const QString&, const QString&) override {}
-    QStringList PrinterNames() override { return {QStringLiteral("PDF")}; }
+    void showMessageBoard(const QString& text) override { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+    void showWait(const QString&) override {}
+    void hideWait() override {}
+    void showErrorList(const QString&, const QString&) override {}
+    QStringList printerNames() override { return {QStringLiteral("PDF")}; }
 
     // The output folder of this run only: the PDF is written there, then moved to OUT.
-    bool KeyExists(const QString&) override { return true; }
-    std::optional<QString> ReadString(const QString&, const QString& name) override
+    bool keyExists(const QString&) override { return true; }
+    std::optional<QString> readString(const QString&, const QString& name) override
     {
         if (name == QLatin1String("VUploadPath")) return m_outputFolder;
         return std::nullopt;
     }
-    void WriteString(const QString&, const QString&, const QString&) override {}
+    void writeString(const QString&, const QString&, const QString&) override {}
 
 private:
     const FormsOptions& m_o;
@@ -138,7 +138,7 @@ private:
 
 } // namespace
 
-int RunForms(const QStringList& args)
+int runForms(const QStringList& args)
 {
     if (args.contains(QStringLiteral("--help"))) {
         std::fputs(kFormsHelp, stdout);
@@ -146,21 +146,21 @@ int RunForms(const QStringList& args)
     }
     const FormsOptions o = parse(args);
     QTemporaryDir staging(QDir(QFileInfo(o.out).absolutePath()).filePath(QStringLiteral(".quillon-forms-XXXXXX")));
-    if (!staging.isValid()) return Failed(QStringLiteral("cannot write into the folder of %1").arg(o.out));
+    if (!staging.isValid()) return failed(QStringLiteral("cannot write into the folder of %1").arg(o.out));
 
-    FormsSeams seams(o, WithTrailingSeparator(staging.path()));
-    TdmAllPages data(nullptr, seams.seams().boxes);
-    TVerifyPrintJob job(seams.seams(), data);
+    FormsSeams seams(o, withTrailingSeparator(staging.path()));
+    FilingModule data(nullptr, seams.seams().boxes);
+    PrintJob job(seams.seams(), data);
     job.options.caseType = o.caseType;
     job.options.prnType = ptPdf;
     job.options.pdfPassWd = o.passwordStdin ? 0 : 1;
-    job.FormShow();
-    if (!job.OpenFileBtnClick(o.file)) return Failed(QStringLiteral("%1 could not be loaded").arg(o.file));
-    job.PrintCommand(o.which);
-    if (job.WrittenFiles().isEmpty()) return Failed(QStringLiteral("no PDF was written"));
-    const QString written = job.WrittenFiles().last();
+    job.formShow();
+    if (!job.openFileBtnClick(o.file)) return failed(QStringLiteral("%1 could not be loaded").arg(o.file));
+    job.printCommand(o.which);
+    if (job.writtenFiles().isEmpty()) return failed(QStringLiteral("no PDF was written"));
+    const QString written = job.writtenFiles().last();
     QFile::remove(o.out);
-    if (!QFile::rename(written, o.out)) return Failed(QStringLiteral("cannot write %1").arg(o.out));
+    if (!QFile::rename(written, o.out)) return failed(QStringLiteral("cannot write %1").arg(o.out));
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 namespace quillon::cli {
 
-QString JsonString(const QString& text)
+QString jsonString(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 2);

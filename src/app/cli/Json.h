@@ -6,16 +6,16 @@
 
 namespace quillon::cli {
 
-QString JsonString(const QString& text);
+QString jsonString(const QString& text);
 
 class JsonObjectWriter {
 public:
-    JsonObjectWriter& add(const QString& name, const QString& value) { return raw(name, JsonString(value)); }
+    JsonObjectWriter& add(const QString& name, const QString& value) { return raw(name, jsonString(value)); }
     JsonObjectWriter& add(const QString& name, int value) { return raw(name, QString::number(value)); }
     JsonObjectWriter& addNull(const QString& name) { return raw(name, QStringLiteral("null")); }
     JsonObjectWriter& raw(const QString& name, const QString& json)
     {
-        m_members.append(JsonString(name) + QLatin1Char(':') + json);
+        m_members.append(jsonString(name) + QLatin1Char(':') + json);
         return *this;
     }
     QString text() const { return QLatin1Char('{') + m_members.join(QLatin1Char(',')) + QLatin1Char('}'); }

@@ -8,28 +8,28 @@ namespace quillon::cli {
 
 class QuietBoxes final : public MessageBoxes {
 public:
-    void ShowInfo(const QString& text, const QString&) override { say(text); }
-    void ShowError(const QString& text, const QString&) override { say(text); }
-    bool AskYesNo(const QString& text, const QString&) override
+    void showInfo(const QString& text, const QString&) override { say(text); }
+    void showError(const QString& text, const QString&) override { say(text); }
+    bool askYesNo(const QString& text, const QString&) override
     {
         say(text);
         return false;
     }
-    bool AskOKCancel(const QString& text, const QString&) override
+    bool askOKCancel(const QString& text, const QString&) override
     {
         say(text);
         return false;
     }
-    void ShowApplicationError(const QString& text) override { say(text); }
+    void showApplicationError(const QString& text) override { say(text); }
 
 private:
-    static void say(const QString& text) { Complain(text); }
+    static void say(const QString& text) { complain(text); }
 };
 
 class NoOpenShell final : public Shell {
 public:
-    bool Open(const QString&) override { return true; }
-    bool StartProgram(const QString&, const QStringList&) override { return false; }
+    bool open(const QString&) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
 };
 
 } // namespace quillon::cli

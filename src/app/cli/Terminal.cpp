@@ -9,10 +9,10 @@
 
 namespace quillon::cli {
 
-bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
-bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool stdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-std::optional<QString> ReadStdinLine()
+std::optional<QString> readStdinLine()
 {
     std::string line;
     if (!std::getline(std::cin, line)) return std::nullopt;
@@ -20,9 +20,9 @@ std::optional<QString> ReadStdinLine()
     return QString::fromStdString(line);
 }
 
-std::optional<QString> AskHidden(const QString& prompt)
+std::optional<QString> askHidden(const QString& prompt)
 {
-    if (!StdinIsTerminal()) return std::nullopt;
+    if (!stdinIsTerminal()) return std::nullopt;
     std::fputs(prompt.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     termios old{};
@@ -30,7 +30,7 @@ std::optional<QString> AskHidden(const QString& prompt)
     termios quiet = old;
     quiet.c_lflag &= ~tcflag_t(ECHO);
     tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    std::optional<QString> answer = ReadStdinLine();
+    std::optional<QString> answer = readStdinLine();
     tcsetattr(STDIN_FILENO, TCSANOW, &old);
     std::fputs("\n", stderr);
     return answer;

@@ -7,13 +7,13 @@
 
 namespace quillon::cli {
 
-bool StdinIsTerminal();
-bool StderrIsTerminal();
+bool stdinIsTerminal();
+bool stderrIsTerminal();
 
 // The first line of standard input, without its line break; nothing at end of input.
-std::optional<QString> ReadStdinLine();
+std::optional<QString> readStdinLine();
 
 // Asks on the terminal without echo; nothing when there is no terminal or input ended.
-std::optional<QString> AskHidden(const QString& prompt);
+std::optional<QString> askHidden(const QString& prompt);
 
 } // namespace quillon::cli

@@ -15,20 +15,20 @@ public:
 };
 
 // One line "quillon-cli: <message>" on standard error.
-inline void Complain(const QString& message)
+inline void complain(const QString& message)
 {
     std::fprintf(stderr, "quillon-cli: %s\n", message.toLocal8Bit().constData());
 }
 
 // Complains and gives the status of a failure.
-inline int Failed(const QString& message)
+inline int failed(const QString& message)
 {
-    Complain(message);
+    complain(message);
     return 3;
 }
 
 // The value after option args[i] (advancing i to it); wrong usage when there is none.
-inline QString TakeValue(const QStringList& args, int& i, const QString& command)
+inline QString takeValue(const QStringList& args, int& i, const QString& command)
 {
     if (i + 1 >= args.size()) throw UsageError(QStringLiteral("%1: %2 needs a value").arg(command, args[i]));
     return args[++i];

@@ -53,7 +53,7 @@ VerifyOptions parse(const QStringList& args)
     VerifyOptions o;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto value = [&] { return TakeValue(args, i, QStringLiteral("verify")); };
+        auto value = [&] { return takeValue(args, i, QStringLiteral("verify")); };
         if (a == QLatin1String("--json")) o.json = true;
         else if (a == QLatin1String("--van-stdin")) o.vanStdin = true;
         else if (a == QLatin1String("--definitions")) o.definitions = value();
@@ -91,7 +91,7 @@ void writeOut(const QString& text)
 
 } // namespace
 
-int RunVerify(const QStringList& args)
+int runVerify(const QStringList& args)
 {
     if (args.contains(QStringLiteral("--help"))) {
         std::fputs(kVerifyHelp, stdout);
@@ -103,15 +103,15 @@ int RunVerify(const QStringList& args)
     std::optional<QJsonObject> fromFile;
     const QJsonObject* definitions = nullptr;
     if (o.definitions.isEmpty()) {
-        definitions = EmbeddedDefinitions().get();
+        definitions = embeddedDefinitions().get();
     } else {
         try {
-            fromFile = LoadDefinitionsFile(o.definitions);
+            fromFile = loadDefinitionsFile(o.definitions);
         } catch (const Error& e) {
-            return Failed(e.message());
+            return failed(e.message());
         }
         if (!fromFile) {
-            return Failed(QStringLiteral("%1 is not a table-definition document").arg(o.definitions));
+            return failed(QStringLiteral("%1 is not a table-definition document").arg(o.definitions));
         }
         definitions = &*fromFile;
     }
@@ -124,23 +124,23 @@ int RunVerify(const QStringList& args)
         QMutexLocker lock(&vanLock);
         if (o.vanStdin) {
             if (!stdinRead) {
-                stdinVan = ReadStdinLine();
+                stdinVan = readStdinLine();
                 stdinRead = true;
             }
             return stdinVan;
         }
-        return AskHidden(QStringLiteral("VAN for %1: ").arg(file));
+        return askHidden(QStringLiteral("VAN for %1: ").arg(file));
     };
 
     const int n = int(o.files.size());
     std::vector<VerifyJobResult> results(static_cast<size_t>(n));
     std::atomic<int> next{0}, finished{0};
     const int jobs = std::min(n, o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount()));
-    const bool progress = n > 1 && StderrIsTerminal();
+    const bool progress = n > 1 && stderrIsTerminal();
 
     auto worker = [&] {
         for (int i = next++; i < n; i = next++) {
-            results[size_t(i)] = RunVerifyJob(o.files[i], definitions, van);
+            results[size_t(i)] = runVerifyJob(o.files[i], definitions, van);
             const int f = ++finished;
             if (progress) std::fprintf(stderr, "\rverified %d of %d", f, n);
         }
@@ -154,17 +154,17 @@ int RunVerify(const QStringList& args)
     int status = 0;
     for (int i = 0; i < n; ++i) {
         const VerifyJobResult& r = results[size_t(i)];
-        if (o.json) writeOut(ReportJson(o.files[i], r.report) + QLatin1Char('\n'));
+        if (o.json) writeOut(reportJson(o.files[i], r.report) + QLatin1Char('\n'));
         else writeOut(forTerminal(r.transcript));
-        status = std::max(status, ExitStatusOf(r.report.outcome));
+        status = std::max(status, exitStatusOf(r.report.outcome));
         if (!o.saveText.isEmpty() && !r.report.errorList.isEmpty()) {
             QFile out(o.saveText);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(ToAnsi(r.report.errorList)) < 0) {
-                status = Failed(QStringLiteral("cannot write %1").arg(o.saveText));
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(toAnsi(r.report.errorList)) < 0) {
+                status = failed(QStringLiteral("cannot write %1").arg(o.saveText));
             }
         }
         if (!o.errorPdf.isEmpty() && !r.report.errorList.isEmpty()) {
-            if (!WriteErrorListPdf(o.errorPdf, r.report)) status = 3;
+            if (!writeErrorListPdf(o.errorPdf, r.report)) status = 3;
         }
     }
     return status;

@@ -1,18 +1,18 @@
 #include "VerifyJob.h"
 
 #include "Json.h"
-#include "verify/AllPages.h"
+#include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
-#include "verify/OrvPageAQ0.h"
+#include "verify/ScheduleRules.h"
 
 namespace quillon::cli {
 
-VerifyJobResult RunVerifyJob(const QString& file, const QJsonObject* definitions, const CliSeams::VanSource& van)
+VerifyJobResult runVerifyJob(const QString& file, const QJsonObject* definitions, const CliSeams::VanSource& van)
 {
     CliSeams seams(file, van);
-    TdmAllPages data(nullptr, &seams);
-    TORV_PAGEAQ0 rules;
-    TError errors;
+    FilingModule data(nullptr, &seams);
+    ScheduleRules rules;
+    ErrorList errors;
     VerifyContext context;
     context.seams = seams.seams();
     context.data = &data;
@@ -20,7 +20,7 @@ VerifyJobResult RunVerifyJob(const QString& file, const QJsonObject* definitions
     context.errors = &errors;
     context.definitions = definitions;
     VerifyJobResult result;
-    result.report = RunVerifyCommand(context);
+    result.report = runVerifyCommand(context);
     result.transcript = seams.transcript();
     return result;
 }
@@ -46,7 +46,7 @@ QString outcomeName(VerifyOutcome outcome)
 
 } // namespace
 
-QString ReportJson(const QString& fileAsGiven, const VerifyReport& r)
+QString reportJson(const QString& fileAsGiven, const VerifyReport& r)
 {
     JsonObjectWriter json;
     json.add(QStringLiteral("file"), fileAsGiven);
@@ -92,7 +92,7 @@ QString ReportJson(const QString& fileAsGiven, const VerifyReport& r)
     return json.text();
 }
 
-int ExitStatusOf(VerifyOutcome outcome)
+int exitStatusOf(VerifyOutcome outcome)
 {
     switch (outcome) {
     case VerifyOutcome::Clean: return 0;

@@ -14,12 +14,12 @@ struct VerifyJobResult {
     QString transcript; // what the dialogs showed, for the text form
 };
 
-VerifyJobResult RunVerifyJob(const QString& file, const QJsonObject* definitions, const CliSeams::VanSource& van);
+VerifyJobResult runVerifyJob(const QString& file, const QJsonObject* definitions, const CliSeams::VanSource& van);
 
 // The report as one line of JSON.
-QString ReportJson(const QString& fileAsGiven, const VerifyReport& report);
+QString reportJson(const QString& fileAsGiven, const VerifyReport& report);
 
 // 0 clean, 1 findings, 3 could not be read or decrypted.
-int ExitStatusOf(VerifyOutcome outcome);
+int exitStatusOf(VerifyOutcome outcome);
 
 } // namespace quillon::cli

@@ -60,7 +60,7 @@ int main(int argc, char** argv)
             }
         }
         app = std::make_unique<QGuiApplication>(argc, argv);
-        quillon::InstallFontSubstitutions();
+        quillon::installFontSubstitutions();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -72,14 +72,14 @@ int main(int argc, char** argv)
     }
     const QString command = args.takeFirst();
     try {
-        if (command == QLatin1String("verify")) return quillon::cli::RunVerify(args);
-        if (command == QLatin1String("decrypt")) return quillon::cli::RunDecrypt(args);
-        if (command == QLatin1String("encrypt")) return quillon::cli::RunEncrypt(args);
-        if (command == QLatin1String("datafile")) return quillon::cli::RunDatafile(args);
-        if (command == QLatin1String("forms")) return quillon::cli::RunForms(args);
+        if (command == QLatin1String("verify")) return quillon::cli::runVerify(args);
+        if (command == QLatin1String("decrypt")) return quillon::cli::runDecrypt(args);
+        if (command == QLatin1String("encrypt")) return quillon::cli::runEncrypt(args);
+        if (command == QLatin1String("datafile")) return quillon::cli::runDatafile(args);
+        if (command == QLatin1String("forms")) return quillon::cli::runForms(args);
         throw quillon::cli::UsageError(QStringLiteral("unknown command %1 (try --help)").arg(command));
     } catch (const quillon::cli::UsageError& e) {
-        quillon::cli::Complain(QString::fromStdString(e.what()));
+        quillon::cli::complain(QString::fromStdString(e.what()));
         return 2;
     }
 }

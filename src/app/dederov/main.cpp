@@ -13,5 +13,5 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     quillon::ProcessShell shell;
-    return quillon::RunStandInUpdater(app.arguments().mid(1), shell, err);
+    return quillon::runStandInUpdater(app.arguments().mid(1), shell, err);
 }

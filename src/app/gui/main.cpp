@@ -11,11 +11,11 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    quillon::InstallFontSubstitutions();
+    quillon::installFontSubstitutions();
 
     quillon::QtSeams seams;
-    quillon::TDesktopWindows windows(app, seams);
+    quillon::DesktopWindows windows(app, seams);
     const QStringList arguments = QApplication::arguments().mid(1);
-    const quillon::StartupResult result = quillon::RunStartup(arguments, seams.seams(), windows);
+    const quillon::StartupResult result = quillon::runStartup(arguments, seams.seams(), windows);
     return result.exitCode;
 }

@@ -3,19 +3,19 @@
 // display (scripts/screenshots uses Xvfb); the dialogs are shown without waiting.
 #include "platform/Seams.h"
 #include "reports/ReportEngine.h"
-#include "startup/Folders.h"
+#include "environment/FolderLayout.h"
 #include "support/FakeSeams.h"
 #include "ui/ContactTexts.h"
 #include "ui/ErrorDialog.h"
-#include "ui/GetVan.h"
-#include "ui/GradBtn.h"
-#include "ui/MsgDialog.h"
-#include "ui/OrvVerifyForm.h"
-#include "ui/PassWdSetUp.h"
-#include "ui/VeriVersion.h"
-#include "ui/VerifyPrinter.h"
-#include "ui/Wait.h"
-#include "verify/AllPages.h"
+#include "ui/VanDialog.h"
+#include "ui/GradientButton.h"
+#include "ui/MessageBoard.h"
+#include "ui/MainWindow.h"
+#include "ui/PdfPasswordDialog.h"
+#include "ui/VersionDialog.h"
+#include "ui/PrintDialog.h"
+#include "ui/WaitDialog.h"
+#include "verify/FilingModule.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,8 +60,8 @@ test::FakeSeams verifySample(const QString& samples, const QString& sample, cons
     QFile::remove(chosen);
     QFile::copy(samples + QLatin1Char('/') + sample + QStringLiteral("/76397250.C01"), chosen);
     fake.openAnswers.push_back(chosen);
-    TdmAllPages data;
-    TOrvVerifyForm form(fake.seams(), ContactTexts{}, &data);
+    FilingModule data;
+    MainWindow form(fake.seams(), ContactTexts{}, &data);
     form.N3->trigger();
     return fake;
 }
@@ -78,20 +78,20 @@ int main(int argc, char** argv)
     g_out = QString::fromLocal8Bit(argv[1]);
     const QString samples = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(g_out);
-    InstallFontSubstitutions();
+    installFontSubstitutions();
     QApplication::setApplicationDisplayName(QStringLiteral("Quillon"));
 
     QTemporaryDir work;
     QDir().mkpath(work.filePath(QStringLiteral("KOVA/ORV/BIN")));
-    SetProgramFolder(work.filePath(QStringLiteral("KOVA/ORV/BIN")));
+    setProgramFolder(work.filePath(QStringLiteral("KOVA/ORV/BIN")));
 
     test::FakeSeams fake;
     const Seams seams = fake.seams();
-    const ContactTexts contacts = CurrentContactTexts();
+    const ContactTexts contacts = currentContactTexts();
 
-    TOrvVerifyForm main(seams, contacts);
+    MainWindow main(seams, contacts);
     main.setWindowState(Qt::WindowNoState);
-    main.SetScreenSize([] { return QSize(1024, 768); });
+    main.setScreenSize([] { return QSize(1024, 768); });
     main.setGeometry(0, 0, 1024, 740);
     main.show();
     save(main, QStringLiteral("01-main-window"));
@@ -102,20 +102,20 @@ int main(int argc, char** argv)
     save(*main.N2, QStringLiteral("03-menu-help"));
     main.N2->hide();
 
-    TfrmVeriVersion version(contacts, &main);
+    VersionDialog version(contacts, &main);
     version.show();
     save(version, QStringLiteral("04-version-dialog"));
-    Q_EMIT version.CloseButton->OnMouseEnter();
+    Q_EMIT version.CloseButton->onMouseEnter();
     save(version, QStringLiteral("05-version-dialog-hover"));
     version.hide();
 
-    TfrmGetVan van(fake, &main);
+    VanDialog van(fake, &main);
     van.show();
     van.Van->setText(QStringLiteral("A12345678"));
     save(van, QStringLiteral("06-van-prompt"));
     van.hide();
 
-    TfrmPassWdSetUp password(fake, &main);
+    PdfPasswordDialog password(fake, &main);
     password.show();
     password.cedtPasswd->setText(QStringLiteral("abcd1234"));
     password.cedtConfPasswd->setText(QStringLiteral("abcd1234"));
@@ -124,22 +124,22 @@ int main(int argc, char** argv)
     save(password, QStringLiteral("08-password-dialog-revealed"));
     password.hide();
 
-    TfrmWait wait(&main);
-    wait.ShowWait(QStringLiteral("申報資料檔案讀取中...請稍候..."));
-    wait.Animate1->SetFrame(TWaitAnimation::kFrames / 2);
+    WaitDialog wait(&main);
+    wait.showWait(QStringLiteral("申報資料檔案讀取中...請稍候..."));
+    wait.Animate1->setFrame(WaitAnimation::kFrames / 2);
     save(wait, QStringLiteral("09-wait-dialog"));
-    wait.HideWait();
+    wait.hideWait();
 
-    TfrmMsgDialog board(&main);
+    MessageBoard board(&main);
     const test::FakeSeams formatRun = verifySample(samples, QStringLiteral("format-errors"), work.path());
     const auto boards = formatRun.shownOf(QStringLiteral("board"));
-    board.SetMessage(boards.isEmpty() ? QStringLiteral("(no message)") : boards[0].text);
+    board.setMessage(boards.isEmpty() ? QStringLiteral("(no message)") : boards[0].text);
     board.show();
     save(board, QStringLiteral("10-message-board"));
     board.hide();
 
-    TdmAllPages printData;
-    TVerifyPrinter printer(seams, &printData, &main);
+    FilingModule printData;
+    PrintDialog printer(seams, &printData, &main);
     printer.show();
     save(printer, QStringLiteral("11-print-dialog"));
     printer.hide();
@@ -148,8 +148,8 @@ int main(int argc, char** argv)
     for (const QString& sample : {QStringLiteral("rule-errors"), QStringLiteral("fatal")}) {
         const test::FakeSeams run = verifySample(samples, sample, work.path());
         const auto lists = run.shownOf(QStringLiteral("errorlist"));
-        TfrmErrorDialog dialog(seams, &main);
-        dialog.SetErrorList(lists.isEmpty() ? QStringLiteral("(no error list)") : lists[0].text,
+        ErrorDialog dialog(seams, &main);
+        dialog.setErrorList(lists.isEmpty() ? QStringLiteral("(no error list)") : lists[0].text,
                             lists.isEmpty() ? QString() : lists[0].caption);
         dialog.show();
         save(dialog, QStringLiteral("%1-error-dialog-%2").arg(n++).arg(sample));
@@ -160,11 +160,11 @@ int main(int argc, char** argv)
 
     QWidget buttons;
     buttons.resize(320, 60);
-    auto* up = new TGradBtn(QStringLiteral("確定 &OK"), &buttons);
+    auto* up = new GradientButton(QStringLiteral("確定 &OK"), &buttons);
     up->setGeometry(10, 15, 90, 24);
-    auto* held = new TGradBtn(QStringLiteral("按下"), &buttons);
+    auto* held = new GradientButton(QStringLiteral("按下"), &buttons);
     held->setGeometry(115, 15, 90, 24);
-    auto* off = new TGradBtn(QStringLiteral("停用"), &buttons);
+    auto* off = new GradientButton(QStringLiteral("停用"), &buttons);
     off->setGeometry(220, 15, 90, 24);
     off->setEnabled(false);
     buttons.show();

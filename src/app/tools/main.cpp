@@ -2,12 +2,12 @@
 //   message-table <source.csv> <c01.dat>  the message table with the build's version stamp
 //   protect <plain file> <protected file> any file through the password file cipher
 //   dlist <Dlist.dat> <folder>             the folder's libraries with their CRC-32
-#include "crypto/CRC32.h"
-#include "crypto/CryptFile.h"
+#include "crypto/Crc32.h"
+#include "crypto/DataFileCrypt.h"
 #include "crypto/CryptoSettings.h"
 #include "platform/Error.h"
 #include "startup/InstalledFiles.h"
-#include "startup/MarlowMessages.h"
+#include "environment/MessageTable.h"
 #include "startup/SystemSettings.h"
 
 #include "QuillonVersion.h"
@@ -31,28 +31,28 @@ void protect(const QString& plainPath, const QString& target)
     const QString copy = dir.filePath(QStringLiteral("plain"));
     if (!QFile::copy(plainPath, copy)) throw IoError(QStringLiteral("cannot read %1").arg(plainPath));
     QFile::remove(target);
-    CryptFile(copy, target, crypto_settings::DataFilePassword(), CryptEncrypt, TTaxType::Kind5);
+    cryptFile(copy, target, crypto_settings::dataFilePassword(), CryptEncrypt, DataFileKind::Kind5);
 }
 
 void messageTable(const QString& source, const QString& target)
 {
-    TMessagesManager table;
-    table.LoadFromCSVFile(source);
-    table.SetMsgText(QStringLiteral("TAXVERSION"), ExecutableVersion(QUILLON_FILE_VERSION_MAJOR, QUILLON_FILE_VERSION_MINOR));
-    table.SetMsgText(QStringLiteral("TAXVERDATE"),
-                     ExecutableVersionDate(QUILLON_FILE_VERSION_RELEASE, QUILLON_FILE_VERSION_BUILD));
+    MessageTable table;
+    table.loadFromCSVFile(source);
+    table.setMsgText(QStringLiteral("TAXVERSION"), executableVersion(QUILLON_FILE_VERSION_MAJOR, QUILLON_FILE_VERSION_MINOR));
+    table.setMsgText(QStringLiteral("TAXVERDATE"),
+                     executableVersionDate(QUILLON_FILE_VERSION_RELEASE, QUILLON_FILE_VERSION_BUILD));
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("c01.csv"));
-    table.SaveToCSVFile(csv);
+    table.saveToCSVFile(csv);
     protect(csv, target);
 }
 
 void dlist(const QString& target, const QString& folder)
 {
     QByteArray text;
-    const QFileInfoList libraries = QDir(folder).entryInfoList(LibraryPatterns(), QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfoList libraries = QDir(folder).entryInfoList(libraryPatterns(), QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& library : libraries)
-        text += library.fileName().toUtf8() + '|' + TCRC32::CalcFileByName(library.absoluteFilePath()).toLatin1() + "\r\n";
+        text += library.fileName().toUtf8() + '|' + Crc32::calcFileByName(library.absoluteFilePath()).toLatin1() + "\r\n";
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
         throw IoError(QStringLiteral("cannot write %1").arg(target));

@@ -1,0 +1,30 @@
+#pragma once
+// What the Verify command and the print dialog need of an encrypted filing: the test for a
+// plain filing and the decryption of an encrypted one into a working copy.
+#include "crypto/FilingContainer.h"
+
+#include <QString>
+
+namespace quillon {
+
+// True when the file is a plain filing for the eight-digit BAN: its first field (the first
+// line up to its first "|" when that line has more than two "|", else the first 8
+// characters) is digits only and equals ban. A file that is not UTF-8 is plain when its
+// first 15 bytes are three digit runs (8, 3, 4) and the first equals ban. An empty or
+// unreadable file is not plain.
+bool isPlainFiling(const QString& fileName, const QString& ban);
+
+// Decrypts the encrypted filing FSource (AES container or legacy form) with the VAN and
+// writes the plain filing to FTmpSource. Any failure propagates as the error of the failing
+// step (AesError with the container's text, IoError for a file) and FTmpSource is then not
+// written. The VAN is never logged or put into a message.
+// The filing data module owns one FilingContainer with default properties and passes it here.
+void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan);
+// The same with a fresh component.
+void decryptFiling(const QString& FTmpSource, const QString& FSource, const QString& PWVan);
+
+// The encrypting direction (command-line encrypt): seals the plain file FSource as an AES
+// container (or the legacy form when legacy is true) with the VAN into FDest.
+void encryptFiling(const QString& FDest, const QString& FSource, const QString& PWVan, bool legacy = false);
+
+} // namespace quillon

@@ -1,0 +1,49 @@
+#pragma once
+// Small file and folder operations shared by every command. None of them reports a failure
+// except by its result; the callers decide what a failure means.
+#include <QString>
+
+#include <chrono>
+
+namespace quillon {
+
+// A fresh name in E/Temp/ for a working copy: E/Temp/ + prefix + digits, no extension. The
+// folder is created (with its missing levels, readable by the user alone); the file is not.
+// Names are unique within the process, also across threads, and skip files already there.
+QString newTempFileName(const QString& prefix);
+
+// If the file exists, clears its read-only state and deletes it; true only when it was deleted.
+bool deleteFileForce(const QString& path);
+
+// If the file exists and is read-only, makes it writable again (nothing else changes).
+void clearReadOnly(const QString& path);
+
+// True when the file exists and is read-only (no owner write permission where the platform
+// has modes, the read-only attribute on Windows).
+bool isReadOnly(const QString& path);
+
+// Creates the folder and its missing parents; failures are ignored.
+void forceFolder(const QString& path);
+
+struct DeleteRetry {
+    int retries = 5;
+    std::chrono::milliseconds delay{1000};
+};
+
+// Deletes every file and sub-folder of `path` (depth first, read-only cleared first; a failed
+// deletion is retried) and then the folder itself. Failures are silent.
+void deleteFolderTree(const QString& path, DeleteRetry retry = {});
+
+// Working copies hold a company's tax data in the clear: these keep them to the user alone.
+// Mode 0600 on a file, 0700 on a folder (no-ops where the platform has no modes).
+bool makePrivate(const QString& filePath);
+bool makePrivateFolder(const QString& folderPath);
+// Copies `source` to `target` (replacing it) so that the copy is never readable by others,
+// not even for a moment. False when the copy failed; a partial target is removed.
+bool copyToPrivateFile(const QString& source, const QString& target);
+
+// Marks a folder or file hidden where the platform has such an attribute (Windows); on other
+// platforms the working folder is kept private instead (see MakePrivateFolder).
+void setHidden(const QString& path);
+
+} // namespace quillon

@@ -1,0 +1,69 @@
+#include "reports/ErrorListReport.h"
+
+#include "platform/Error.h"
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
+
+#include <QDir>
+
+namespace quillon {
+
+namespace {
+
+constexpr double kBandHeightMm = 5.0;
+
+// Creates `folder` when it is missing; a folder that cannot be made is an input/output error.
+void ensureFolder(const QString& folder)
+{
+    if (QDir(folder).exists() || QDir().mkpath(folder)) return;
+    throw IoError(QStringLiteral("無法產生目錄:") + folder);
+}
+
+// The BAN names the file; it must not lead out of the folder.
+QString fileNamePart(QString text)
+{
+    text.replace(QLatin1Char('/'), QLatin1Char('_'));
+    text.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return text;
+}
+
+} // namespace
+
+ErrorListReport::ErrorListReport()
+    : Report(QStringLiteral("審核異常清單")),
+      QRSubDetail1(addBand(QStringLiteral("QRSubDetail1"), BandKind::SubDetail, kBandHeightMm)),
+      QRRTErrLst(QRSubDetail1.addRichText(QStringLiteral("QRRTErrLst"), QRectF(0, 0, printableWidthMm(), kBandHeightMm)))
+{
+    QRRTErrLst.setFont(QStringLiteral("標楷體"), 10);
+    QRSubDetail1.beforePrint = [this](ReportBand& band, bool& printBand) { QRSubDetail1BeforePrint(band, printBand); };
+}
+
+void ErrorListReport::QRSubDetail1BeforePrint(ReportBand&, bool&)
+{
+    QRRTErrLst.lines = m_errData;
+}
+
+bool printErrLst(const QStringList& lines, const QString& ban, const QString& outputFolder, const QString& year,
+                 const PdfExportEnvironment& env)
+{
+    QString folder = withTrailingSeparator(outputFolder) + QStringLiteral("ErrLst/");
+    ensureFolder(folder);
+    folder += year + QStringLiteral("/");
+    ensureFolder(folder);
+
+    // A fresh report for every export.
+    ErrorListReport report;
+    report.setErrData(lines);
+    const ReportPageStore pages = report.prepare();
+    return exportReportToPdf(pages, folder + fileNamePart(ban) + QStringLiteral("-錯誤清單.pdf"), QString(), true, env);
+}
+
+bool printErrLst(const QStringList& lines, const QString& ban, const Seams& seams)
+{
+    PdfExportEnvironment env;
+    env.boxes = seams.boxes;
+    env.shell = seams.shell;
+    return printErrLst(lines, ban, getUploadPath(*seams.store), filingYear(), env);
+}
+
+} // namespace quillon

@@ -1,0 +1,234 @@
+#include "ui/MainWindow.h"
+
+#include "formatdef/DateHelpers.h"
+#include "platform/Error.h"
+#include "formatdef/Definitions.h"
+#include "environment/VersionInfo.h"
+#include "ui/TitlePicture.h"
+#include "ui/UiFonts.h"
+#include "verify/FilingModule.h"
+#include "verify/ErrorList.h"
+#include "verify/ScheduleRules.h"
+#include "verify/VerifyCommand.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+
+namespace quillon {
+
+namespace {
+
+constexpr int kLineSpacing = 17;
+constexpr int kNoticeOffset = 420;
+
+QSize realScreenSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+// Each line three times: white up-left, silver down-right, then in its colour.
+void drawBlock(QPainter& p, int x, int y0, const QStringList& lines, const std::function<QColor(int)>& colourOf)
+{
+    const int ascent = p.fontMetrics().ascent();
+    for (int i = 0; i < lines.size(); ++i) {
+        const int y = y0 + kLineSpacing * i + ascent;
+        p.setPen(Qt::white);
+        p.drawText(x - 1, y - 1, lines[i]);
+        p.setPen(QColor(192, 192, 192));
+        p.drawText(x + 1, y + 1, lines[i]);
+        p.setPen(colourOf(i));
+        p.drawText(x, y, lines[i]);
+    }
+}
+
+} // namespace
+
+QStringList noticeLines(const QString& portal)
+{
+    return {
+        QStringLiteral("納稅人網路報稅注意事項："),
+        QStringLiteral("1.勿在不明的網站上報稅或下載報稅軟體，"),
+        QStringLiteral("   正確報稅網站為 ") + portal + QStringLiteral("。"),
+        QStringLiteral("2.報稅及機敏資料勿於安裝P2P共享軟體（如：Foxy、"),
+        QStringLiteral("   eMule、BitTorrent、BitComet等等數十種）的電腦"),
+        QStringLiteral("   環境中使用；並於報稅完成後，將個人報稅資料"),
+        QStringLiteral("   自電腦硬碟中移除，以確保個人資料安全。"),
+        QStringLiteral("3.勿在公眾電腦（如網咖）上報稅。"),
+        QStringLiteral("4.勿在未安裝防毒軟體、防火牆的電腦環境上報稅。"),
+        QStringLiteral("5.請隨時更新電腦上的修補程式及病毒碼，報稅前"),
+        QStringLiteral("   掃毒以確認電腦安全。"),
+        QStringLiteral("6.報稅後可至電子報稅系統（") + portal + QStringLiteral("）"),
+        QStringLiteral("   查詢資料上傳情形。"),
+    };
+}
+
+QStringList versionLines(const ContactTexts& c, int major, int minor, int release, int build)
+{
+    const QString version = QString::asprintf("%d.%.02d", major, minor);
+    const QString date = formatROCDate(QString::asprintf("%.3d%.4d", release, build), u"");
+    return {
+        QStringLiteral("主辦單位: ") + c.agency,
+        QStringLiteral("系統設計: ") + c.maker,
+        QStringLiteral("版　　本: ") + version,
+        QStringLiteral("軟體操作問題請洽") + c.maker,
+        QStringLiteral("TEL: ") + c.telSeason + QStringLiteral("(申報期間)"),
+        QStringLiteral("TEL: ") + c.telOffSeason + QStringLiteral("(非申報期間)"),
+        QStringLiteral("FAX: ") + c.fax,
+        QStringLiteral("E-MAIL: ") + c.email,
+        QStringLiteral("網址: ") + c.portal,
+        QStringLiteral("更新日期: ") + date,
+        QString(),
+        QStringLiteral("稅務申報問題請洽各地區國稅局或分局(稽徵所)"),
+        QStringLiteral("TEL: ") + c.tollFree,
+    };
+}
+
+QPoint versionAnchor(const QSize& screen) { return {screen.width() - 330, screen.height() - 280 - 50}; }
+
+void paintMainBackground(QPainter& p, const QRect& client, const QSize& screen, const QImage& logo,
+                         const BackgroundTexts& texts)
+{
+    p.fillRect(client, Qt::white);
+    p.drawImage(20, 20, logo);
+    p.setBackgroundMode(Qt::TransparentMode);
+    p.setFont(uiFont(kNewMingFont, 11));
+    const QPoint anchor = versionAnchor(screen);
+    drawBlock(p, anchor.x(), anchor.y(), texts.versions,
+              [](int i) { return (i >= 3 && i <= 5) ? QColor(Qt::blue) : QColor(Qt::black); });
+    drawBlock(p, anchor.x() - kNoticeOffset, anchor.y(), texts.notices,
+              [](int i) { return (i >= 3 && i <= 6) ? QColor(Qt::red) : QColor(Qt::black); });
+}
+
+MainWindowBackground::MainWindowBackground(QWidget* parent) : QMdiArea(parent)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void MainWindowBackground::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    if (paintBackground) paintBackground(p, viewport()->rect());
+}
+
+void MainWindowBackground::resizeEvent(QResizeEvent* event)
+{
+    QMdiArea::resizeEvent(event);
+    // The blocks are anchored to the screen, so the whole area is repainted.
+    viewport()->update();
+}
+
+MainWindow::MainWindow(const Seams& seams, const ContactTexts& contacts, FilingModule* data, QWidget* parent)
+    : QMainWindow(parent), m_seams(seams), m_contacts(contacts), m_data(data ? data : &dmAllPages()),
+      m_screenSize(&realScreenSize)
+{
+    setWindowTitle(kMainCaption);
+    setFont(QFont(kKaiFont, 12));
+    imgLogo = makeTitlePicture();
+
+    const VersionInfo version;
+    m_texts.notices = noticeLines(contacts.portal);
+    m_texts.versions = versionLines(contacts, version.productVersionMajor(), version.productVersionMinor(),
+                                    version.productVersionRelease(), version.productVersionBuild());
+
+    ClientArea = new MainWindowBackground(this);
+    ClientArea->paintBackground = [this](QPainter& p, const QRect& r) {
+        paintMainBackground(p, r, screenSize(), imgLogo, m_texts);
+    };
+    setCentralWidget(ClientArea);
+    createMenu();
+
+    // The rules object and the error list of the Verify command.
+    ORV_PAGEAQ0 = std::make_unique<ScheduleRules>(nullptr, m_seams.boxes);
+    Errors = std::make_unique<ErrorList>();
+    m_data->setMessageBoxes(m_seams.boxes);
+    setWindowState(Qt::WindowMaximized);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::runCommand(void (MainWindow::*command)())
+{
+    // A failure no command caught ends the command at the application's general error display.
+    try {
+        (this->*command)();
+    } catch (const Error& e) {
+        m_seams.boxes->showApplicationError(e.message());
+    } catch (const std::exception& e) {
+        m_seams.boxes->showApplicationError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void MainWindow::createMenu()
+{
+    auto item = [this](QMenu* menu, const QString& caption, void (MainWindow::*command)()) {
+        return menu->addAction(caption, this, [this, command] { runCommand(command); });
+    };
+    N1 = menuBar()->addMenu(QStringLiteral("　功能表選項　"));
+    N3 = item(N1, QStringLiteral("前  端  審  核 &Verify"), &MainWindow::verify);
+    N1->addSeparator();
+    Print1 = item(N1, QStringLiteral("列  印  報  表  &Print"), &MainWindow::openPrintDialog);
+    N1->addSeparator();
+    Exit1 = item(N1, QStringLiteral("離              開 &Exit"), &MainWindow::exitProgram);
+    N2 = menuBar()->addMenu(QStringLiteral("　說　　明　"));
+    N6 = item(N2, QStringLiteral("使　用　說　明"), &MainWindow::showHelp);
+    N7 = item(N2, QStringLiteral("版　本　說　明"), &MainWindow::showVersion);
+    N3->setObjectName(QStringLiteral("N3"));
+    Print1->setObjectName(QStringLiteral("Print1"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N7->setObjectName(QStringLiteral("N7"));
+}
+
+void MainWindow::setScreenSize(std::function<QSize()> screenSize)
+{
+    m_screenSize = std::move(screenSize);
+    ClientArea->viewport()->update();
+}
+
+QSize MainWindow::screenSize() const { return m_screenSize ? m_screenSize() : realScreenSize(); }
+
+QImage MainWindow::renderBackground()
+{
+    const QSize size = ClientArea->viewport()->size().expandedTo(QSize(1, 1));
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    paintMainBackground(p, QRect(QPoint(0, 0), size), screenSize(), imgLogo, m_texts);
+    return image;
+}
+
+void MainWindow::verify()
+{
+    VerifyContext context;
+    context.seams = m_seams;
+    context.data = m_data;
+    context.rules = ORV_PAGEAQ0.get();
+    context.errors = Errors.get();
+    context.definitions = embeddedDefinitions().get();
+    context.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
+    runVerifyCommand(context);
+}
+
+void MainWindow::openPrintDialog()
+{
+    if (m_showPrint) m_showPrint();
+}
+
+void MainWindow::exitProgram() { close(); }
+
+void MainWindow::showHelp()
+{
+    m_seams.boxes->showInfo(kUsageHelpText);
+    if (!m_contacts.helpPage.isEmpty()) m_seams.shell->open(m_contacts.helpPage);
+}
+
+void MainWindow::showVersion()
+{
+    if (m_showVersion) m_showVersion();
+}
+
+} // namespace quillon

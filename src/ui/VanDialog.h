@@ -1,0 +1,45 @@
+#pragma once
+// VanDialog: asks for the company's tax registration number (VAN), the password of a
+// sealed filing file.
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+
+namespace quillon {
+
+class MessageBoxes;
+class GradientButton;
+
+class VanDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `boxes` shows the refusal of a short number; it outlives the dialog.
+    explicit VanDialog(MessageBoxes& boxes, QWidget* parent = nullptr);
+
+    static constexpr int kVanLength = 9;
+
+    // The accepted number; empty after a cancel.
+    const QString& vanNo() const { return m_vanNo; }
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Van = nullptr;
+    GradientButton* btnLogin = nullptr;
+    GradientButton* btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void btnLoginClick();
+    void btnCancelClick();
+
+    MessageBoxes& m_boxes;
+    QString m_vanNo;
+};
+
+// Letters, digits and ASCII punctuation only: what the VAN and password edits accept.
+bool isVanCharacter(QChar c);
+
+} // namespace quillon

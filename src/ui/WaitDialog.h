@@ -1,0 +1,46 @@
+#pragma once
+// WaitDialog: the please-wait dialog, shown without blocking while a file loads. Its animation
+// is a sheet of paper flying from one folder to another.
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace quillon {
+
+class WaitAnimation : public QWidget {
+    Q_OBJECT
+public:
+    explicit WaitAnimation(QWidget* parent = nullptr);
+    void start();
+    void stop();
+    bool isRunning() const { return m_timer.isActive(); }
+    // 0..kFrames-1
+    int frame() const { return m_frame; }
+    void setFrame(int frame);
+    static constexpr int kFrames = 24;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer m_timer;
+    int m_frame = 0;
+};
+
+class WaitDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit WaitDialog(QWidget* parent = nullptr);
+
+    // Sets the message, starts the animation and shows the dialog without blocking; pending
+    // window messages run afterwards so that it is drawn at once.
+    void showWait(const QString& message);
+    void hideWait();
+
+    WaitAnimation* Animate1 = nullptr;
+    QLabel* lblMessage = nullptr;
+};
+
+} // namespace quillon

@@ -1,0 +1,122 @@
+#pragma once
+// The filing data module: the structured file sfC01 with the record types of the filing,
+// the error catalog, and the state of one verification run. LoadFiling loads a plain working
+// copy and checks that it belongs to the company and year; ApplyRules runs the schedule's
+// rules over the loaded cards. Neither shows anything nor writes a file.
+//
+// An ordinary object: every verification job may have its own (the command-line tool checks
+// files in parallel, one module per job). dmAllPages() is the program's default module.
+#include "record/StructuredFile.h"
+#include "record/RecordType.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+
+namespace quillon {
+
+class MessageBoxes;
+class ErrorCatalog;
+class ErrorList;
+class ScheduleRules;
+
+enum class LoadOutcome {
+    NoData,    // the file held no line and no fatal line was recorded
+    WrongYear, // a 01 card's data year differs from the filing year (see wrongYear())
+    Fatal,     // fatal structural errors (FatalErrorMessage, FatalErrorCount)
+    Loaded     // ready for ApplyRules
+};
+
+class FilingModule {
+public:
+    // At most this many fatal lines are listed before the load stops.
+    static constexpr int kFatalLineLimit = 70;
+
+    // `catalog`: null means the embedded one. `boxes` shows the catalog's missing-code box.
+    explicit FilingModule(std::shared_ptr<const ErrorCatalog> catalog = nullptr, MessageBoxes* boxes = nullptr);
+    ~FilingModule();
+    FilingModule(const FilingModule&) = delete;
+    FilingModule& operator=(const FilingModule&) = delete;
+
+    void setMessageBoxes(MessageBoxes* boxes) { m_boxes = boxes; }
+
+    // Loads and checks the working copy of a filing named after `ban`. A failure of the
+    // load propagates as Error; the caller shows it.
+    LoadOutcome loadFiling(const QString& workingCopy, const QString& ban);
+    // The load alone, without a verdict (the print dialog): resets the run, points sfC01 at
+    // the working copy, empties the module and reads the file with the loading check. The
+    // cards stay loaded whatever the file holds.
+    void loadCards(const QString& workingCopy, const QString& ban);
+    // Runs `rules` over the loaded 01 and 02 cards and copies their errors into `errors`
+    // (cleared first). Closes sfC01. Returns the number of errors.
+    int applyRules(ScheduleRules& rules, ErrorList& errors);
+    // Empties the record types attached to sfC01, then srGarbage and srErrorLoading.
+    void clear();
+
+    // Decrypts the chosen file into the working copy with the VAN (the filing container of
+    // the crypto layer). Throws its errors.
+    void decryptFiling(const QString& workingCopy, const QString& chosenFile, const QString& van);
+
+    // The catalog lookups.
+    bool isFatalErrorCode(const QString& code) const;
+    QString getErrorCodeMessage(const QString& code) const;
+    const std::shared_ptr<const ErrorCatalog>& catalog() const { return m_catalog; }
+
+    // State of the last run.
+    const QString& fMainBAN() const { return m_mainBAN; }
+    const QString& txtExt() const { return m_txtExt; }
+    bool fatalError() const { return m_fatalError; }
+    const QString& fatalErrorMessage() const { return m_fatalErrorMessage; }
+    qint32 fatalErrorCount() const { return m_fatalErrorCount; }
+    // The R_10 text of the first 01 card of the wrong year (outcome WrongYear).
+    const QString& wrongYear() const { return m_wrongYear; }
+
+    // Components.
+    StructuredFile& sfC01() { return m_sfC01; }
+    RecordType& srPageAQ0() { return m_srPageAQ0; }
+    RecordType& srPageAQ1() { return m_srPageAQ1; }
+    RecordType& srPageAQ2() { return m_srPageAQ2; }
+    RecordType& srGarbage() { return m_srGarbage; }
+    RecordType& srErrorLoading() { return m_srErrorLoading; }
+    const RecordType& srError() const;
+
+    // The routing of a line to a card (exact comparisons of its first "|"-separated values).
+    static bool srPageAQ0RecordFetchBytes(QByteArrayView line);
+    static bool srPageAQ1RecordFetchBytes(QByteArrayView line);
+    static bool srPageAQ2RecordFetchBytes(QByteArrayView line);
+    // The loading check of each line read: compares the line's BAN with FMainBAN and stops
+    // the load at the 70th fatal line.
+    void sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes, bool& accept, bool& stop);
+
+private:
+    void setUpComponents();
+    void addFatalLine(const QString& line);
+    void dropFile();
+
+    std::shared_ptr<const ErrorCatalog> m_catalog;
+    MessageBoxes* m_boxes = nullptr;
+
+    // Record types before the file: the file is destroyed first and detaches them.
+    RecordType m_srPageAQ0{QStringLiteral("srPageAQ0")};
+    RecordType m_srPageAQ1{QStringLiteral("srPageAQ1")};
+    RecordType m_srPageAQ2{QStringLiteral("srPageAQ2")};
+    RecordType m_srGarbage{QStringLiteral("srGarbage")};
+    RecordType m_srErrorLoading{QStringLiteral("srErrorLoading")};
+    StructuredFile m_sfC01{QStringLiteral("sfC01")};
+
+    QString m_mainBAN;
+    QByteArray m_mainBANUtf8;
+    bool m_mainBANAscii = true;
+    QString m_txtExt = QStringLiteral(".C01");
+    bool m_fatalError = false;
+    QString m_fatalErrorMessage;
+    qint32 m_fatalErrorCount = 0;
+    QString m_wrongYear;
+};
+
+// The program's default filing data module (created on first use).
+FilingModule& dmAllPages();
+
+} // namespace quillon

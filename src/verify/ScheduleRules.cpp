@@ -1,0 +1,341 @@
+#include "verify/ScheduleRules.h"
+
+#include "formatdef/IdHelpers.h"
+#include "platform/SysText.h"
+#include "record/RecordType.h"
+#include "verify/ErrorCatalog.h"
+
+#include <QByteArrayView>
+
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+namespace quillon {
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kIndent(13, QLatin1Char(' '));
+const QString kLineA = QStringLiteral("           第 ");
+const QString kLineB = QStringLiteral("　　　　　　　第 ");
+const QString kLineC = QStringLiteral("          　　　　　　　第 ");
+const QString kAfterA = QStringLiteral("  行  ");
+const QString kAfterB = QStringLiteral(" 行  ");
+const QString kWideChars = QStringLiteral(" 格式錯誤(不可有全型或中文字)");
+
+const QString kItemNoBlank = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位空白");
+const QString kItemNoValue = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位：【");
+const QString kItemNameBlank = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術名稱」欄位空白");
+const QString kYearNotDigits =
+    QStringLiteral(" 行  以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度︰【");
+const QString kWrongId = QStringLiteral("「本次技術或智慧財產權入股作價認股資料統一編號或身分證字號」有誤：");
+const QString kCloseBracket = QStringLiteral("】");
+
+const QString kIdAQ03 = QStringLiteral(" 《AQ03》 ");
+const QString kIdAQ04 = QStringLiteral(" 《AQ04》 ");
+const QString kIdAQ05 = QStringLiteral(" 《AQ05》 ");
+
+struct Labelled {
+    const char16_t* field;
+    QString label;
+};
+
+const std::array<Labelled, 4> kWide01 = {{
+    {u"R_04", QStringLiteral("【技術或智慧財產權入股之專利權或專門技術項號】：")},
+    {u"R_07", QStringLiteral("【認股年度 (A)】：")},
+    {u"R_09", QStringLiteral("【符合條例註記】：")},
+    {u"R_10", QStringLiteral("【以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度】：")},
+}};
+
+const std::array<Labelled, 14> kLabels02 = {{
+    {u"R_04", QStringLiteral("【技術或智慧財產權入股之專利權或專門技術項號】：")},
+    {u"R_06", QStringLiteral("【統一編號或身分證字號 (D)】：")},
+    {u"R_07", QStringLiteral("【證號註記】：")},
+    {u"R_08", QStringLiteral("【每股發行(認購)價格(E)】：")},
+    {u"R_09", QStringLiteral("【作價認股之股數(F)】：")},
+    {u"R_10", QStringLiteral("【認股金額(G)】：")},
+    {u"R_11", QStringLiteral("【技術或智慧財產權作價方式 (H)】：")},
+    {u"R_13", QStringLiteral("【截至上年度止尚未轉讓之緩課股數 (K，本年度認股者，K=F)】：")},
+    {u"R_14", QStringLiteral("【轉讓或撥轉至往來證券商保管劃撥帳戶股數 (L)】：")},
+    {u"R_17", QStringLiteral("【符合條例註記】：")},
+    {u"R_18", QStringLiteral("【股東戶號(B1)】：")},
+    {u"R_19", QStringLiteral("【原股東戶號(O1)】：")},
+    {u"R_20", QStringLiteral("【原公司統一編號(O2)】：")},
+    {u"R_21", QStringLiteral("【我國學術或研究機構統一編號(O3)】：")},
+}};
+
+// Indexes into kLabels02 of the numeric fields R_04, R_08, R_09, R_10, R_13, R_14.
+constexpr std::array<int, 6> kNumeric02 = {0, 3, 4, 5, 7, 8};
+
+// The tests look at a field's value as AsString gives it (padded with blanks to its width).
+// The padding is ASCII and every character above U+007F is encoded with bytes of 0x80 and
+// more (an invalid sequence decodes to U+FFFD), so most tests can read the stored UTF-8 bytes
+// directly and a text is only built for a finding.
+
+bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+QByteArrayView trimmedBytes(QByteArrayView v)
+{
+    qsizetype b = 0, e = v.size();
+    while (b < e && isBlankByte(v[b])) ++b;
+    while (e > b && isBlankByte(v[e - 1])) --e;
+    return v.sliced(b, e - b);
+}
+
+// blank: empty after removing blanks and control characters at both ends.
+bool isBlank(const Field& f) { return trimmedBytes(f.value()).isEmpty(); }
+
+// wide: some character above U+007F (some byte of 0x80 or more), eight bytes at a time.
+bool isWideBytes(QByteArrayView v)
+{
+    const char* p = v.data();
+    qsizetype n = v.size();
+    quint64 any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        any |= word;
+    }
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) != 0;
+}
+
+bool isDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+bool allDigitsOrPoints(QByteArrayView v)
+{
+    for (char c : v)
+        if (!isDigitOrPoint(c)) return false;
+    return true;
+}
+
+// digits-or-points of the padded value: a value shorter than its width gains a blank.
+bool isDigitsOrPoints(const Field& f)
+{
+    const QByteArrayView v = f.value();
+    if (!allDigitsOrPoints(v)) return false;
+    return v.size() >= f.dataLen(); // all ASCII, so bytes are characters
+}
+
+// bad-number: not blank, and neither digits-or-points nor "-" followed by digits-or-points.
+bool isBadNumber(QByteArrayView v)
+{
+    const QByteArrayView t = trimmedBytes(v);
+    if (t.isEmpty()) return false;
+    if (allDigitsOrPoints(t)) return false;
+    if (t[0] == '-' && allDigitsOrPoints(t.sliced(1))) return false;
+    return true;
+}
+
+// sign-letter: holds "!" or an upper-case letter J..R.
+bool isSignLetterBytes(QByteArrayView v)
+{
+    for (char c : v)
+        if (c == '!' || static_cast<unsigned char>(c - 'J') <= 'R' - 'J') return true;
+    return false;
+}
+
+// The common numeric value: digits and points followed by nothing but blanks. It is no
+// bad-number (digits-or-points once trimmed, or blank) and holds no sign-letter.
+bool isPlainNumber(QByteArrayView v)
+{
+    const char* p = v.data();
+    const char* const end = p + v.size();
+    while (p != end && isDigitOrPoint(*p)) ++p;
+    // The padding is plain blanks, eight at a time.
+    constexpr quint64 kBlanks = 0x2020202020202020ULL;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (word != kBlanks) break;
+    }
+    while (p != end && isBlankByte(*p)) ++p;
+    return p == end;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// integer-zero: the platform's text-to-integer reading of the padded value gives 0, where a
+// text that is not exactly a 32-bit integer reads as 0 too. Signs, "$", "x" and digits are
+// ASCII, and any other character (its bytes 0x80 and more included) ends the reading, so the
+// bytes give the same answer as the decoded text.
+bool isIntegerZero(QByteArrayView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < s.size() && s[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size()) return true; // no digits: not an integer
+    const qint64 limit = negative ? qint64(std::numeric_limits<qint32>::max()) + 1
+                                  : qint64(std::numeric_limits<qint32>::max());
+    qint64 value = 0;
+    for (; i < s.size(); ++i) {
+        const int d = hexDigit(s[i]);
+        if (d < 0 || d >= base) return true; // something follows the digits
+        value = value * base + d;
+        if (value > limit) return true; // beyond 32 bits
+    }
+    return value == 0;
+}
+
+// Runs CheckIDByKind over the padded value; a plain ASCII value is widened on the stack
+// instead of being decoded into a new string.
+bool wrongId(const Field& id, qint64 kind)
+{
+    const QByteArrayView v = id.value();
+    char16_t buffer[64];
+    if (v.size() <= qsizetype(std::size(buffer)) && !isWideBytes(v)) {
+        for (qsizetype i = 0; i < v.size(); ++i) buffer[i] = char16_t(static_cast<unsigned char>(v[i]));
+        return checkIDByKind(QStringView(buffer, v.size()), false, kind);
+    }
+    return checkIDByKind(id.asString(), false, kind);
+}
+
+} // namespace
+
+struct ScheduleRules::Collectors {
+    QString g1, g2, g3, g4, g5;
+};
+
+ScheduleRules::ScheduleRules(std::shared_ptr<const ErrorCatalog> catalog, MessageBoxes* boxes)
+    : m_catalog(catalog ? std::move(catalog) : ErrorCatalog::embedded()), m_boxes(boxes), m_errors(m_catalog)
+{
+}
+
+void ScheduleRules::setData(RecordType* page01, RecordType* page02)
+{
+    m_page01 = page01;
+    m_page02 = page02;
+    m_detailCount = page01 ? page01->count() : 0;
+}
+
+void ScheduleRules::clear()
+{
+    m_errors.clear();
+}
+
+void ScheduleRules::verify()
+{
+    Collectors g;
+    if (m_page01 && m_page01->count() > 0) verify01(g);
+    if (m_page02 && m_page02->count() > 0) verify02(g);
+    report(g);
+}
+
+void ScheduleRules::verify01(Collectors& g)
+{
+    RecordType& page = *m_page01;
+    Field& lineNo = page.field(u"FromLineNo");
+    Field& r04 = page.field(u"R_04");
+    Field& r05 = page.field(u"R_05");
+    Field& r10 = page.field(u"R_10");
+    std::array<Field*, kWide01.size()> wide{};
+    for (size_t i = 0; i < kWide01.size(); ++i) wide[i] = &page.field(kWide01[i].field);
+
+    for (page.first(); !page.atEnd(); page.next()) {
+        const auto lineHead = [&] { return kCRLF + kIndent + kLineA + lineNo.text() + kAfterA; };
+        const QByteArrayView item = r04.value();
+        if (trimmedBytes(item).isEmpty()) {
+            g.g1 += lineHead() + kItemNoBlank;
+        } else if (isIntegerZero(item)) {
+            g.g1 += lineHead() + kItemNoValue + r04.asString() + kCloseBracket;
+        }
+        if (isBlank(r05)) g.g1 += lineHead() + kItemNameBlank;
+        for (size_t i = 0; i < wide.size(); ++i) {
+            if (isWideBytes(wide[i]->value()))
+                g.g4 += kLineB + lineNo.text() + kAfterA + kWide01[i].label + wide[i]->asString() + kWideChars + kCRLF;
+        }
+        if (!isDigitsOrPoints(r10))
+            g.g4 += kLineB + lineNo.text() + kYearNotDigits + r10.asString() + kCloseBracket + kCRLF;
+    }
+}
+
+void ScheduleRules::verify02(Collectors& g)
+{
+    RecordType& page = *m_page02;
+    Field& lineNo = page.field(u"FromLineNo");
+    std::array<Field*, kLabels02.size()> fields{};
+    for (size_t i = 0; i < kLabels02.size(); ++i) fields[i] = &page.field(kLabels02[i].field);
+    Field& r04 = *fields[0];
+    Field& r06 = *fields[1];
+    Field& r07 = *fields[2];
+    std::array<bool, kLabels02.size()> numeric{};
+    for (int i : kNumeric02) numeric[size_t(i)] = true;
+
+    for (page.first(); !page.atEnd(); page.next()) {
+        // One look at each value: the wide test of every field, the number tests of the
+        // numeric ones. The findings keep their order: all wide ones, then the numeric ones.
+        std::array<QByteArrayView, kLabels02.size()> values;
+        bool anyWide = false, anyNumberFault = false;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            values[i] = fields[i]->value();
+            anyWide = anyWide || isWideBytes(values[i]);
+            if (numeric[i] && !anyNumberFault) anyNumberFault = !isPlainNumber(values[i]);
+        }
+        if (anyWide) {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (isWideBytes(values[i]))
+                    g.g5 += kLineC + lineNo.text() + kAfterA + kLabels02[i].label + fields[i]->asString()
+                        + kWideChars + kCRLF;
+            }
+        }
+        if (anyNumberFault) {
+            for (int i : kNumeric02) {
+                const QByteArrayView v = values[size_t(i)];
+                const bool bad = isBadNumber(v);
+                const bool sign = isSignLetterBytes(v);
+                if (!bad && !sign) continue;
+                const QString line = kLineC + lineNo.text() + kAfterB + kLabels02[size_t(i)].label
+                    + fields[size_t(i)]->asString() + kCRLF;
+                if (bad) g.g5 += line;
+                if (sign) g.g5 += line;
+            }
+        }
+        const auto lineHead = [&] { return kCRLF + kIndent + kLineA + lineNo.text() + kAfterA; };
+        const QByteArrayView item = values[0];
+        if (trimmedBytes(item).isEmpty()) {
+            g.g2 += lineHead() + kItemNoBlank;
+        } else if (isIntegerZero(item)) {
+            g.g2 += lineHead() + kItemNoValue + r04.asString() + kCloseBracket;
+        }
+        if (wrongId(r06, r07.asNumber())) g.g3 += lineHead() + kWrongId + r06.asString();
+    }
+}
+
+void ScheduleRules::report(const Collectors& g)
+{
+    const struct {
+        const QString& text;
+        const QString& id;
+        const char16_t* code;
+    } groups[] = {
+        {g.g1, kIdAQ03, u"AQ03"}, {g.g2, kIdAQ03, u"AQ03"}, {g.g3, kIdAQ04, u"AQ04"},
+        {g.g4, kIdAQ05, u"AQ05"}, {g.g5, kIdAQ05, u"AQ05"},
+    };
+    for (const auto& group : groups) {
+        if (group.text.isEmpty()) continue;
+        const QString message = m_catalog->getErrorCodeMessage(QString::fromUtf16(group.code), m_boxes);
+        m_errors.add(group.id, message, kCRLF + group.text + kCRLF + kCRLF);
+    }
+}
+
+} // namespace quillon

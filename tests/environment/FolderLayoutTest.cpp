@@ -1,0 +1,264 @@
+#include "environment/FileHelpers.h"
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
+
+#include "support/ProgramTree.h"
+#include "support/FakeSeams.h"
+#include "support/TestFiles.h"
+
+#include "platform/Error.h"
+#include "platform/SystemSeams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+using test::ProgramTree;
+
+TEST(FolderLayout, DerivesEveryFolderFromTheProgramFolder)
+{
+    const FolderLayout l = FolderLayout::forProgramFolder(QStringLiteral("/opt/a/b/KOVA/ORV/BIN"));
+    EXPECT_EQ(l.programFolder(), "/opt/a/b/KOVA/ORV/BIN/");
+    EXPECT_EQ(l.baseFolder(), "/opt/a/b/KOVA/ORV/");
+    EXPECT_EQ(l.rootFolder(), "/opt/a/b/KOVA/");
+    EXPECT_EQ(l.documentFolder(), "/opt/a/");
+    EXPECT_EQ(l.workingFolder(), "/opt/a/b/KOVA/ORV/Temp/");
+    EXPECT_EQ(l.runTempFolder(), "/opt/a/b/KOVA/ORV/BIN/Temp/");
+    EXPECT_EQ(l.logFolder(), "/opt/a/b/KOVA/ORV/Log/");
+    EXPECT_EQ(l.defaultUploadFolder(), "/opt/a/b/KOVA/ORV/UpLoad/");
+    EXPECT_EQ(l.dbFolder(), "/opt/a/b/KOVA/ORV/DB/");
+    EXPECT_EQ(l.baseLibFolder(), "/opt/a/b/KOVA/ORV/LIB/");
+    EXPECT_EQ(l.rootLibFolder(), "/opt/a/b/KOVA/LIB/");
+    EXPECT_EQ(l.actionLogPath(), "/opt/a/b/KOVA/ORV/ActionPV.Log");
+    EXPECT_EQ(FolderLayout::forExecutable(QStringLiteral("/opt/a/b/KOVA/ORV/BIN/Quillon")), l);
+}
+
+TEST(FolderLayout, StopsAtTheRoot)
+{
+    const FolderLayout l = FolderLayout::forProgramFolder(QStringLiteral("/x/BIN/"));
+    EXPECT_EQ(l.baseFolder(), "/x/");
+    EXPECT_EQ(l.rootFolder(), "/");
+    EXPECT_EQ(l.documentFolder(), "/");
+}
+
+TEST(FolderLayout, DefaultsToTheRunningExecutableAndCanBeOverridden)
+{
+    EXPECT_EQ(folders(), FolderLayout::forExecutable(runningExecutablePath()));
+    setProgramFolder(QStringLiteral("/srv/KOVA/ORV/BIN"));
+    EXPECT_EQ(folders().programFolder(), "/srv/KOVA/ORV/BIN/");
+    resetProgramFolder();
+    EXPECT_EQ(folders(), FolderLayout::forExecutable(runningExecutablePath()));
+}
+
+TEST(PathJoin, AddsTheSeparatorOnlyWhenMissing)
+{
+    EXPECT_EQ(joinPath("/a/b", "c"), "/a/b/c");
+    EXPECT_EQ(joinPath("/a/b/", "c"), "/a/b/c");
+    EXPECT_EQ(withTrailingSeparator(""), "");
+    EXPECT_EQ(withTrailingSeparator("C:\\x\\"), "C:\\x\\");
+}
+
+TEST(SharedSettings, StartWithTheBuiltInValues)
+{
+    resetShared();
+    const SharedSettings s = shared();
+    EXPECT_EQ(s.filingYear, "114");
+    EXPECT_EQ(s.filingDeadline, "1150601");
+    EXPECT_EQ(s.productCode, "c01");
+    EXPECT_EQ(s.systemName, "Quillon");
+    updateShared([](SharedSettings& v) { v.version = "115.00"; });
+    EXPECT_EQ(shared().version, "115.00");
+    resetShared();
+    EXPECT_TRUE(shared().version.isEmpty());
+}
+
+TEST(NewTempFileName, CreatesTheFolderPrivatelyAndGivesDigitsOnly)
+{
+    ProgramTree tree;
+    const QString name = newTempFileName(QStringLiteral("ORVC"));
+    const QString prefix = tree.program + "Temp/ORVC";
+    ASSERT_TRUE(name.startsWith(prefix)) << name.toStdString();
+    EXPECT_TRUE(QRegularExpression("^[0-9]+$").match(name.mid(prefix.size())).hasMatch());
+    EXPECT_TRUE(QFileInfo(tree.program + "Temp").isDir());
+    EXPECT_FALSE(QFileInfo::exists(name));
+    EXPECT_EQ(test::posixMode(tree.program + "Temp"), 0700);
+}
+
+TEST(NewTempFileName, NeverRepeatsAcrossThreadsAndSkipsExistingFiles)
+{
+    ProgramTree tree;
+    constexpr int kThreads = 8, kEach = 500;
+    std::vector<QStringList> names(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) names[t].append(newTempFileName(QStringLiteral("ORVC")));
+        });
+    for (auto& th : threads) th.join();
+    QSet<QString> all;
+    for (const auto& list : names)
+        for (const auto& n : list) all.insert(n);
+    EXPECT_EQ(all.size(), kThreads * kEach);
+
+    // A planted file with the next number is stepped over.
+    const QString next = newTempFileName(QStringLiteral("X"));
+    const qint64 n = next.mid(next.lastIndexOf('X') + 1).toLongLong();
+    ASSERT_TRUE(test::writeBytes(tree.program + "Temp/X" + QString::number(n + 1), "x"));
+    ASSERT_TRUE(test::writeBytes(tree.program + "Temp/X" + QString::number(n + 2), "x"));
+    const QString after = newTempFileName(QStringLiteral("X"));
+    EXPECT_FALSE(QFileInfo::exists(after));
+}
+
+TEST(FileHelpers, DeleteFileForceRemovesReadOnlyFilesAndReportsAbsence)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("ro.txt");
+    ASSERT_TRUE(test::writeBytes(f, "x"));
+    QFile::setPermissions(f, QFileDevice::ReadOwner);
+    EXPECT_TRUE(isReadOnly(f));
+    EXPECT_TRUE(deleteFileForce(f));
+    EXPECT_FALSE(QFileInfo::exists(f));
+    EXPECT_FALSE(deleteFileForce(f));
+    EXPECT_FALSE(deleteFileForce(dir.path())); // a folder is not a file
+}
+
+TEST(FileHelpers, DeleteFileForceFailsOnAnUndeletableFile)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("locked.txt");
+    ASSERT_TRUE(test::writeBytes(f, "x"));
+    test::Immutable lock(f);
+    if (!lock.ok()) GTEST_SKIP() << "file system cannot lock files";
+    EXPECT_FALSE(deleteFileForce(f));
+    EXPECT_TRUE(QFileInfo::exists(f));
+}
+
+TEST(FileHelpers, ClearReadOnlyRemovesOnlyThatState)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("a.txt");
+    ASSERT_TRUE(test::writeBytes(f, "x"));
+    QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    clearReadOnly(f);
+    EXPECT_EQ(test::posixMode(f), 0640);
+    clearReadOnly(dir.filePath("missing")); // nothing happens
+    EXPECT_FALSE(isReadOnly(dir.filePath("missing")));
+}
+
+TEST(FileHelpers, ForceFolderCreatesEveryLevel)
+{
+    QTemporaryDir dir;
+    forceFolder(dir.filePath("a/b/c/"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("a/b/c")).isDir());
+    forceFolder(dir.filePath("a/b/c/")); // already there
+    forceFolder(QString());
+}
+
+TEST(FileHelpers, DeleteFolderTreeRemovesReadOnlyFilesInSubFolders)
+{
+    QTemporaryDir dir;
+    const QString top = dir.filePath("top");
+    QDir().mkpath(top + "/sub/deeper");
+    ASSERT_TRUE(test::writeBytes(top + "/sub/ro.txt", "x"));
+    ASSERT_TRUE(test::writeBytes(top + "/sub/deeper/.hidden", "x"));
+    ASSERT_TRUE(test::writeBytes(top + "/plain", "x"));
+    QFile::setPermissions(top + "/sub/ro.txt", QFileDevice::ReadOwner);
+    QFile::setPermissions(top + "/sub/deeper", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    deleteFolderTree(top);
+    EXPECT_FALSE(QFileInfo::exists(top));
+    deleteFolderTree(top); // a missing folder is no error
+}
+
+TEST(FileHelpers, DeleteFolderTreeLeavesAnUndeletableFileAfterItsRetries)
+{
+    QTemporaryDir dir;
+    const QString top = dir.filePath("top");
+    QDir().mkpath(top);
+    ASSERT_TRUE(test::writeBytes(top + "/locked", "x"));
+    ASSERT_TRUE(test::writeBytes(top + "/free", "x"));
+    test::Immutable lock(top + "/locked");
+    if (!lock.ok()) GTEST_SKIP() << "file system cannot lock files";
+    deleteFolderTree(top, DeleteRetry{2, std::chrono::milliseconds(1)});
+    EXPECT_TRUE(QFileInfo::exists(top + "/locked"));
+    EXPECT_FALSE(QFileInfo::exists(top + "/free"));
+}
+
+TEST(FileHelpers, DeleteFolderTreeDoesNotFollowSymbolicLinks)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath("outside");
+    QDir().mkpath(outside);
+    ASSERT_TRUE(test::writeBytes(outside + "/keep", "x"));
+    QDir().mkpath(dir.filePath("top"));
+    ASSERT_TRUE(QFile::link(outside, dir.filePath("top/link")));
+    deleteFolderTree(dir.filePath("top"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("top")));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/keep"));
+}
+
+TEST(FileHelpers, PrivateCopiesAreReadableByTheOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src"), dst = dir.filePath("dst");
+    ASSERT_TRUE(test::writeBytes(src, QByteArray(200000, 'a')));
+    ASSERT_TRUE(test::writeBytes(dst, "old"));
+    QFile::setPermissions(dst, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    ASSERT_TRUE(copyToPrivateFile(src, dst));
+    EXPECT_EQ(test::readBytes(dst), QByteArray(200000, 'a'));
+    EXPECT_EQ(test::posixMode(dst), 0600);
+    EXPECT_FALSE(copyToPrivateFile(dir.filePath("missing"), dst));
+
+    const QString other = dir.filePath("other");
+    ASSERT_TRUE(test::writeBytes(other, "x"));
+    QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_TRUE(makePrivate(other));
+    EXPECT_EQ(test::posixMode(other), 0600);
+}
+
+TEST(GetUploadPath, StoresTheDefaultOnFirstUseAndCreatesIt)
+{
+    ProgramTree tree;
+    test::FakeSeams fake;
+    const QString path = getUploadPath(fake);
+    EXPECT_EQ(path, tree.base + "UpLoad/");
+    EXPECT_EQ(fake.store.value("Software\\Kova\\Orv\\VUploadPath"), tree.base + "UpLoad/");
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST(GetUploadPath, AddsTheTrailingSeparatorToAStoredValue)
+{
+    ProgramTree tree;
+    QTemporaryDir store;
+    SystemSettingsStore settings(store.filePath("registry.ini"));
+    settings.writeString(kSystemRegistryKey, "VUploadPath", tree.base + "Out/Here");
+    EXPECT_EQ(getUploadPath(settings), tree.base + "Out/Here/");
+    EXPECT_TRUE(QFileInfo(tree.base + "Out/Here").isDir());
+}
+
+TEST(GetUploadPath, FailsWithTheSystemMessageWhenTheFolderCannotBeMade)
+{
+    ProgramTree tree;
+    ASSERT_TRUE(test::writeBytes(tree.base + "afile", "x"));
+    test::FakeSeams fake;
+    fake.store.insert("Software\\Kova\\Orv\\VUploadPath", tree.base + "afile/sub");
+    try {
+        getUploadPath(fake);
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.message(), "無法產生目錄:" + tree.base + "afile/sub");
+    }
+}
+
+} // namespace
+} // namespace quillon

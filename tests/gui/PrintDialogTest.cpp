@@ -1,0 +1,166 @@
+// The print dialog: its groups, captions, visibility rule, and the requests through its buttons.
+#include "ui/PrintDialog.h"
+
+#include "reports/FormsTestSupport.h"
+#include "environment/FolderLayout.h"
+#include "support/FakeSeams.h"
+#include "support/TestFiles.h"
+#include "ui/GradientButton.h"
+#include "verify/FilingModule.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
+
+class VerifyPrinterTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    FakeSeams fake;
+    FilingModule data;
+    std::unique_ptr<PrintDialog> dialog;
+    QString filing, upload;
+
+    void SetUp() override
+    {
+        setProgramFolder(dir.filePath("P/E"));
+        upload = dir.filePath("out") + "/";
+        fake.writeString(kSystemRegistryKey, "VUploadPath", upload);
+        fake.printers = {"Office Laser"};
+        filing = dir.filePath("76397250.C01");
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUILLON_SOURCE_DIR") + "/samples/clean/76397250.C01", filing));
+        const QString csv = dir.filePath("TmpTaxAdd.dat");
+        ASSERT_TRUE(writeBytes(csv, "A03,財政部臺北國稅局,臺北市中正區中華路一段2號,中正分局,10066,00\r\n"));
+        dialog = std::make_unique<PrintDialog>(fake.seams(), &data);
+        dialog->job().pdfEnvironment.workingFolder = dir.filePath("work") + "/";
+        dialog->job().taxOfficeLookup = plainTaxOfficeLookup(csv);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        resetProgramFolder();
+    }
+    void choose(RadioGroup& group, int index)
+    {
+        auto* radio = qobject_cast<QRadioButton*>(group.buttons->button(index));
+        ASSERT_TRUE(radio);
+        radio->click();
+    }
+    bool reportButtonsEnabled() const
+    {
+        return dialog->btn8->isEnabled() && dialog->btn9->isEnabled() && dialog->AllPrintBtn->isEnabled();
+    }
+};
+
+} // namespace
+
+TEST_F(VerifyPrinterTest, GroupsCaptionsAndDefaults)
+{
+    EXPECT_EQ(dialog->windowTitle(), "營利事業所得稅結(決)算審核作業【媒體申報列印】報表列印");
+    EXPECT_EQ(dialog->size(), QSize(520, 345));
+    const struct {
+        RadioGroup* group;
+        const char* caption;
+        QStringList items;
+        int index;
+    } groups[] = {
+        {&dialog->rgCaseType, "列印選項", {"結算案件", "決算案件"}, 0},
+        {&dialog->rgPrnType, "列印方式", {"另存PDF檔", "預覽列印", "直接列印"}, 0},
+        {&dialog->rgPrnPage, "列印份數", {"一式一份", "一式二份"}, 0},
+        {&dialog->rgPdfPassWd, "PDF檔案加密", {"加密", "不加密"}, 1},
+    };
+    for (const auto& g : groups) {
+        EXPECT_EQ(g.group->box->title(), QString::fromUtf8(g.caption));
+        EXPECT_EQ(g.group->items(), g.items);
+        EXPECT_EQ(g.group->itemIndex(), g.index) << g.caption;
+    }
+    EXPECT_EQ(dialog->OpenFileBtn->caption(), "　 讀　　　　　　　　　　檔");
+    EXPECT_EQ(dialog->btn8->caption(), " 媒         體         外         標         籤");
+    EXPECT_EQ(dialog->btn9->caption(), "  媒     體     檔     案     遞     送     單");
+    EXPECT_EQ(dialog->AllPrintBtn->caption(), "　　 全　　　　部　　　　列　　　　印 &AllPrint");
+    EXPECT_EQ(dialog->CloseBtn->caption(), "　 結　　　　　　　　　　束 &Close");
+    // Top to bottom.
+    EXPECT_LT(dialog->OpenFileBtn->y(), dialog->btn8->y());
+    EXPECT_LT(dialog->btn8->y(), dialog->btn9->y());
+    EXPECT_LT(dialog->btn9->y(), dialog->AllPrintBtn->y());
+    EXPECT_LT(dialog->AllPrintBtn->y(), dialog->CloseBtn->y());
+    EXPECT_LE(dialog->CloseBtn->geometry().bottom(), 345);
+}
+
+TEST_F(VerifyPrinterTest, OutputChoiceShowsTheCopiesOrTheEncryptionGroup)
+{
+    dialog->show();
+    EXPECT_FALSE(reportButtonsEnabled());
+    EXPECT_FALSE(dialog->rgPrnPage.box->isVisible());
+    EXPECT_TRUE(dialog->rgPdfPassWd.box->isVisible());
+    choose(dialog->rgPrnType, 1);
+    EXPECT_FALSE(dialog->rgPrnPage.box->isVisible());
+    EXPECT_FALSE(dialog->rgPdfPassWd.box->isVisible());
+    choose(dialog->rgPrnType, 2);
+    EXPECT_TRUE(dialog->rgPrnPage.box->isVisible());
+    EXPECT_FALSE(dialog->rgPdfPassWd.box->isVisible());
+    choose(dialog->rgPrnType, 0);
+    EXPECT_FALSE(dialog->rgPrnPage.box->isVisible());
+    EXPECT_TRUE(dialog->rgPdfPassWd.box->isVisible());
+    // QUILLON_FORMS_OUT keeps a picture of the dialog (scripts/render-forms).
+    const QString out = qEnvironmentVariable("QUILLON_FORMS_OUT");
+    if (!out.isEmpty()) dialog->grab().save(out + "/print-dialog.png");
+}
+
+TEST_F(VerifyPrinterTest, LoadingEnablesTheReportsAndTheButtonsProduceThem)
+{
+    dialog->show();
+    fake.openAnswers.push_back(filing);
+    dialog->OpenFileBtn->click();
+    EXPECT_TRUE(reportButtonsEnabled());
+    EXPECT_EQ(dialog->job().BAN, "76397250");
+
+    dialog->btn8->click();
+    const QString folder = upload + "PDF/114/C01/";
+    EXPECT_TRUE(QFileInfo::exists(folder + "114-76397250-C01-媒體外標籤.pdf"));
+    EXPECT_TRUE(dialog->btn8->isEnabled());
+
+    choose(dialog->rgCaseType, 1);
+    choose(dialog->rgPrnType, 1);
+    QStringList previews;
+    dialog->runPreview = [&](const ReportPageStore& pages, const QString& title) {
+        previews.append(title + QString::number(pages.pageCount()));
+    };
+    dialog->AllPrintBtn->click();
+    EXPECT_EQ(previews, QStringList({"媒體外標籤1", "1"}));
+
+    choose(dialog->rgPrnType, 2);
+    choose(dialog->rgPrnPage, 1);
+    int asked = 0;
+    dialog->runPrintDialog = [&](QPrinter&) {
+        ++asked;
+        return false; // not confirmed: nothing printed
+    };
+    dialog->btn9->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(dialog->btn9->isEnabled());
+    EXPECT_TRUE(fake.shownOf("app-error").isEmpty());
+}
+
+TEST_F(VerifyPrinterTest, ShowingAgainDisablesTheReportButtons)
+{
+    dialog->show();
+    fake.openAnswers.push_back(filing);
+    dialog->openFileBtnClick();
+    ASSERT_TRUE(reportButtonsEnabled());
+    dialog->hide();
+    dialog->show();
+    EXPECT_FALSE(reportButtonsEnabled());
+}

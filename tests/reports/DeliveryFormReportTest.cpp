@@ -1,0 +1,254 @@
+// The delivery form: what each card fills, the print-time font sizes and the tax-office lookup.
+#include "reports/DeliveryFormReport.h"
+
+#include "FormsTestSupport.h"
+#include "crypto/DataFileCrypt.h"
+#include "crypto/CryptoSettings.h"
+#include "platform/Error.h"
+#include "reports/MediaLabelReport.h"
+#include "reports/PdfExport.h"
+#include "reports/TaxOffice.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
+
+const QString kTitle = QStringLiteral("符合規定以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表");
+
+// A form whose tax-office lookup reads a plain table from `csv`.
+void usePlainTable(DeliveryFormReport& form, const QString& csv) { form.taxOfficeLookup = plainTaxOfficeLookup(csv); }
+
+QByteArray header(const char* a04, const char* a05, const char* a02 = "A", const char* a03 = "03")
+{
+    return QByteArray("76397250|A000000|樂筆科技股份有限公司|") + a02 + "|" + a03 + "|" + a04 + "|" + a05
+           + "|財務部|王小明|李大同|02-23456789|臺北市中正區忠孝西路一段1號|02-23456780\r\n";
+}
+
+class DeliveryFormTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString csv;
+    void SetUp() override
+    {
+        csv = dir.filePath("TmpTaxAdd.dat");
+        ASSERT_TRUE(writeBytes(csv, kTaxOffices));
+    }
+};
+
+} // namespace
+
+TEST_F(DeliveryFormTest, WithoutAHeaderCardOnlyTheBanTitleYearAndCountAreFilled)
+{
+    LoadedFiling filing(kFirstCard + kSecondCard);
+    ASSERT_EQ(filing.data().srPageAQ0().count(), 0);
+    DeliveryFormReport form;
+    bool looked = false;
+    form.taxOfficeLookup = [&](const QString&, bool) {
+        looked = true;
+        return QString();
+    };
+    form.setHeading(filing.data().srPageAQ1(), false, kTitle, "2", "114");
+    EXPECT_FALSE(looked);
+    EXPECT_EQ(form.qrlBAN.caption, "76397250");
+    EXPECT_EQ(form.qrlRpTitle.caption, kTitle);
+    EXPECT_EQ(form.qrlYR.caption, "114");
+    EXPECT_EQ(form.qrlDataCnt.caption, "2");
+    EXPECT_EQ(form.QRLabel38.caption, "共計 1 片 2 件");
+    for (ReportLabel* l : {&form.qrlBusinessName, &form.qlLOSN, &form.qrlTaxArea, &form.qrlRoom, &form.qrlRecvName,
+                           &form.qrlOP, &form.qrlTel, &form.qrlAddr, &form.qrlFax})
+        EXPECT_TRUE(l->caption.isEmpty()) << l->name.toStdString();
+    EXPECT_EQ(form.qulDataTP1.caption, "○原始資料");
+    EXPECT_EQ(form.qulDataTP2.caption, "○更正後資料");
+    EXPECT_EQ(form.qrlLableMK1.caption, "□");
+    EXPECT_EQ(form.qrlLableMK2.caption, "□");
+
+    const ReportPageStore pages = form.prepare();
+    ASSERT_EQ(pages.pageCount(), 1);
+    const QStringList texts = textList(textsOf(pages, 0));
+    EXPECT_TRUE(texts.contains("媒 體 檔 案 遞 送 單"));
+    EXPECT_TRUE(texts.contains("76397250"));
+    EXPECT_TRUE(texts.contains("共計 1 片 2 件"));
+    EXPECT_FALSE(texts.contains("樂筆科技股份有限公司"));
+}
+
+TEST_F(DeliveryFormTest, HeaderCardFillsEveryCellAndTheReceivingOffice)
+{
+    LoadedFiling filing(header("1", "1") + kFirstCard);
+    DeliveryFormReport form;
+    usePlainTable(form, csv);
+    form.setHeading(filing.data().srPageAQ0(), true, kTitle, "12", "114");
+    EXPECT_EQ(form.qrlTaxArea.caption, "財政部臺北國稅局中正分局");
+    EXPECT_EQ(form.qulDataTP1.caption, "●原始資料");
+    EXPECT_EQ(form.qulDataTP2.caption, "○更正後資料");
+    EXPECT_EQ(form.qrlLableMK1.caption, "■");
+    EXPECT_EQ(form.qrlLableMK2.caption, "□");
+    EXPECT_EQ(form.QRLabel38.caption, "共計 1 片 12 件");
+
+    const ReportPageStore pages = form.prepare();
+    const QList<DrawnText> drawn = textsOf(pages, 0);
+    const QStringList texts = textList(drawn);
+    for (const char* expected : {"樂筆科技股份有限公司", "76397250", "●原始資料", "■", "財務部", "王小明", "李大同",
+                                 "共計 1 片 12 件", "114", "12"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    // Wrapping items may break anywhere: their texts are checked joined.
+    const QString joined = texts.join("");
+    for (const char* expected : {"財政部臺北國稅局中正分局", "臺北市中正區忠孝西路一段1號", "02-23456789", "02-23456780"})
+        EXPECT_TRUE(joined.contains(QString::fromUtf8(expected))) << expected;
+    // The BAN is centred in its cell (90.0 + 18.5 wide), the name starts in its own.
+    const DrawnText* ban = findDrawn(drawn, "76397250");
+    ASSERT_TRUE(ban);
+    EXPECT_GT(ban->atMm.x(), 10.0 + 90.0);
+    EXPECT_LT(ban->atMm.x(), 10.0 + 90.0 + 5.0);
+    const DrawnText* name = findDrawn(drawn, "樂筆科技股份有限公司");
+    ASSERT_TRUE(name);
+    EXPECT_NEAR(name->atMm.x(), 10.0 + 28.3, 0.5);
+}
+
+TEST_F(DeliveryFormTest, DataKindAndContentKindMarks)
+{
+    struct Case {
+        const char *a04, *a05, *tp1, *tp2, *mk1, *mk2;
+    } cases[] = {
+        {"2", "2", "○原始資料", "●更正後資料", "□", "■"},
+        {"1", "2", "●原始資料", "○更正後資料", "□", "■"},
+        {"3", "0", "○原始資料", "○更正後資料", "□", "□"}, // other values leave the fresh captions
+    };
+    for (const Case& c : cases) {
+        LoadedFiling filing(header(c.a04, c.a05) + kFirstCard);
+        DeliveryFormReport form;
+        usePlainTable(form, csv);
+        form.setHeading(filing.data().srPageAQ0(), true, kTitle, "1", "114");
+        EXPECT_EQ(form.qulDataTP1.caption, QString::fromUtf8(c.tp1)) << c.a04;
+        EXPECT_EQ(form.qulDataTP2.caption, QString::fromUtf8(c.tp2)) << c.a04;
+        EXPECT_EQ(form.qrlLableMK1.caption, QString::fromUtf8(c.mk1)) << c.a05;
+        EXPECT_EQ(form.qrlLableMK2.caption, QString::fromUtf8(c.mk2)) << c.a05;
+    }
+}
+
+TEST_F(DeliveryFormTest, ReceivingOfficeKeyAndMisses)
+{
+    struct Case {
+        const char *a02, *a03, *office;
+    } cases[] = {
+        {"A", "10", "財政部臺北市國稅局中正分局"},
+        {"A", "03", "財政部臺北國稅局中正分局"},
+        {"Z", "99", ""},
+    };
+    for (const Case& c : cases) {
+        LoadedFiling filing(header("1", "1", c.a02, c.a03) + kFirstCard);
+        DeliveryFormReport form;
+        usePlainTable(form, csv);
+        form.setHeading(filing.data().srPageAQ0(), true, kTitle, "1", "114");
+        EXPECT_EQ(form.qrlTaxArea.caption, QString::fromUtf8(c.office)) << c.a02 << c.a03;
+    }
+    FixedTable table;
+    defineTaxAddTable(table);
+    EXPECT_EQ(findTaxOffice(table, csv, "A10", true), "") << "the header record type stands at its end";
+    EXPECT_EQ(findTaxOffice(table, dir.filePath("none.csv"), "A10", false), "");
+    EXPECT_FALSE(table.active());
+}
+
+TEST_F(DeliveryFormTest, PrintTimeFontSizes)
+{
+    DeliveryFormReport form;
+    struct Case {
+        ReportLabel* label;
+        QString text;
+        double points;
+        QString printed;
+    } cases[] = {
+        {&form.qrlBusinessName, QString(33, u'公'), 10, QString(33, u'公')},
+        {&form.qrlBusinessName, QString(34, u'公'), 8, QString(34, u'公')},
+        {&form.qrlBusinessName, QString(53, u'公'), 6, QString(53, u'公')},
+        {&form.qrlBusinessName, "  " + QString(33, u'公') + "  ", 10, QString(33, u'公')},
+        {&form.qrlOP, QString(31, u'人'), 8, QString(31, u'人')},
+        {&form.qrlOP, QString(43, u'人'), 6, QString(43, u'人')},
+        {&form.qrlRecvName, QString(20, u'名'), 10, QString(20, u'名')},
+        {&form.qrlRecvName, QString(21, u'名'), 8, QString(21, u'名')},
+        {&form.qrlRoom, QString(31, u'室'), 6, QString(31, u'室')},
+        {&form.qrlAddr, QString(36, u'址'), 10, QString(36, u'址')},
+        {&form.qrlAddr, QString(37, u'址'), 8, QString(37, u'址')},
+        {&form.qrlAddr, QString(56, u'址'), 6, QString(56, u'址')},
+        {&form.qrlAddr, " " + QString(36, u'址'), 8, " " + QString(36, u'址')}, // measured with its blanks
+    };
+    for (Case& c : cases) {
+        ASSERT_TRUE(c.label->onPrint);
+        QString text = c.text;
+        c.label->onPrint(*c.label, text);
+        EXPECT_EQ(c.label->fontSize, c.points) << c.label->name.toStdString() << " " << c.text.size();
+        EXPECT_EQ(text, c.printed);
+    }
+    EXPECT_FALSE(form.qrlTel.onPrint);
+}
+
+TEST_F(DeliveryFormTest, LookupDecryptsTheTableBesideTheProgram)
+{
+    const QString program = dir.filePath("E") + "/";
+    ASSERT_TRUE(QDir().mkpath(program));
+    const QString plain = program + "TaxAdd.csv";
+    ASSERT_TRUE(writeBytes(plain, kTaxOffices));
+    cryptFile(plain, program + kTaxAddFileName, crypto_settings::dataFilePassword(), CryptEncrypt,
+              DataFileKind(kTaxAddCryptKind));
+    ASSERT_TRUE(QFileInfo::exists(program + kTaxAddFileName));
+
+    FixedTable table;
+    defineTaxAddTable(table);
+    EXPECT_EQ(lookupTaxOffice(table, program, "A10", false), "財政部臺北市國稅局中正分局");
+    EXPECT_TRUE(QFileInfo::exists(program + kTmpTaxAddFileName)); // left for the next lookup
+    EXPECT_FALSE(table.active());
+
+    QFile::remove(program + kTaxAddFileName);
+    EXPECT_THROW(lookupTaxOffice(table, program, "A10", false), Error);
+    EXPECT_FALSE(table.active());
+}
+
+// The label and the form as the print dialog exports them, checked by a real PDF reader.
+// QUILLON_FORMS_OUT keeps the files (scripts/render-forms renders them to PNG).
+TEST_F(DeliveryFormTest, ExportedFormsRenderInAPdfReader)
+{
+    QString out = qEnvironmentVariable("QUILLON_FORMS_OUT");
+    if (out.isEmpty()) out = dir.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    PdfExportEnvironment env;
+    env.workingFolder = dir.filePath("work") + "/";
+
+    LoadedFiling withHeader(header("2", "2") + kFirstCard);
+    LoadedFiling withoutHeader(kFirstCard + kSecondCard);
+    MediaLabelReport label;
+    label.setHeading(withHeader.data().srPageAQ1(), false, ctFinalReturn);
+    DeliveryFormReport form;
+    usePlainTable(form, csv);
+    form.setHeading(withHeader.data().srPageAQ0(), true, kTitle, "1", "114");
+    DeliveryFormReport bare;
+    bare.setHeading(withoutHeader.data().srPageAQ1(), false, kTitle, "2", "114");
+
+    const struct {
+        Report* report;
+        const char* file;
+    } outputs[] = {{&label, "label.pdf"}, {&form, "delivery.pdf"}, {&bare, "delivery-no-header.pdf"}};
+    for (const auto& o : outputs) {
+        const QString pdf = out + "/" + o.file;
+        ASSERT_TRUE(exportReportToPdf(o.report->prepare(), pdf, {}, false, env));
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains("(A4)")) << text.toStdString();
+        QProcess render;
+        render.start("pdftoppm", {"-r", "30", "-png", "-singlefile", pdf, dir.filePath("page")});
+        ASSERT_TRUE(render.waitForFinished(30000));
+        EXPECT_EQ(render.exitCode(), 0);
+        EXPECT_TRUE(QFileInfo(dir.filePath("page.png")).size() > 0);
+    }
+}

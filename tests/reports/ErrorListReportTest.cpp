@@ -1,0 +1,83 @@
+// The error-list report and its export as "<BAN>-錯誤清單.pdf".
+#include "reports/ReportEngine.h"
+#include "reports/ErrorListReport.h"
+
+#include "PdfClients.h"
+#include "ReportTestSupport.h"
+
+#include "environment/FolderLayout.h"
+#include "verify/ErrorListText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+
+namespace {
+
+// A content-error list as the error dialog holds it, `blocks` errors long.
+QStringList dialogLines(int blocks)
+{
+    QString body;
+    for (int i = 1; i <= blocks; ++i)
+        body += QStringLiteral(" 《AQ%1》 第%2筆 技術或智慧財產權之作價金額不得小於零，請查明後更正。\r\n"
+                               "　　　　　　　12345678|01|%2|114|專利權|發明專利第%2號|1000000\r\n")
+                    .arg(i % 10, 2, 10, QLatin1Char('0'))
+                    .arg(i);
+    const ErrorListFrame frame{QStringLiteral("114"), QStringLiteral("12345678"), QStringLiteral(".C01"),
+                               QStringLiteral("115.00 1150415"), QStringLiteral("114/06/05")};
+    return errorListBodyLines(frameErrorList(body, QStringLiteral("2"), blocks, frame));
+}
+
+using VeriErrLst = test::ExportFixture;
+
+} // namespace
+
+TEST_F(VeriErrLst, ReportSettings)
+{
+    ErrorListReport report;
+    EXPECT_EQ(report.title, QStringLiteral("審核異常清單"));
+    EXPECT_EQ(report.paperSize, QStringLiteral("A4"));
+    EXPECT_EQ(report.orientation, QPageLayout::Portrait);
+    for (double margin : {report.leftMargin, report.topMargin, report.rightMargin, report.bottomMargin})
+        EXPECT_EQ(margin, 10.0);
+    EXPECT_EQ(report.QRRTErrLst.fontName, QStringLiteral("標楷體"));
+    EXPECT_EQ(report.QRRTErrLst.fontSize, 10.0);
+    EXPECT_DOUBLE_EQ(report.QRRTErrLst.geometry.width(), 190.0);
+}
+
+TEST_F(VeriErrLst, AThreePageListIsWrittenUnderErrLstAndOpened)
+{
+    const QStringList lines = dialogLines(85);
+    ASSERT_TRUE(printErrLst(lines, QStringLiteral("12345678"), dir.path(), QStringLiteral("114"), env));
+    const QString pdf = dir.filePath(QStringLiteral("ErrLst/114/12345678-錯誤清單.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(fake.opened, QList<QString>{pdf});
+    EXPECT_EQ(test::pdfPageCount(pdf), 3);
+    EXPECT_EQ(test::pdfPageSizes(pdf), QStringList(3, QStringLiteral("595 x 842")));
+    const auto enc = test::runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), pdf});
+    EXPECT_TRUE(enc.out.contains(QStringLiteral("R = 6")));
+    EXPECT_TRUE(enc.out.contains(QStringLiteral("extract for any purpose: not allowed")));
+    EXPECT_FALSE(QFileInfo::exists(env.workingFolder + QStringLiteral("c01PDF")));
+    test::keepForLooking(pdf, QStringLiteral("error-list.pdf"));
+}
+
+TEST_F(VeriErrLst, TheOutputFolderComesFromTheSettingsStore)
+{
+    fake.store.insert(kSystemRegistryKey + QStringLiteral("\\VUploadPath"), dir.filePath(QStringLiteral("UpLoad")));
+    auto seams = fake.seams();
+    // The working folder of the layout in force; keep it inside the temporary folder.
+    setProgramFolder(dir.filePath(QStringLiteral("base/prog")));
+    EXPECT_TRUE(printErrLst(dialogLines(1), QStringLiteral("87654321"), seams));
+    resetProgramFolder();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("UpLoad/ErrLst/114/87654321-錯誤清單.pdf"))));
+}
+
+TEST_F(VeriErrLst, ABanCannotLeadOutOfTheFolder)
+{
+    ASSERT_TRUE(printErrLst(dialogLines(1), QStringLiteral("../x"), dir.path(), QStringLiteral("114"), env));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("ErrLst/114/.._x-錯誤清單.pdf"))));
+}
