@@ -12,8 +12,8 @@ namespace {
 void decrypt(const QByteArray& input)
 {
     quillon::FilingContainer c;
-    c.AllowCBC = false;
-    c.PW = QStringLiteral("A23456789");
+    c.allowLegacy = false;
+    c.password = QStringLiteral("A23456789");
     try {
         c.decryptByBytes(input);
     } catch (const quillon::Error&) {

@@ -10,9 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     for (bool checkCrc : {true, false}) {
         quillon::FileCipher e;
-        e.Tax = quillon::DataFileKind::Kind5;
-        e.CheckCRC = checkCrc;
-        e.PW = QStringLiteral("grovelint");
+        e.kind = quillon::DataFileKind::Kind5;
+        e.checkCrc = checkCrc;
+        e.password = QStringLiteral("grovelint");
         try {
             e.decryptBytes(input);
         } catch (const quillon::Error&) {

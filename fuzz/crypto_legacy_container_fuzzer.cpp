@@ -7,8 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     quillon::FilingContainer c;
-    c.FixedCBC = true;
-    c.PW = QStringLiteral("A23456789");
+    c.legacyOnly = true;
+    c.password = QStringLiteral("A23456789");
     try {
         c.decryptByBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     } catch (const quillon::Error&) {

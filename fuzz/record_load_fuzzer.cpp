@@ -39,11 +39,11 @@ void loadAsFile(QByteArrayView bytes, uint8_t mode)
     file.write(bytes.data(), bytes.size());
     file.flush();
 
-    setLineBreakMode(mode & 1 ? lbLF : lbCRLF);
+    setLineBreakMode(mode & 1 ? LineBreak::Lf : LineBreak::CrLf);
     StructuredFile sf;
     sf.setDataFileName(file.fileName());
     if (mode & 2) {
-        sf.setFileReadMode(fmFixedLength);
+        sf.setFileReadMode(ReadMode::FixedLength);
         sf.setFileRecordLength(int(mode >> 4));
     }
     RecordType a, b, leaked, refused;
@@ -71,12 +71,12 @@ void loadAsFile(QByteArrayView bytes, uint8_t mode)
     } catch (const Error&) {
     }
     for (RecordType* r : {&a, &b, &leaked, &refused}) walk(*r);
-    setLineBreakMode(lbCRLF);
+    setLineBreakMode(LineBreak::CrLf);
 }
 
 void loadAsDefinition(QByteArrayView bytes, uint8_t mode)
 {
-    setTextMode(mode & 8 ? tmANSI : tmUTF8);
+    setTextMode(mode & 8 ? EngineTextMode::Ansi : EngineTextMode::Utf8);
     RecordType r;
     r.setFieldDefineText(QString::fromUtf8(bytes));
     r.setUnique(QStringLiteral("A;B"));
@@ -86,7 +86,7 @@ void loadAsDefinition(QByteArrayView bytes, uint8_t mode)
     }
     walk(r);
     (void)r.listAllField();
-    setTextMode(tmUTF8);
+    setTextMode(EngineTextMode::Utf8);
 }
 
 } // namespace

@@ -20,47 +20,47 @@ bool sameFile(const QString& a, const QString& b)
 
 } // namespace
 
-QString cryptFile(FileCipher& Encrypt, const QString& isSouPath, const QString& isDesPath, const QString& isPW,
-                  int iiEnDe, DataFileKind tax)
+QString cryptFile(FileCipher& cipher, const QString& source, const QString& destination, const QString& password,
+                  CryptDirection direction, DataFileKind tax)
 {
-    const bool encrypting = iiEnDe == CryptEncrypt;
-    QString result = isDesPath;
-    if (!isDesPath.isEmpty()) {
+    const bool encrypting = direction == CryptDirection::Encrypt;
+    QString result = destination;
+    if (!destination.isEmpty()) {
         // The old destination is replaced only by a complete new one (FileCipher writes a
         // temporary file beside it and renames it at the end), so a failure keeps it.
-        Encrypt.FileSource = isSouPath;
-        Encrypt.FileDestination = isDesPath;
-        Encrypt.PW = isPW;
-        Encrypt.Tax = tax;
+        cipher.sourceFile = source;
+        cipher.destinationFile = destination;
+        cipher.password = password;
+        cipher.kind = tax;
         if (encrypting)
-            Encrypt.encrypt();
+            cipher.encrypt();
         else
-            Encrypt.decrypt();
+            cipher.decrypt();
     } else {
-        QFile source(isSouPath);
-        detail::openForReading(source);
+        QFile input(source);
+        detail::openForReading(input);
         QByteArray output;
         QBuffer dest(&output);
         dest.open(QIODevice::WriteOnly);
-        Encrypt.PW = isPW;
-        Encrypt.Tax = tax;
+        cipher.password = password;
+        cipher.kind = tax;
         if (encrypting)
-            Encrypt.encryptByStream(source, dest);
+            cipher.encryptByStream(input, dest);
         else
-            Encrypt.decryptByStream(source, dest);
+            cipher.decryptByStream(input, dest);
         result = fromAnsi(output);
     }
     // The plain source is not kept beside its encrypted file. It stays when the output only
     // went to the returned text (not a faithful copy of the bytes) or when it is that file.
-    if (encrypting && !isDesPath.isEmpty() && QFileInfo::exists(isSouPath) && !sameFile(isSouPath, isDesPath))
-        QFile::remove(isSouPath);
+    if (encrypting && !destination.isEmpty() && QFileInfo::exists(source) && !sameFile(source, destination))
+        QFile::remove(source);
     return result;
 }
 
-QString cryptFile(const QString& isSouPath, const QString& isDesPath, const QString& isPW, int iiEnDe, DataFileKind tax)
+QString cryptFile(const QString& source, const QString& destination, const QString& password, CryptDirection direction, DataFileKind tax)
 {
     FileCipher component;
-    return cryptFile(component, isSouPath, isDesPath, isPW, iiEnDe, tax);
+    return cryptFile(component, source, destination, password, direction, tax);
 }
 
 } // namespace quillon

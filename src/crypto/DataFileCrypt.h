@@ -7,18 +7,18 @@
 
 namespace quillon {
 
-enum CryptDirection { CryptEncrypt = 0, CryptDecrypt = 1 };
+enum class CryptDirection { Encrypt = 0, Decrypt = 1 };
 
-// Encrypts (iiEnDe 0) or decrypts (1) isSouPath with isPW and the kind.
+// Encrypts or decrypts source with the password and the kind.
 // With a destination: the output goes to a temporary file in the destination's folder and
-// replaces isDesPath only once the operation has succeeded, so a failure leaves an old
-// destination as it was and no partial file; returns isDesPath.
+// replaces destination only once the operation has succeeded, so a failure leaves an old
+// destination as it was and no partial file; returns destination.
 // Without a destination: returns the output read as ANSI text.
 // After a successful encryption to a destination file the source file is deleted (never
 // when it is the destination itself). Failures propagate unchanged and keep the source.
-QString cryptFile(FileCipher& Encrypt, const QString& isSouPath, const QString& isDesPath, const QString& isPW,
-                  int iiEnDe, DataFileKind tax);
+QString cryptFile(FileCipher& cipher, const QString& source, const QString& destination, const QString& password,
+                  CryptDirection direction, DataFileKind tax);
 // The same with a fresh component.
-QString cryptFile(const QString& isSouPath, const QString& isDesPath, const QString& isPW, int iiEnDe, DataFileKind tax);
+QString cryptFile(const QString& source, const QString& destination, const QString& password, CryptDirection direction, DataFileKind tax);
 
 } // namespace quillon

@@ -44,7 +44,7 @@ QByteArray readAll(QIODevice& device)
 
 } // namespace
 
-FileCipher::FileCipher() : PW(crypto_settings::fileCipherDefaultPassword()) {}
+FileCipher::FileCipher() : password(crypto_settings::fileCipherDefaultPassword()) {}
 
 QString FileCipher::getMD5(const QString& S)
 {
@@ -55,14 +55,14 @@ template <typename F> auto FileCipher::guarded(F&& operation)
 {
     struct After {
         FileCipher& e;
-        ~After() { if (e.ClearPw) e.clearSecrets(); }
+        ~After() { if (e.clearPassword) e.clearSecrets(); }
     } after{*this};
     return operation();
 }
 
 void FileCipher::clearSecrets()
 {
-    PW.clear();
+    password.clear();
     m_dataHead.clear();
     m_headDigest.fill(0);
     m_pwDigest.fill(0);
@@ -70,43 +70,43 @@ void FileCipher::clearSecrets()
 
 void FileCipher::checkFileProperties(Direction) const
 {
-    if (FileSource.isEmpty()) fail("來源檔案不可以空白!!");
-    if (FileDestination.isEmpty()) fail("目的檔案不可以空白!!");
-    if (!QFileInfo::exists(FileSource)) fail("來源檔案不存在!!");
+    if (sourceFile.isEmpty()) fail("來源檔案不可以空白!!");
+    if (destinationFile.isEmpty()) fail("目的檔案不可以空白!!");
+    if (!QFileInfo::exists(sourceFile)) fail("來源檔案不存在!!");
 }
 
 void FileCipher::checkPasswords(Direction direction) const
 {
-    if (direction == Direction::Encrypt && Tax == DataFileKind::Kind0) return;
-    if (Tax == DataFileKind::DEF && HeadPw.isEmpty()) fail("TAX選擇DEF表示自訂HEAD，HeadPw不可以空白!!");
-    if (PW.isEmpty()) fail("密碼不可以空白!!");
+    if (direction == Direction::Encrypt && kind == DataFileKind::Kind0) return;
+    if (kind == DataFileKind::DEF && dataHead.isEmpty()) fail("TAX選擇DEF表示自訂HEAD，HeadPw不可以空白!!");
+    if (password.isEmpty()) fail("密碼不可以空白!!");
 }
 
 // Sets the data head for the kind and returns the password the cipher uses.
 QString FileCipher::applyKind()
 {
-    switch (Tax) {
+    switch (kind) {
     case DataFileKind::Kind0:
-        m_dataHead = PW;
+        m_dataHead = password;
         return crypto_settings::fileCipherPasswordKind0();
     case DataFileKind::Kind3:
         m_dataHead = crypto_settings::fileCipherHeadKind3();
-        return PW;
+        return password;
     case DataFileKind::Kind6:
-        m_dataHead = PW;
+        m_dataHead = password;
         return crypto_settings::fileCipherPasswordKind6();
     case DataFileKind::DEF:
-        m_dataHead = HeadPw;
-        return PW;
+        m_dataHead = dataHead;
+        return password;
     default:
         m_dataHead = crypto_settings::fileCipherCommonHead();
-        return PW;
+        return password;
     }
 }
 
 void FileCipher::computeDigests(DataFileCipherKind type, const QString& password, AesCipher& aes)
 {
-    if (type == DataFileCipherKind::ctCBC) {
+    if (type == DataFileCipherKind::Cbc) {
         m_pwDigest = md5OfText(password);
         m_headDigest = md5OfText(m_dataHead);
         return;
@@ -118,24 +118,24 @@ void FileCipher::computeDigests(DataFileCipherKind type, const QString& password
 
 QByteArray FileCipher::encryptMemory(const QByteArray& plain)
 {
-    if (CheckCRC && plain.size() < 9) fail("來源資料資料異常(資料量不足)!!");
+    if (checkCrc && plain.size() < 9) fail("來源資料資料異常(資料量不足)!!");
     if (plain.isEmpty()) fail("來源資料空白!!");
     const QString password = applyKind();
     AesCipher aes;
-    computeDigests(CryptoType, password, aes);
+    computeDigests(cipherKind, password, aes);
 
     QByteArray sealed = xorBlock(m_headDigest, m_pwDigest);
-    sealed += CryptoType == DataFileCipherKind::ctCBC ? xorPieces(plain, m_pwDigest) : aes.encrypt(plain);
+    sealed += cipherKind == DataFileCipherKind::Cbc ? xorPieces(plain, m_pwDigest) : aes.encrypt(plain);
     m_crc = crc32Text(sealed);
-    return CheckCRC ? m_crc.toLatin1() + sealed : sealed;
+    return checkCrc ? m_crc.toLatin1() + sealed : sealed;
 }
 
 QByteArray FileCipher::decryptMemory(const QByteArray& sealed)
 {
-    if (CheckCRC && sealed.size() < 9) fail("來源資料資料異常(資料量不足)!!");
+    if (checkCrc && sealed.size() < 9) fail("來源資料資料異常(資料量不足)!!");
     if (sealed.isEmpty()) fail("來源資料空白!!");
     QByteArrayView rest(sealed);
-    if (CheckCRC) {
+    if (checkCrc) {
         rest = rest.sliced(kCrcText);
         m_crc = crc32Text(rest);
         if (m_crc.toLatin1() != QByteArrayView(sealed).first(kCrcText)) fail("來源資料資料可能毀損(CRC ERROR)!!");
@@ -148,9 +148,9 @@ QByteArray FileCipher::decryptMemory(const QByteArray& sealed)
     const QByteArrayView check = rest.first(kBlock);
     const QByteArrayView body = rest.sliced(kBlock);
     AesCipher aes;
-    computeDigests(DataFileCipherKind::ctCBC, password, aes);
+    computeDigests(DataFileCipherKind::Cbc, password, aes);
     if (xorBlock(m_headDigest, m_pwDigest) == check) return xorPieces(body, m_pwDigest);
-    computeDigests(DataFileCipherKind::ctAES, password, aes);
+    computeDigests(DataFileCipherKind::Aes, password, aes);
     if (xorBlock(m_headDigest, m_pwDigest) != check) fail("密碼錯誤或資料異常");
     try {
         return aes.decrypt(body);
@@ -205,7 +205,7 @@ void FileCipher::encrypt()
     guarded([&] {
         checkFileProperties(Direction::Encrypt);
         checkPasswords(Direction::Encrypt);
-        writeFile(FileDestination, encryptMemory(readFile(FileSource)));
+        writeFile(destinationFile, encryptMemory(readFile(sourceFile)));
     });
 }
 
@@ -214,7 +214,7 @@ void FileCipher::decrypt()
     guarded([&] {
         checkFileProperties(Direction::Decrypt);
         checkPasswords(Direction::Decrypt);
-        writeFile(FileDestination, decryptMemory(readFile(FileSource)));
+        writeFile(destinationFile, decryptMemory(readFile(sourceFile)));
     });
 }
 

@@ -18,21 +18,21 @@ namespace quillon {
 
 // Kind 7 is DEF: the data head is HeadPw.
 enum class DataFileKind { Kind0 = 0, Kind1, Kind2, Kind3, Kind4, Kind5, Kind6, DEF };
-enum class DataFileCipherKind { ctCBC, ctAES };
+enum class DataFileCipherKind { Cbc, Aes };
 
 class FileCipher {
 public:
     FileCipher();
 
-    QString FileSource;
-    QString FileDestination;
-    QString PW;
-    DataFileKind Tax = DataFileKind::Kind0;
-    QString HeadPw;
-    DataFileCipherKind CryptoType = DataFileCipherKind::ctAES;
-    bool CheckCRC = true;
+    QString sourceFile;
+    QString destinationFile;
+    QString password;
+    DataFileKind kind = DataFileKind::Kind0;
+    QString dataHead;
+    DataFileCipherKind cipherKind = DataFileCipherKind::Aes;
+    bool checkCrc = true;
     // Clears PW, the data head and both digests after every operation.
-    bool ClearPw = true;
+    bool clearPassword = true;
 
     // CRC-32 text of the encrypted part of the last operation's file.
     QString CRC() const { return m_crc; }

@@ -118,7 +118,7 @@ bool FilingContainer::checkAESHeader(QIODevice& Source)
 
 void FilingContainer::doEncrypt(QIODevice& stream)
 {
-    if (FixedCBC) {
+    if (legacyOnly) {
         encryptLegacy(readWhole(stream));
         return;
     }
@@ -127,7 +127,7 @@ void FilingContainer::doEncrypt(QIODevice& stream)
 
 void FilingContainer::doDecrypt(QIODevice& stream)
 {
-    if (!FixedCBC && (checkAESHeader(stream) || !AllowCBC)) {
+    if (!legacyOnly && (checkAESHeader(stream) || !allowLegacy)) {
         decryptContainer(readWhole(stream));
         return;
     }
@@ -136,13 +136,13 @@ void FilingContainer::doDecrypt(QIODevice& stream)
 
 void FilingContainer::encryptContainer(const QByteArray& plain)
 {
-    if (detail::ansiBytes(PW).size() < 6) fail("Password of length must At least 6 !!");
-    m_aes.setPassword(PW);
+    if (detail::ansiBytes(password).size() < 6) fail("Password of length must At least 6 !!");
+    m_aes.setPassword(password);
     m_result.clear();
 
-    EncryptHeader.setField(ContainerHeader::PlainCRCIndex, crc32Text(plain));
+    encryptHeader.setField(ContainerHeader::PlainCRCIndex, crc32Text(plain));
     const QByteArray data = Base64::encodeToBytes(m_aes.encrypt(plain), true);
-    const QByteArray header = EncryptHeader.getHeader().toLatin1();
+    const QByteArray header = encryptHeader.getHeader().toLatin1();
     const quint32 check = crc32Of(data, crc32Of(",", crc32Of(header)));
 
     QByteArray out;
@@ -153,15 +153,15 @@ void FilingContainer::encryptContainer(const QByteArray& plain)
 
 void FilingContainer::decryptContainer(QByteArray sealed)
 {
-    if (detail::ansiBytes(PW).size() < 6) fail("Password of length must At least 6 !!");
-    m_aes.setPassword(PW);
+    if (detail::ansiBytes(password).size() < 6) fail("Password of length must At least 6 !!");
+    m_aes.setPassword(password);
 
     ContainerFields fields;
     splitContainer(sealed, fields);
     const quint32 check = crc32Of(fields.data, crc32Of(",", crc32Of(fields.header)));
     if (crc32Text(check).toLatin1() != fields.checkValue) formatError();
 
-    DecryptHeader.readHeader(QString::fromLatin1(fields.headerText));
+    decryptHeader.readHeader(QString::fromLatin1(fields.headerText));
 
     // The data is decoded and decrypted in the container's own buffer: the header and the
     // check value have been read, and the bytes never overtake the text being decoded.
@@ -174,7 +174,7 @@ void FilingContainer::decryptContainer(QByteArray sealed)
         m_result.clear();
         passwordError();
     }
-    if (crc32Text(plain) != DecryptHeader.plainCRC()) {
+    if (crc32Text(plain) != decryptHeader.plainCRC()) {
         m_result.clear();
         passwordError();
     }

@@ -14,14 +14,14 @@ namespace quillon {
 class FilingContainer : public LegacyContainer {
 public:
     // Always use the legacy form.
-    bool FixedCBC = false;
+    bool legacyOnly = false;
     // When decrypting, fall back to the legacy form for input not starting with "AES".
-    bool AllowCBC = true;
+    bool allowLegacy = true;
 
     // The header written by the last encryption (its Tax, Id, certTp and extData are
     // carried into the next one) and the one read by the last decryption.
-    ContainerHeader EncryptHeader;
-    ContainerHeader DecryptHeader;
+    ContainerHeader encryptHeader;
+    ContainerHeader decryptHeader;
 
     // True when the stream's first three bytes are "AES". The position is restored.
     static bool checkAESHeader(QIODevice& Source);

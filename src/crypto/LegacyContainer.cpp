@@ -139,13 +139,13 @@ void LegacyContainer::doDecrypt(QIODevice& stream)
 void LegacyContainer::encryptLegacy(const QByteArray& plain)
 {
     if (plain.size() < kMinimum) fail("Data is not enough!!");
-    if (detail::ansiBytes(PW).size() < 8) fail("Password of length must At least 8 !!");
+    if (detail::ansiBytes(password).size() < 8) fail("Password of length must At least 8 !!");
 
     QByteArray m = plain + crc32Text(plain).toLatin1();
     const int n = int(kBlock - m.size() % kBlock);
     m.append(n, static_cast<char>(16 * (n / 10) + n % 10));
 
-    const LegacyKeys keys = legacyKeys(PW);
+    const LegacyKeys keys = legacyKeys(password);
     const MD5Digest iv = md5OfBytes(QByteArrayView(m).sliced(kBlock));
     char* p = m.data();
     xorInto(p, iv);
@@ -162,9 +162,9 @@ void LegacyContainer::decryptLegacy(QByteArray sealed)
 {
     if (sealed.size() % kBlock != 0) fail("Encry Data length error!!");
     if (sealed.size() < kMinimum) throw AesError(QStringLiteral("Encry Data is not enough!!At least %1 bytes !!").arg(kMinimum));
-    if (detail::ansiBytes(PW).size() < 8) fail("Password of length must At least 8 !!");
+    if (detail::ansiBytes(password).size() < 8) fail("Password of length must At least 8 !!");
 
-    const LegacyKeys keys = legacyKeys(PW);
+    const LegacyKeys keys = legacyKeys(password);
     QByteArray m = std::move(sealed);
     toggleOddBlocks(m, keys.k2);
     // Back to front, so each block still sees the cipher block before it.

@@ -21,7 +21,7 @@ public:
     LegacyContainer& operator=(const LegacyContainer&) = delete;
 
     // Password, taken as its ANSI bytes; set before each operation.
-    QString PW;
+    QString password;
 
     // Fails with AesError "File Name is Empty!!" for an empty name, IoError when the file
     // cannot be opened; otherwise as DoDecrypt.

@@ -69,9 +69,9 @@ void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const
     // The VAN does not stay in the long-lived component after the call.
     struct ClearPassword {
         FilingContainer& c;
-        ~ClearPassword() { c.PW.clear(); }
+        ~ClearPassword() { c.password.clear(); }
     } clear{CBCEncrypt};
-    CBCEncrypt.PW = PWVan;
+    CBCEncrypt.password = PWVan;
     CBCEncrypt.decryptByFile(FSource);
     CBCEncrypt.saveToFile(FTmpSource);
 }
@@ -85,8 +85,8 @@ void decryptFiling(const QString& FTmpSource, const QString& FSource, const QStr
 void encryptFiling(const QString& FDest, const QString& FSource, const QString& PWVan, bool legacy)
 {
     FilingContainer component;
-    component.FixedCBC = legacy;
-    component.PW = PWVan;
+    component.legacyOnly = legacy;
+    component.password = PWVan;
     component.encryptByFile(FSource);
     component.saveToFile(FDest);
 }

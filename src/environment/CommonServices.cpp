@@ -5,11 +5,11 @@
 
 namespace quillon {
 
-QString CommonServices::cryptFile(const QString& isSouPath, const QString& isDesPath, const QString& isPW, int iiEnDe,
+QString CommonServices::cryptFile(const QString& source, const QString& destination, const QString& password, CryptDirection direction,
                              DataFileKind tax)
 {
     QMutexLocker lock(&m_cryptLock);
-    return quillon::cryptFile(m_encrypt, isSouPath, isDesPath, isPW, iiEnDe, tax);
+    return quillon::cryptFile(m_encrypt, source, destination, password, direction, tax);
 }
 
 std::optional<QString> CommonServices::saveDialog(const FileDialogRequest& request)

@@ -175,7 +175,7 @@ QString MessageTable::lookup(const QString& msgID, const QVariantList* args)
     const QString id = sysTrim(msgID);
     if (m_items.indexOf(id) < 0) {
         if (m_forward) return args ? m_forward->getMsg(id, *args) : m_forward->getMsg(id);
-        if (RaiseExceptionIfNotFound) throw Error(QStringLiteral("訊息MsgID=\"%1\"不存在.").arg(id));
+        if (throwIfNotFound) throw Error(QStringLiteral("訊息MsgID=\"%1\"不存在.").arg(id));
     }
     const QString text = m_items.getMsg(id);
     QString result = args ? formatMessage(text, *args) : text;

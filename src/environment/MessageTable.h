@@ -82,8 +82,8 @@ public:
     // Throws Error "不可指定已經在MsgForward列表內的元件." when `forward`'s chain holds this one.
     void setMsgForward(MessageTable* forward);
 
-    bool RaiseExceptionIfNotFound = false;
-    QStringList Description;
+    bool throwIfNotFound = false;
+    QStringList description;
     GetMsgEvent onGetMsg;
 
     void clear() { m_items.clear(); }

@@ -5,8 +5,8 @@
 namespace quillon {
 
 namespace {
-std::atomic<EngineTextMode> g_textMode{tmUTF8};
-std::atomic<LineBreak> g_lineBreakMode{lbCRLF};
+std::atomic<EngineTextMode> g_textMode{EngineTextMode::Utf8};
+std::atomic<LineBreak> g_lineBreakMode{LineBreak::CrLf};
 } // namespace
 
 EngineTextMode textMode() { return g_textMode.load(std::memory_order_relaxed); }

@@ -6,11 +6,11 @@ namespace quillon {
 
 // How stored records are encoded: UTF-8 text cut by characters, or text in the system's
 // ANSI code page cut by bytes. The filing files always use tmUTF8.
-enum EngineTextMode { tmUTF8, tmANSI };
+enum class EngineTextMode { Utf8, Ansi };
 
 // What ends a line of a structured file. lbCRLF (the default) ends a line at CR LF, at a
 // lone LF and at a lone CR; lbLF only at LF (a CR before it stays in the line).
-enum LineBreak { lbCRLF, lbLF };
+enum class LineBreak { CrLf, Lf };
 
 // Process-wide and shared by every record type and structured file. The program never
 // changes them; they are atomic so that loads on other threads may read them meanwhile.

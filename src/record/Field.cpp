@@ -14,8 +14,8 @@
 namespace quillon {
 
 Field::Field(const FieldDefinition& def, RecordType* owner)
-    : m_name(def.DefName), m_type(dataTypeOfWord(def.DefType)), m_len(def.DefLength),
-      m_remark(def.DefRemark), m_owner(owner)
+    : m_name(def.name), m_type(dataTypeOfWord(def.typeWord)), m_len(def.length),
+      m_remark(def.remark), m_owner(owner)
 {
 }
 
@@ -49,7 +49,7 @@ QString Field::asString() const
 
 QString Field::text() const
 {
-    if (m_type != dtNumber) return asString();
+    if (m_type != FieldType::Number) return asString();
     const QByteArrayView value = bytes();
     // Trailing blanks make the text no integer: it stays as it is.
     if (m_pad > 0) return asString();
@@ -179,11 +179,11 @@ bool Field::valueMatchDataType() const
     const QStringView t = s;
     if (t.isEmpty()) return true;
     switch (m_type) {
-    case dtString:
+    case FieldType::String:
         return true;
-    case dtNumber:
+    case FieldType::Number:
         return allDigits(t);
-    case dtDate:
+    case FieldType::Date:
         return allDigits(t) && isRocDay(t);
     }
     return true;

@@ -5,14 +5,14 @@
 
 namespace quillon {
 
-// The order is part of the format: dtString, dtNumber, dtDate.
-enum FieldType { dtString, dtNumber, dtDate };
+// The order is part of the format: String, Number, Date.
+enum class FieldType { String, Number, Date };
 
 struct FieldDefinition {
-    QString DefName;   // upper-cased
-    QString DefType;   // upper-cased type word; any word is accepted
-    qint32 DefLength = 0; // width in characters, > 0
-    QString DefRemark; // label as written, used in messages and reports
+    QString name;   // upper-cased
+    QString typeWord;   // upper-cased type word; any word is accepted
+    qint32 length = 0; // width in characters, > 0
+    QString remark; // label as written, used in messages and reports
 };
 
 // "STRING" -> dtString, "NUMBER" -> dtNumber, "DATE" -> dtDate, any other word -> dtString.

@@ -88,7 +88,7 @@ QByteArrayView LineReader::readLine(LineBreak mode)
             else m_lfFrom = m_end;
         }
         const qsizetype limit = m_lfAt >= 0 ? m_lfAt : m_end;
-        if (mode == lbCRLF && m_begin + crOff < limit) {
+        if (mode == LineBreak::CrLf && m_begin + crOff < limit) {
             const qsizetype from = m_begin + crOff;
             const void* crp = std::memchr(buf + from, '\r', size_t(limit - from));
             if (crp) {

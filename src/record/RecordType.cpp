@@ -95,9 +95,9 @@ void RecordType::clearLayout()
 
 void RecordType::appendField(const FieldDefinition& def)
 {
-    m_totalWidth += def.DefLength;
+    m_totalWidth += def.length;
     m_defs.append(def);
-    m_widths.push_back(def.DefLength);
+    m_widths.push_back(def.length);
     m_fields.push_back(std::make_unique<Field>(def, this));
     Field& f = *m_fields.back();
     f.m_index = int(m_fields.size()) - 1;
@@ -119,17 +119,17 @@ void RecordType::parseDefinitionLine(const QString& line)
         throw Error(formatMessage(u"找不到欄位長度%s第3個逗點", {QStringLiteral("Field Data Length")}));
 
     FieldDefinition def;
-    def.DefName = engine::asciiUpper(sysTrimView(QStringView(line).left(c1)));
-    def.DefType = engine::asciiUpper(sysTrimView(QStringView(line).mid(c1 + 1, c2 - c1 - 1)));
+    def.name = engine::asciiUpper(sysTrimView(QStringView(line).left(c1)));
+    def.typeWord = engine::asciiUpper(sysTrimView(QStringView(line).mid(c1 + 1, c2 - c1 - 1)));
     const engine::IntegerText len = engine::readInteger(sysTrimView(QStringView(line).mid(c2 + 1, c3 - c2 - 1)));
     const bool fits = len.whole && len.value >= std::numeric_limits<qint32>::min()
                       && len.value <= std::numeric_limits<qint32>::max();
-    def.DefLength = fits ? qint32(len.value) : 0;
-    if (def.DefLength <= 0)
-        throw Error(formatMessage(u"欄位長度%d必需為大於0之整數", {QString::number(def.DefLength)}));
-    def.DefRemark = line.mid(c3 + 1);
+    def.length = fits ? qint32(len.value) : 0;
+    if (def.length <= 0)
+        throw Error(formatMessage(u"欄位長度%d必需為大於0之整數", {QString::number(def.length)}));
+    def.remark = line.mid(c3 + 1);
     appendField(def);
-    m_recordLength += def.DefLength;
+    m_recordLength += def.length;
 }
 
 void RecordType::loaded()
@@ -154,7 +154,7 @@ void RecordType::loaded()
             }
             m_maintainData = true;
             try {
-                const QByteArray bytes = textMode() == tmANSI ? toAnsi(line) : line.toUtf8();
+                const QByteArray bytes = textMode() == EngineTextMode::Ansi ? toAnsi(line) : line.toUtf8();
                 storeRecord(lineNo, bytes, m_delimitedTest);
             } catch (const std::exception&) {
                 throw Error(formatMessage(u"載入資料\"%s\"時發生錯誤", {line}));
@@ -245,7 +245,7 @@ const FieldDefinition& RecordType::getFieldDefine(int index) const
     return m_defs[index];
 }
 
-QString RecordType::getFieldNameByIndex(int index) const { return getFieldDefine(index).DefName; }
+QString RecordType::getFieldNameByIndex(int index) const { return getFieldDefine(index).name; }
 
 QByteArray RecordType::currentRecordBytes() const
 {
@@ -311,7 +311,7 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
             showNothing();
             m_store->clear();
         }
-        if (textMode() == tmANSI) {
+        if (textMode() == EngineTextMode::Ansi) {
             storeAnsi(lineNo, line);
             return;
         }
@@ -422,7 +422,7 @@ void RecordType::prepare()
     m_prepared = true;
     if (m_shown.flags & RecordStore::kDelimitedLine) {
         // Re-read under tmANSI, the padded values are cut by bytes.
-        if (m_shownSplit || textMode() != tmANSI) {
+        if (m_shownSplit || textMode() != EngineTextMode::Ansi) {
             const QByteArrayView line = m_shown.bytes();
             const qsizetype values = valueFieldCount();
             if (qsizetype(m_bars.size()) < values) m_bars.resize(size_t(values));
@@ -447,7 +447,7 @@ void RecordType::splitByWidths()
 {
     // Each field in order takes the next DataLen characters (bytes under tmANSI), fewer at
     // the end of the record and none past it.
-    const bool ansi = textMode() == tmANSI;
+    const bool ansi = textMode() == EngineTextMode::Ansi;
     m_layout = ansi ? ShownLayout::AnsiBytes : ShownLayout::Characters;
     m_bounds.assign(m_fields.size() * 2, 0);
     const QByteArrayView record = m_rereadBytes;
@@ -651,7 +651,7 @@ QString RecordType::listAllField() const
 {
     QString out;
     for (const FieldDefinition& d : m_defs)
-        out += d.DefName + u':' + d.DefType + u':' + QString::number(d.DefLength) + u':' + d.DefRemark + u'\r';
+        out += d.name + u':' + d.typeWord + u':' + QString::number(d.length) + u':' + d.remark + u'\r';
     return out;
 }
 
@@ -659,7 +659,7 @@ QString RecordType::fieldNameAndData() const
 {
     QString out = QStringLiteral("Record No:") + QString::number(m_recNo) + u'\r';
     for (int i = 0; i < m_defs.size(); ++i)
-        out += m_defs[i].DefName + u':' + m_fieldPtrs[i]->asString() + u'\r';
+        out += m_defs[i].name + u':' + m_fieldPtrs[i]->asString() + u'\r';
     return out;
 }
 

@@ -82,7 +82,7 @@ bool StructuredFile::atEnd() const { return m_reader->atEnd(); }
 bool StructuredFile::readOne(QByteArrayView& line)
 {
     if (!active() || m_reader->atEnd()) return false;
-    line = m_fileReadMode == fmFixedLength ? m_reader->readFixed(m_fileRecordLength)
+    line = m_fileReadMode == ReadMode::FixedLength ? m_reader->readFixed(m_fileRecordLength)
                                            : m_reader->readLine(lineBreakMode());
     return true;
 }

@@ -21,7 +21,7 @@ namespace quillon {
 class RecordType;
 class LineReader;
 
-enum ReadMode { fmReadLine, fmFixedLength };
+enum class ReadMode { Lines, FixedLength };
 
 class StructuredFile {
 public:
@@ -94,7 +94,7 @@ private:
 
     QString m_name;
     QString m_dataFileName;
-    ReadMode m_fileReadMode = fmReadLine;
+    ReadMode m_fileReadMode = ReadMode::Lines;
     int m_fileRecordLength = 0;
     int m_minRecordLength = 0;
     RecordType* m_leaked = nullptr;

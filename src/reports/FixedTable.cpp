@@ -30,30 +30,30 @@ void FixedTable::open()
     m_fields.clear();
     for (int i = 0; i < m_defs.count(); ++i) m_fields.append(FixedTableField(m_defs.items(i)));
     m_records.clear();
-    m_state = dsBrowse;
+    m_state = FixedTableState::Browse;
     first();
 }
 
 void FixedTable::close()
 {
     if (!active()) return;
-    if (!ReadOnly) m_records.squeeze();
+    if (!readOnly) m_records.squeeze();
     m_records = QStringList();
     m_fields.clear();
-    m_state = dsInactive;
+    m_state = FixedTableState::Inactive;
     m_recNo = -1;
     m_bof = m_eof = true;
 }
 
 void FixedTable::checkWritable() const
 {
-    if (ReadOnly) throw Error(kReadOnlyError);
+    if (readOnly) throw Error(kReadOnlyError);
 }
 
 void FixedTable::checkBrowseForAppend() const
 {
     checkWritable();
-    if (m_state != dsBrowse) throw Error(kNotBrowsingError);
+    if (m_state != FixedTableState::Browse) throw Error(kNotBrowsingError);
 }
 
 QString FixedTable::buildRecordText() const
@@ -108,7 +108,7 @@ void FixedTable::loadFromNewCSV(const QString& fileName, bool verifyHeader,
                 throw Error(QStringLiteral("檔案") + fileName + QStringLiteral("第") + QString::number(r + 1)
                             + QStringLiteral("列的欄位數量不正確."));
             for (int c = 0; c < row.size(); ++c) {
-                const QString label = m_fields[c].def().DisplayLabel;
+                const QString label = m_fields[c].def().displayLabel;
                 if (sysTrim(row[c]) != sysTrim(label))
                     throw Error(QStringLiteral("第") + QString::number(c) + QStringLiteral("欄的欄位名稱不符，應該必須為[")
                                 + label + QStringLiteral("]."));
@@ -180,35 +180,35 @@ void FixedTable::append()
 {
     checkBrowseForAppend();
     for (FixedTableField& f : m_fields) f.clear();
-    m_state = dsInsert;
+    m_state = FixedTableState::Insert;
 }
 
 void FixedTable::edit()
 {
     checkWritable();
-    if (m_state != dsBrowse) throw Error(kNotBrowsingError);
+    if (m_state != FixedTableState::Browse) throw Error(kNotBrowsingError);
     if (m_recNo < 0) return;
-    m_state = dsEdit;
+    m_state = FixedTableState::Edit;
 }
 
 void FixedTable::post()
 {
     checkWritable();
-    if (m_state == dsInsert) {
+    if (m_state == FixedTableState::Insert) {
         m_records.append(buildRecordText());
-        m_state = dsBrowse;
+        m_state = FixedTableState::Browse;
         setRecNo(int(m_records.size()) - 1);
-    } else if (m_state == dsEdit) {
+    } else if (m_state == FixedTableState::Edit) {
         m_records[m_recNo] = buildRecordText();
-        m_state = dsBrowse;
+        m_state = FixedTableState::Browse;
         loadFields();
     }
 }
 
 void FixedTable::cancel()
 {
-    if (m_state != dsEdit && m_state != dsInsert) return;
-    m_state = dsBrowse;
+    if (m_state != FixedTableState::Edit && m_state != FixedTableState::Insert) return;
+    m_state = FixedTableState::Browse;
     loadFields();
 }
 

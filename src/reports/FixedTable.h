@@ -14,7 +14,7 @@
 
 namespace quillon {
 
-enum FixedTableState { dsInactive, dsBrowse, dsEdit, dsInsert };
+enum class FixedTableState { Inactive, Browse, Edit, Insert };
 
 class FixedTable {
 public:
@@ -23,10 +23,10 @@ public:
     FixedTable& operator=(const FixedTable&) = delete;
 
     // Settings carried for the record format; they do not change how this table works.
-    QString RecordFormatName;
-    bool WideCharFormat = false;
+    QString recordFormatName;
+    bool wideCharFormat = false;
     bool pureTxtFile = false;
-    bool ReadOnly = false;
+    bool readOnly = false;
 
     FixedTableColumns& fieldDefs() { return m_defs; }
     const FixedTableColumns& fieldDefs() const { return m_defs; }
@@ -38,7 +38,7 @@ public:
     void open();
     // Discards the records; a second call does nothing.
     void close();
-    bool active() const { return m_state != dsInactive; }
+    bool active() const { return m_state != FixedTableState::Inactive; }
     FixedTableState state() const { return m_state; }
 
     // Replaces the records by the rows of a delimited file (see CsvParser). Raises
@@ -90,7 +90,7 @@ private:
     FixedTableColumns m_defs;
     QList<FixedTableField> m_fields;
     QStringList m_records;
-    FixedTableState m_state = dsInactive;
+    FixedTableState m_state = FixedTableState::Inactive;
     int m_recNo = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -20,10 +20,10 @@ QString FixedTableColumn::pad(const QString& value) const
 {
     const qsizetype size = qsizetype(Size);
     QString run;
-    if (Alignment == paRight) {
+    if (alignment == FixedTableAlignment::Right) {
         const QString trimmed = sysTrim(value);
         const qsizetype fill = qMax<qsizetype>(0, size - displayWidth(trimmed));
-        run = QString(fill, FillChar) + trimmed;
+        run = QString(fill, fillChar) + trimmed;
     } else {
         run = value;
     }
@@ -34,23 +34,23 @@ QString FixedTableColumn::pad(const QString& value) const
 
 QString FixedTableColumn::filter(const QString& stored) const
 {
-    if (!AutoFilterFillChar) return stored;
-    if (Alignment == paRight) {
+    if (!autoFilterFillChar) return stored;
+    if (alignment == FixedTableAlignment::Right) {
         qsizetype b = 0;
-        while (b < stored.size() && stored[b] == FillChar) ++b;
+        while (b < stored.size() && stored[b] == fillChar) ++b;
         return stored.mid(b);
     }
     QString out = stored;
-    out.remove(FillChar);
+    out.remove(fillChar);
     return out;
 }
 
 FixedTableColumn& FixedTableColumns::add(const QString& fieldName, quint32 size, const QString& displayLabel)
 {
     FixedTableColumn def;
-    def.FieldName = fieldName;
+    def.name = fieldName;
     def.Size = size;
-    def.DisplayLabel = displayLabel;
+    def.displayLabel = displayLabel;
     m_items.append(def);
     update();
     return m_items.last();
@@ -59,7 +59,7 @@ FixedTableColumn& FixedTableColumns::add(const QString& fieldName, quint32 size,
 int FixedTableColumns::indexOf(const QString& fieldName) const
 {
     for (int i = 0; i < m_items.size(); ++i)
-        if (m_items[i].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
+        if (m_items[i].name.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 

@@ -6,20 +6,20 @@
 
 namespace quillon {
 
-enum FixedTableAlignment { paLeft, paRight };
+enum class FixedTableAlignment { Left, Right };
 
 // Only text fields are used; the other kinds exist so definitions can say what they hold.
-enum FixedTableFieldType { pftString, pftInteger, pftFloat, pftDate };
+enum class FixedTableFieldType { String, Integer, Float, Date };
 
 class FixedTableColumn {
 public:
-    QString FieldName;      // compared without regard to letter case
+    QString name;      // compared without regard to letter case
     quint32 Size = 0;       // width in characters
-    QString DisplayLabel;   // also the column heading a header check expects
-    FixedTableAlignment Alignment = paLeft;
-    QChar FillChar = QLatin1Char(' ');
-    bool AutoFilterFillChar = true;
-    FixedTableFieldType FieldType = pftString;
+    QString displayLabel;   // also the column heading a header check expects
+    FixedTableAlignment alignment = FixedTableAlignment::Left;
+    QChar fillChar = QLatin1Char(' ');
+    bool autoFilterFillChar = true;
+    FixedTableFieldType type = FixedTableFieldType::String;
 
     // Offset of the field in the record text; kept by the owning FixedTableColumns.
     quint32 startPos() const { return m_startPos; }
@@ -61,7 +61,7 @@ public:
     explicit FixedTableField(const FixedTableColumn& def) : m_def(def) {}
 
     const FixedTableColumn& def() const { return m_def; }
-    QString fieldName() const { return m_def.FieldName; }
+    QString fieldName() const { return m_def.name; }
 
     // The stored text, unfiltered.
     const QString& value() const { return m_value; }

@@ -93,14 +93,14 @@ MediaLabelReport::MediaLabelReport()
     qrbMain.beforePrint = [this](ReportBand& band, bool& printBand) { qrbMainBeforePrint(band, printBand); };
 }
 
-void MediaLabelReport::setHeading(const RecordType& srPageAQ1, bool /*fPrint*/, int caseType)
+void MediaLabelReport::setHeading(const RecordType& srPageAQ1, bool /*fPrint*/, CaseKind caseType)
 {
     qrlBusinessName.caption.clear();
     qrlBAN.caption = srPageAQ1.field(u"R_01").asString();
     qrl1.enabled = false;
     qrl2.enabled = false;
-    if (caseType == ctFinalReturn) qrl1.enabled = true;
-    if (caseType == ctDissolution) qrl2.enabled = true;
+    if (caseType == CaseKind::FinalReturn) qrl1.enabled = true;
+    if (caseType == CaseKind::Dissolution) qrl2.enabled = true;
 }
 
 void MediaLabelReport::qrbMainBeforePrint(ReportBand& /*band*/, bool& /*printBand*/)

@@ -9,7 +9,7 @@ namespace quillon {
 class RecordType;
 
 // Case types of the print dialog's "列印選項" group.
-enum CaseKind { ctFinalReturn = 0 /* 結算案件 */, ctDissolution = 1 /* 決算案件 */ };
+enum class CaseKind { FinalReturn = 0 /* 結算案件 */, Dissolution = 1 /* 決算案件 */ };
 
 class MediaLabelReport final : public Report {
 public:
@@ -17,7 +17,7 @@ public:
 
     // Fills the BAN from field R_01 of the current 01 card and ticks the box of `caseType`
     // (the print dialog's rgCaseType index). `fPrint` changes nothing.
-    void setHeading(const RecordType& srPageAQ1, bool fPrint, int caseType);
+    void setHeading(const RecordType& srPageAQ1, bool fPrint, CaseKind caseType);
 
     ReportBand& qrbMain;
     ReportPicture& QRImage1;

@@ -88,7 +88,7 @@ void reportUndeletableDefault(const PdfExportEnvironment& env, const QString& fo
     if (!env.boxes) return;
     const QString argument = folder + QStringLiteral("\n\r") + fileName + QStringLiteral("\n\r");
     try {
-        showTableMessage(*env.boxes, dmTAXCom().MsgManager, QStringLiteral("TAXE0102"), {argument}, BoxKind::Error);
+        showTableMessage(*env.boxes, dmTAXCom().messages, QStringLiteral("TAXE0102"), {argument}, BoxKind::Error);
     } catch (const std::exception&) {
         // The clean-up goes on with the next file whatever the message table does.
     }

@@ -93,17 +93,17 @@ void PrintJob::formShow()
 
 QString PrintJob::labelFileName() const
 {
-    return filingYear() + QStringLiteral("-") + BAN + QStringLiteral("-C01-媒體外標籤") + QStringLiteral(".pdf");
+    return filingYear() + QStringLiteral("-") + ban + QStringLiteral("-C01-媒體外標籤") + QStringLiteral(".pdf");
 }
 
 QString PrintJob::deliveryFormFileName() const
 {
-    return filingYear() + QStringLiteral("-") + BAN + QStringLiteral("-C01-媒體檔案遞送單") + QStringLiteral(".pdf");
+    return filingYear() + QStringLiteral("-") + ban + QStringLiteral("-C01-媒體檔案遞送單") + QStringLiteral(".pdf");
 }
 
 QString PrintJob::allFileName() const
 {
-    return filingYear() + QStringLiteral("-") + BAN + QStringLiteral("-C01-全部報表.pdf");
+    return filingYear() + QStringLiteral("-") + ban + QStringLiteral("-C01-全部報表.pdf");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -165,8 +165,8 @@ bool PrintJob::loadFile(const QString& chosenFile)
         chosen = *answer;
     }
 
-    BAN = banOfFileName(chosen);
-    if (isPlainFiling(chosen, BAN)) {
+    ban = banOfFileName(chosen);
+    if (isPlainFiling(chosen, ban)) {
         copyToPrivateFile(chosen, working);
     } else {
         const std::optional<QString> van = m_seams.prompts->askVan();
@@ -174,7 +174,7 @@ bool PrintJob::loadFile(const QString& chosenFile)
         m_data.decryptFiling(working, chosen, *van);
     }
 
-    IntCnt = countCases(working, QStringLiteral("0000001"));
+    caseCount = countCases(working, QStringLiteral("0000001"));
     clearReadOnly(working);
 
     loadWithoutVerifying(working);
@@ -186,7 +186,7 @@ bool PrintJob::loadFile(const QString& chosenFile)
 void PrintJob::loadWithoutVerifying(const QString& working)
 {
     // The loading check runs as in a verification; its fatal text is never shown here.
-    m_data.loadCards(working, BAN);
+    m_data.loadCards(working, ban);
     for (RecordType* r : {&m_data.srPageAQ0(), &m_data.srPageAQ1()})
         if (r->count() > 0) r->first();
 }
@@ -223,10 +223,10 @@ void PrintJob::printCommand(const QString& isPage)
 
 void PrintJob::previewPrint(const QString& isPage)
 {
-    sRPTPath = getUploadPath(*m_seams.store) + QStringLiteral("PDF/") + filingYear() + QStringLiteral("/C01/");
-    if (!QDir(sRPTPath).exists() && !QDir().mkpath(sRPTPath)) throw IoError(kOutputFolderError.arg(sRPTPath));
+    reportFolder = getUploadPath(*m_seams.store) + QStringLiteral("PDF/") + filingYear() + QStringLiteral("/C01/");
+    if (!QDir(reportFolder).exists() && !QDir().mkpath(reportFolder)) throw IoError(kOutputFolderError.arg(reportFolder));
 
-    if (options.prnType == ptPrinter && !(m_output && m_output->choosePrinter())) return;
+    if (options.prnType == OutputKind::Printer && !(m_output && m_output->choosePrinter())) return;
 
     QString password;
     if (passwordVisible() && options.pdfPassWd == 0) {
@@ -240,7 +240,7 @@ void PrintJob::previewPrint(const QString& isPage)
     } else if (isPage == kRptP04A4) {
         printRptP04A4(true, password);
     } else if (isPage == kRptAll) {
-        const bool pdf = options.prnType == ptPdf;
+        const bool pdf = options.prnType == OutputKind::Pdf;
         if (pdf) m_slQReport.emplace();
         struct Free {
             std::optional<QList<ReportPageStore>>& list;
@@ -251,7 +251,7 @@ void PrintJob::previewPrint(const QString& isPage)
         printRptP04A4(false, password);
         letMessagesRun();
         if (pdf) {
-            const QString file = sRPTPath + allFileName();
+            const QString file = reportFolder + allFileName();
             if (removeOldFile(file)) {
                 QList<const ReportPageStore*> stores;
                 for (const ReportPageStore& s : *m_slQReport) stores.append(&s);
@@ -299,7 +299,7 @@ void PrintJob::fillReport(Which which)
         m_rptP03A4->setHeading(m_data.srPageAQ1(), false, options.caseType);
         return;
     }
-    const QString count = QString::number(IntCnt);
+    const QString count = QString::number(caseCount);
     const QString year = m_data.srPageAQ1().field(u"R_10").asString();
     if (m_data.srPageAQ0().count() == 0)
         m_rptP04A4->setHeading(m_data.srPageAQ1(), false, kDeliveryFormTitle, count, year);
@@ -310,19 +310,19 @@ void PrintJob::fillReport(Which which)
 void PrintJob::produce(Report& report, Which which, bool blnFlg, const QString& pdfPW, int copies)
 {
     switch (options.prnType) {
-    case ptPdf: {
+    case OutputKind::Pdf: {
         ReportPageStore pages = report.prepare();
         if (!blnFlg) {
             if (m_slQReport) m_slQReport->append(pages);
             return;
         }
-        const QString file = sRPTPath + (which == Which::Label ? labelFileName() : deliveryFormFileName());
+        const QString file = reportFolder + (which == Which::Label ? labelFileName() : deliveryFormFileName());
         if (removeOldFile(file) && exportReportToPdf(pages, file, pdfPW, true, exportEnvironment()))
             m_written.append(file);
         return;
     }
-    case ptPreview:
-    case ptPrinter: {
+    case OutputKind::Preview:
+    case OutputKind::Printer: {
         const ReportPageStore pages = report.prepare();
         const QString title = report.title;
         // The report object is freed after a preview or a print-out, whatever happens.
@@ -331,7 +331,7 @@ void PrintJob::produce(Report& report, Which which, bool blnFlg, const QString& 
         else
             m_rptP04A4.reset();
         if (!m_output) return;
-        if (options.prnType == ptPreview)
+        if (options.prnType == OutputKind::Preview)
             m_output->preview(pages, title);
         else
             m_output->print(pages, copies, title);

@@ -20,7 +20,7 @@ namespace quillon {
 class FilingModule;
 
 // Output choices of the "列印方式" group.
-enum OutputKind { ptPdf = 0, ptPreview = 1, ptPrinter = 2 };
+enum class OutputKind { Pdf = 0, Preview = 1, Printer = 2 };
 
 // What only a window system can do with a prepared report.
 class ReportOutput {
@@ -36,8 +36,8 @@ public:
 
 // The options of the dialog, as indexes of their groups' items.
 struct PrintOptions {
-    int caseType = 0;  // rgCaseType: 0 結算案件, 1 決算案件
-    int prnType = ptPdf; // rgPrnType: 0 另存PDF檔, 1 預覽列印, 2 直接列印
+    CaseKind caseType = CaseKind::FinalReturn; // rgCaseType: 0 結算案件, 1 決算案件
+    OutputKind prnType = OutputKind::Pdf; // rgPrnType: 0 另存PDF檔, 1 預覽列印, 2 直接列印
     int prnPage = 0;   // rgPrnPage: 0 一式一份, 1 一式二份
     int pdfPassWd = 1; // rgPdfPassWd: 0 加密, 1 不加密
 };
@@ -68,15 +68,15 @@ public:
     std::function<void()> onButtonsChanged;
 
     // State.
-    QString BAN;
-    int IntCnt = 0;
-    QString sRPTPath;
+    QString ban;
+    int caseCount = 0;
+    QString reportFolder;
     bool btn8Enabled() const { return m_btn8; }
     bool btn9Enabled() const { return m_btn9; }
     bool allPrintBtnEnabled() const { return m_all; }
     // Visibility of the copies and encryption groups for the current output choice.
-    bool copiesVisible() const { return options.prnType == ptPrinter; }
-    bool passwordVisible() const { return options.prnType == ptPdf; }
+    bool copiesVisible() const { return options.prnType == OutputKind::Printer; }
+    bool passwordVisible() const { return options.prnType == OutputKind::Pdf; }
     // The PDF files written since the job was created.
     const QStringList& writtenFiles() const { return m_written; }
 

@@ -20,8 +20,8 @@ struct OpenTable {
 
 void defineTaxAddTable(FixedTable& mpTaxAdd)
 {
-    mpTaxAdd.RecordFormatName = QStringLiteral("TaxAdd.Dat");
-    mpTaxAdd.WideCharFormat = true;
+    mpTaxAdd.recordFormatName = QStringLiteral("TaxAdd.Dat");
+    mpTaxAdd.wideCharFormat = true;
     mpTaxAdd.pureTxtFile = false;
     FixedTableColumns& d = mpTaxAdd.fieldDefs();
     d.clear();
@@ -48,7 +48,7 @@ QString lookupTaxOffice(FixedTable& mpTaxAdd, const QString& programFolder, cons
 {
     OpenTable open(mpTaxAdd);
     const QString plain = joinPath(programFolder, kTmpTaxAddFileName);
-    cryptFile(joinPath(programFolder, kTaxAddFileName), plain, crypto_settings::dataFilePassword(), CryptDecrypt,
+    cryptFile(joinPath(programFolder, kTaxAddFileName), plain, crypto_settings::dataFilePassword(), CryptDirection::Decrypt,
               DataFileKind(kTaxAddCryptKind));
     return findTaxOffice(mpTaxAdd, plain, key, headerAtEnd);
 }

@@ -29,8 +29,8 @@ StartupResult mainSequence(const QStringList& arguments, const Seams& seams, Sta
     windows.initApplication(kApplicationTitle);
     windows.createDataModules();
     CommonServices& com = dmTAXCom();
-    com.MsgManager.clear();
-    com.VerControl.loaded();
+    com.messages.clear();
+    com.versionInfo.loaded();
 
     const QString working = f.workingFolder();
     deleteFolderTree(working);

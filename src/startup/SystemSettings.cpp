@@ -139,16 +139,16 @@ void loadMessageTable(CommonServices& com, const FolderLayout& f, const QString&
     if (!QFileInfo::exists(table)) return;
     const QString plain = working + QStringLiteral("Tmp.dat");
     RemoveOnExit cleanup{plain};
-    com.cryptFile(table, plain, crypto_settings::dataFilePassword(), CryptDecrypt, DataFileKind::Kind5);
+    com.cryptFile(table, plain, crypto_settings::dataFilePassword(), CryptDirection::Decrypt, DataFileKind::Kind5);
     makePrivate(plain);
-    com.MsgManager.loadFromCSVFile(plain, TextEncoding::Utf8);
+    com.messages.loadFromCSVFile(plain, TextEncoding::Utf8);
 }
 
 void stampVersion(CommonServices& com, const FolderLayout& f, const QString& working)
 {
-    const QString version = executableVersion(com.VerControl.fileVersionMajor(), com.VerControl.fileVersionMinor());
-    const QString date = executableVersionDate(com.VerControl.fileVersionRelease(), com.VerControl.fileVersionBuild());
-    MessageTable& table = com.MsgManager;
+    const QString version = executableVersion(com.versionInfo.fileVersionMajor(), com.versionInfo.fileVersionMinor());
+    const QString date = executableVersionDate(com.versionInfo.fileVersionRelease(), com.versionInfo.fileVersionBuild());
+    MessageTable& table = com.messages;
     const QString tableVersion = table.getMsgText(QStringLiteral("TAXVERSION"));
     const QString tableDate = table.getMsgText(QStringLiteral("TAXVERDATE"));
     if (!(tableVersion + tableDate).isEmpty() &&
@@ -160,7 +160,7 @@ void stampVersion(CommonServices& com, const FolderLayout& f, const QString& wor
     RemoveOnExit cleanup{csv};
     table.saveToCSVFile(csv, TextEncoding::Utf8, false);
     makePrivate(csv);
-    com.cryptFile(csv, f.programFolder() + kMessageTableName, crypto_settings::dataFilePassword(), CryptEncrypt,
+    com.cryptFile(csv, f.programFolder() + kMessageTableName, crypto_settings::dataFilePassword(), CryptDirection::Encrypt,
                   DataFileKind::Kind5);
 }
 
@@ -189,8 +189,8 @@ void initSystemSettings(const Seams& seams, CommonServices& com)
     stampVersion(com, f, working);
 
     const QString today = rocDate(seams.clock->now().date());
-    const QString version = com.MsgManager.getMsgText(QStringLiteral("TAXVERSION"));
-    const QString date = com.MsgManager.getMsgText(QStringLiteral("TAXVERDATE"));
+    const QString version = com.messages.getMsgText(QStringLiteral("TAXVERSION"));
+    const QString date = com.messages.getMsgText(QStringLiteral("TAXVERDATE"));
     QString logFolder;
     updateShared([&](SharedSettings& s) {
         s.productCode = QStringLiteral("c01");
@@ -202,7 +202,7 @@ void initSystemSettings(const Seams& seams, CommonServices& com)
         if (s.logFolder.isEmpty()) s.logFolder = f.logFolder();
         logFolder = s.logFolder;
     });
-    ensureFolders(logFolder, seams, com.MsgManager);
+    ensureFolders(logFolder, seams, com.messages);
 }
 
 } // namespace quillon

@@ -265,9 +265,9 @@ void GradientButton::paintCaption(QPainter& p)
     const int y = (h - boxH) / 2;
     int x = 0;
     switch (m_justification) {
-    case Justification::jLeft: x = 2 * picW + 2 + s; break;
-    case Justification::jCenter: x = (w - textW + picW) / 2 + s; break;
-    case Justification::jRight: x = w - textW - 2 + s; break;
+    case Justification::Left: x = 2 * picW + 2 + s; break;
+    case Justification::Center: x = (w - textW + picW) / 2 + s; break;
+    case Justification::Right: x = w - textW - 2 + s; break;
     }
 
     p.setFont(font());

@@ -12,7 +12,7 @@
 
 namespace quillon {
 
-enum class Justification { jLeft, jCenter, jRight };
+enum class Justification { Left, Center, Right };
 enum class TextShade { Light, Heavy };
 
 class GradientButton : public QWidget {
@@ -125,7 +125,7 @@ private:
     bool m_swapColors = true;
     bool m_showFocus = true;
     TextShade m_shade = TextShade::Light;
-    Justification m_justification = Justification::jCenter;
+    Justification m_justification = Justification::Center;
     QPixmap m_picture;
     int m_modalResult = 0;
 

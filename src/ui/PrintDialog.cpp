@@ -138,8 +138,8 @@ void PrintDialog::rgPrnTypeClick()
 void PrintDialog::syncOptions()
 {
     PrintOptions& o = m_job->options;
-    o.caseType = rgCaseType.itemIndex();
-    o.prnType = rgPrnType.itemIndex();
+    o.caseType = CaseKind(rgCaseType.itemIndex());
+    o.prnType = OutputKind(rgPrnType.itemIndex());
     o.prnPage = rgPrnPage.itemIndex();
     o.pdfPassWd = rgPdfPassWd.itemIndex();
 }

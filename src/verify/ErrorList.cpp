@@ -65,13 +65,13 @@ void ErrorList::add(const QString& id, const QString& msg, const QString& dtl)
     if (m_catalog->isFatalErrorCode(getStringId(id))) m_fatalError = true;
     if (!m_canDuplicate) {
         for (const auto& item : m_items)
-            if (item->Err_ID == id) return;
+            if (item->code == id) return;
     }
     auto item = std::make_unique<ErrorEntry>();
     // 0205 was once split under the shared code 02##; it is reported as 0205 again.
-    item->Err_ID = id == QStringLiteral(" 《02##》 ") ? QStringLiteral(" 《0205》 ") : id;
-    item->Err_Msg = breakMessage(msg);
-    item->Err_Dtl = dtl;
+    item->code = id == QStringLiteral(" 《02##》 ") ? QStringLiteral(" 《0205》 ") : id;
+    item->message = breakMessage(msg);
+    item->detail = dtl;
     m_items.push_back(std::move(item));
 }
 
@@ -82,9 +82,9 @@ void ErrorList::inportError(const ErrorList& errors)
     source.reserve(errors.m_items.size());
     for (const auto& item : errors.m_items) source.push_back(*item);
     for (const auto& item : source) {
-        const QString code = getStringId(item.Err_ID);
+        const QString code = getStringId(item.code);
         if (m_catalog->isFatalErrorCode(code)) {
-            add(item.Err_ID, item.Err_Msg, item.Err_Dtl);
+            add(item.code, item.message, item.detail);
             m_errorListN.append(code);
         } else {
             m_fatalError = true;
@@ -121,11 +121,11 @@ QString ErrorList::composeErrorStr() const
     for (size_t i = 0; i < m_items.size(); ++i) {
         const ErrorEntry& item = *m_items[i];
         if (i == 0) out += QLatin1Char(' ');
-        out += item.Err_ID;
+        out += item.code;
         out += QStringLiteral("  ");
-        out += item.Err_Msg;
+        out += item.message;
         out += kCR;
-        out += item.Err_Dtl;
+        out += item.detail;
         out += kCR;
     }
     return out;

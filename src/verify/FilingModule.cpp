@@ -147,7 +147,7 @@ void FilingModule::setUpComponents()
         collector->loaded();
     }
 
-    m_sfC01.setFileReadMode(fmReadLine);
+    m_sfC01.setFileReadMode(ReadMode::Lines);
     m_sfC01.setFileRecordLength(700);
     m_sfC01.setMinRecordLength(15);
     m_sfC01.setLeakedRecord(&m_srGarbage);

@@ -34,8 +34,8 @@ public:
     const ErrorList& classError() const { return m_errors; }
 
     int detailCount() const { return m_detailCount; }
-    QString BAN;  // kept for the callers; the rules do not use it
-    QString PAGE;
+    QString ban;  // kept for the callers; the rules do not use it
+    QString page;
 
 private:
     struct Collectors;

@@ -232,7 +232,7 @@ private:
         m_report.outcome = VerifyOutcome::ContentErrors;
         for (int i = 0; i < errors.count(); ++i) {
             const ErrorEntry* item = errors.getErrorMsg(i);
-            m_report.errors.append({item->Err_ID, ErrorList::getStringId(item->Err_ID), item->Err_Msg, item->Err_Dtl});
+            m_report.errors.append({item->code, ErrorList::getStringId(item->code), item->message, item->detail});
         }
         showErrorList(errors.composeErrorStr(), QStringLiteral("2"), errors.count());
         m_seams.boxes->showError(kRulesFound, kErrorCaption);

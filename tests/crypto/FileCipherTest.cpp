@@ -18,12 +18,12 @@ const QString kPw = QStringLiteral("grovelint");
 
 QByteArray table() { return test::readBytes(test::cryptoData(QStringLiteral("table.csv"))); }
 
-FileCipher component(DataFileKind tax, DataFileCipherKind type = DataFileCipherKind::ctAES, const QString& pw = kPw)
+FileCipher component(DataFileKind tax, DataFileCipherKind type = DataFileCipherKind::Aes, const QString& pw = kPw)
 {
     FileCipher e;
-    e.Tax = tax;
-    e.CryptoType = type;
-    e.PW = pw;
+    e.kind = tax;
+    e.cipherKind = type;
+    e.password = pw;
     return e;
 }
 
@@ -35,7 +35,7 @@ QByteArray sealBytes(const QByteArray& plain, DataFileKind tax, DataFileCipherKi
 
 QString openError(const QByteArray& sealed, DataFileKind tax, const QString& pw = kPw)
 {
-    FileCipher e = component(tax, DataFileCipherKind::ctAES, pw);
+    FileCipher e = component(tax, DataFileCipherKind::Aes, pw);
     return errorOf([&] { e.decryptBytes(sealed); });
 }
 
@@ -51,20 +51,20 @@ TEST(Encrypt, ReadsAndWritesTheFixturesOfTheSecondImplementation)
         FileCipher e = component(DataFileKind::Kind5);
         EXPECT_EQ(e.decryptBytes(test::readBytes(test::cryptoData(QString::fromLatin1(name)))), table()) << name;
     }
-    EXPECT_EQ(sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::ctAES), test::readBytes(test::cryptoData(QStringLiteral("table_aes.dat"))));
-    EXPECT_EQ(sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::ctCBC), test::readBytes(test::cryptoData(QStringLiteral("table_cbc.dat"))));
+    EXPECT_EQ(sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::Aes), test::readBytes(test::cryptoData(QStringLiteral("table_aes.dat"))));
+    EXPECT_EQ(sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::Cbc), test::readBytes(test::cryptoData(QStringLiteral("table_cbc.dat"))));
 }
 
 TEST(Encrypt, RoundTripsForEveryKindAndCipher)
 {
     for (DataFileKind tax : kAllKinds) {
-        for (DataFileCipherKind type : {DataFileCipherKind::ctAES, DataFileCipherKind::ctCBC}) {
+        for (DataFileCipherKind type : {DataFileCipherKind::Aes, DataFileCipherKind::Cbc}) {
             FileCipher writer = component(tax, type);
-            writer.HeadPw = QStringLiteral("MyHead");
+            writer.dataHead = QStringLiteral("MyHead");
             const QByteArray sealed = writer.encryptBytes(table());
             // The reader finds the cipher by the check block, whatever its own CryptoType.
-            FileCipher reader = component(tax, DataFileCipherKind::ctAES);
-            reader.HeadPw = QStringLiteral("MyHead");
+            FileCipher reader = component(tax, DataFileCipherKind::Aes);
+            reader.dataHead = QStringLiteral("MyHead");
             EXPECT_EQ(reader.decryptBytes(sealed), table()) << int(tax) << int(type);
         }
     }
@@ -78,23 +78,23 @@ TEST(Encrypt, Layout)
     EXPECT_EQ(aes.size(), 8 + 16 + 16);
     EXPECT_EQ(e.CRC(), QString::fromLatin1(aes.left(8)));
     EXPECT_EQ(e.CRC(), crc32Text(QByteArrayView(aes).sliced(8)));
-    EXPECT_EQ(sealBytes(nine, DataFileKind::Kind5, DataFileCipherKind::ctCBC).size(), 8 + 16 + 9);
+    EXPECT_EQ(sealBytes(nine, DataFileKind::Kind5, DataFileCipherKind::Cbc).size(), 8 + 16 + 9);
 
     FileCipher noCrc = component(DataFileKind::Kind5);
-    noCrc.CheckCRC = false;
+    noCrc.checkCrc = false;
     const QByteArray bare = noCrc.encryptBytes("x");
     EXPECT_EQ(bare.size(), 16 + 16);
-    noCrc.PW = kPw;
+    noCrc.password = kPw;
     EXPECT_EQ(noCrc.decryptBytes(bare), "x");
     EXPECT_TRUE(noCrc.CRC().isEmpty());
 }
 
 TEST(Encrypt, Failures)
 {
-    const QByteArray sealed = sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::ctAES);
+    const QByteArray sealed = sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::Aes);
     QByteArray changed = sealed;
     changed[20] = static_cast<char>(changed[20] ^ 1);
-    QByteArray shortRest = sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::ctAES).left(8 + 16);
+    QByteArray shortRest = sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::Aes).left(8 + 16);
     shortRest.replace(0, 8, crc32Text(QByteArrayView(shortRest).sliced(8)).toLatin1());
     const struct { QByteArray input; DataFileKind tax; QString pw; const char* error; } cases[] = {
         {sealed, DataFileKind::Kind5, QStringLiteral("wrongpass"), "密碼錯誤或資料異常"},
@@ -109,10 +109,10 @@ TEST(Encrypt, Failures)
 
     FileCipher e = component(DataFileKind::Kind5);
     EXPECT_EQ(errorOf([&] { e.encryptBytes("12345678"); }), QStringLiteral("來源資料資料異常(資料量不足)!!"));
-    e.PW = kPw;
-    e.CheckCRC = false;
+    e.password = kPw;
+    e.checkCrc = false;
     EXPECT_EQ(errorOf([&] { e.encryptBytes(QByteArray()); }), QStringLiteral("來源資料空白!!"));
-    e.PW = kPw;
+    e.password = kPw;
     EXPECT_EQ(errorOf([&] { e.decryptBytes(QByteArray()); }), QStringLiteral("來源資料空白!!"));
     EXPECT_THROW(e.decryptBytes(QByteArray()), StreamError);
 }
@@ -120,32 +120,32 @@ TEST(Encrypt, Failures)
 TEST(Encrypt, ClearPwAfterEveryOperation)
 {
     FileCipher kept = component(DataFileKind::Kind5);
-    kept.ClearPw = false;
+    kept.clearPassword = false;
     kept.encryptBytes(table());
     EXPECT_EQ(kept.getDataHead(), QStringLiteral("OrchardLamp#14"));
     EXPECT_NE(kept.getPwOfMd5(), QString(32, QLatin1Char('0')));
-    EXPECT_EQ(kept.PW, kPw);
+    EXPECT_EQ(kept.password, kPw);
 
     for (DataFileKind tax : kAllKinds) {
         FileCipher e = component(tax);
-        e.HeadPw = QStringLiteral("MyHead");
+        e.dataHead = QStringLiteral("MyHead");
         const QByteArray sealed = e.encryptBytes(table());
         EXPECT_TRUE(e.getDataHead().isEmpty());
         EXPECT_EQ(e.getHeadofMd5(), QString(32, QLatin1Char('0')));
         EXPECT_EQ(e.getPwOfMd5(), QString(32, QLatin1Char('0')));
-        EXPECT_TRUE(e.PW.isEmpty());
+        EXPECT_TRUE(e.password.isEmpty());
         QTemporaryDir dir;
         const QString src = dir.filePath(QStringLiteral("s")), dst = dir.filePath(QStringLiteral("d"));
         test::writeBytes(src, sealed);
-        e.FileSource = src;
-        e.FileDestination = dst;
+        e.sourceFile = src;
+        e.destinationFile = dst;
         EXPECT_EQ(errorOf([&] { e.decrypt(); }), QStringLiteral("密碼不可以空白!!")) << int(tax);
         EXPECT_FALSE(QFile::exists(dst));
     }
     // Also after a failure.
     FileCipher failing = component(DataFileKind::Kind5);
     EXPECT_THROW(failing.decryptBytes("too short"), StreamError);
-    EXPECT_TRUE(failing.PW.isEmpty());
+    EXPECT_TRUE(failing.password.isEmpty());
 }
 
 TEST(Encrypt, KindsSelectHeadAndPassword)
@@ -155,22 +155,22 @@ TEST(Encrypt, KindsSelectHeadAndPassword)
         {DataFileKind::Kind6, "grovelint"}, {DataFileKind::DEF, "MyHead"},
     };
     for (const auto& c : cases) {
-        FileCipher e = component(c.tax, DataFileCipherKind::ctCBC);
-        e.ClearPw = false;
-        e.HeadPw = QStringLiteral("MyHead");
+        FileCipher e = component(c.tax, DataFileCipherKind::Cbc);
+        e.clearPassword = false;
+        e.dataHead = QStringLiteral("MyHead");
         e.encryptBytes(table());
         EXPECT_EQ(e.getDataHead(), QString::fromUtf8(c.head));
         EXPECT_EQ(e.getHeadofMd5(), FileCipher::getMD5(QString::fromUtf8(c.head)));
     }
     // Kind 0 and 6 use their built-in passwords, so the given PW is only the head.
-    FileCipher k0 = component(DataFileKind::Kind0, DataFileCipherKind::ctCBC);
-    k0.ClearPw = false;
+    FileCipher k0 = component(DataFileKind::Kind0, DataFileCipherKind::Cbc);
+    k0.clearPassword = false;
     k0.encryptBytes(table());
     EXPECT_EQ(k0.getPwOfMd5(), FileCipher::getMD5(QStringLiteral("Tulip#Key11")));
     // Kind 0 encrypts without any PW check.
-    FileCipher k0empty = component(DataFileKind::Kind0, DataFileCipherKind::ctAES, QString());
+    FileCipher k0empty = component(DataFileKind::Kind0, DataFileCipherKind::Aes, QString());
     EXPECT_EQ(k0empty.encryptBytes(table()).size(), 8 + 16 + (table().size() / 16 + 1) * 16);
-    EXPECT_EQ(FileCipher().PW, QStringLiteral("Tulip Clock"));
+    EXPECT_EQ(FileCipher().password, QStringLiteral("Tulip Clock"));
 }
 
 TEST(Encrypt, FileChecks)
@@ -178,9 +178,9 @@ TEST(Encrypt, FileChecks)
     QTemporaryDir dir;
     FileCipher e = component(DataFileKind::Kind5);
     EXPECT_EQ(errorOf([&] { e.encrypt(); }), QStringLiteral("來源檔案不可以空白!!"));
-    e.FileSource = dir.filePath(QStringLiteral("missing"));
+    e.sourceFile = dir.filePath(QStringLiteral("missing"));
     EXPECT_EQ(errorOf([&] { e.encrypt(); }), QStringLiteral("目的檔案不可以空白!!"));
-    e.FileDestination = dir.filePath(QStringLiteral("out"));
+    e.destinationFile = dir.filePath(QStringLiteral("out"));
     EXPECT_EQ(errorOf([&] { e.decrypt(); }), QStringLiteral("來源檔案不存在!!"));
 }
 
@@ -191,14 +191,14 @@ TEST(CryptFile, EncryptDeletesTheSourceDecryptKeepsIt)
                   tmp = dir.filePath(QStringLiteral("Tmp.dat"));
     ASSERT_TRUE(test::writeBytes(csv, table()));
     FileCipher encrypt;
-    EXPECT_EQ(cryptFile(encrypt, csv, dat, kPw, CryptEncrypt, DataFileKind::Kind5), dat);
+    EXPECT_EQ(cryptFile(encrypt, csv, dat, kPw, CryptDirection::Encrypt, DataFileKind::Kind5), dat);
     EXPECT_FALSE(QFile::exists(csv));
-    EXPECT_EQ(cryptFile(encrypt, dat, tmp, kPw, CryptDecrypt, DataFileKind::Kind5), tmp);
+    EXPECT_EQ(cryptFile(encrypt, dat, tmp, kPw, CryptDirection::Decrypt, DataFileKind::Kind5), tmp);
     EXPECT_TRUE(QFile::exists(dat));
     EXPECT_EQ(test::readBytes(tmp), table());
-    EXPECT_TRUE(encrypt.PW.isEmpty());
+    EXPECT_TRUE(encrypt.password.isEmpty());
     // Without a destination the output comes back as ANSI text and nothing is deleted.
-    EXPECT_EQ(cryptFile(dat, QString(), kPw, CryptDecrypt, DataFileKind::Kind5), fromAnsi(table()));
+    EXPECT_EQ(cryptFile(dat, QString(), kPw, CryptDirection::Decrypt, DataFileKind::Kind5), fromAnsi(table()));
     EXPECT_TRUE(QFile::exists(dat));
 }
 
@@ -207,25 +207,25 @@ TEST(CryptFile, FailureKeepsTheOldDestinationAndLeavesNoPartialFile)
     QTemporaryDir dir;
     const QString dat = dir.filePath(QStringLiteral("c01.dat")), tmp = dir.filePath(QStringLiteral("Tmp.dat")),
                   csv = dir.filePath(QStringLiteral("c01.csv"));
-    ASSERT_TRUE(test::writeBytes(dat, sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::ctAES)));
+    ASSERT_TRUE(test::writeBytes(dat, sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::Aes)));
     ASSERT_TRUE(test::writeBytes(tmp, "previous table"));
 
-    EXPECT_EQ(errorOf([&] { cryptFile(dat, tmp, QStringLiteral("wrongpass"), CryptDecrypt, DataFileKind::Kind5); }),
+    EXPECT_EQ(errorOf([&] { cryptFile(dat, tmp, QStringLiteral("wrongpass"), CryptDirection::Decrypt, DataFileKind::Kind5); }),
               QStringLiteral("密碼錯誤或資料異常"));
     EXPECT_EQ(test::readBytes(tmp), "previous table");
 
     // A failed encryption keeps both the old encrypted table and the source.
     const QByteArray oldDat = test::readBytes(dat);
     ASSERT_TRUE(test::writeBytes(csv, "short"));
-    EXPECT_EQ(errorOf([&] { cryptFile(csv, dat, kPw, CryptEncrypt, DataFileKind::Kind5); }),
+    EXPECT_EQ(errorOf([&] { cryptFile(csv, dat, kPw, CryptDirection::Encrypt, DataFileKind::Kind5); }),
               QStringLiteral("來源資料資料異常(資料量不足)!!"));
     EXPECT_EQ(test::readBytes(dat), oldDat);
     EXPECT_TRUE(QFile::exists(csv));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no stray temporary files";
 
     const QString missing = dir.filePath(QStringLiteral("missing.dat"));
-    EXPECT_EQ(errorOf([&] { cryptFile(missing, tmp, kPw, CryptDecrypt, DataFileKind::Kind5); }), QStringLiteral("來源檔案不存在!!"));
-    EXPECT_THROW(cryptFile(missing, QString(), kPw, CryptDecrypt, DataFileKind::Kind5), IoError);
+    EXPECT_EQ(errorOf([&] { cryptFile(missing, tmp, kPw, CryptDirection::Decrypt, DataFileKind::Kind5); }), QStringLiteral("來源檔案不存在!!"));
+    EXPECT_THROW(cryptFile(missing, QString(), kPw, CryptDirection::Decrypt, DataFileKind::Kind5), IoError);
     EXPECT_EQ(test::readBytes(tmp), "previous table");
 }
 
@@ -234,7 +234,7 @@ TEST(CryptFile, EncryptingAFileOntoItselfKeepsTheResult)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TaxAdd.dat"));
     ASSERT_TRUE(test::writeBytes(path, table()));
-    cryptFile(path, path, kPw, CryptEncrypt, DataFileKind::Kind5);
+    cryptFile(path, path, kPw, CryptDirection::Encrypt, DataFileKind::Kind5);
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_EQ(cryptFile(path, QString(), kPw, CryptDecrypt, DataFileKind::Kind5), fromAnsi(table()));
+    EXPECT_EQ(cryptFile(path, QString(), kPw, CryptDirection::Decrypt, DataFileKind::Kind5), fromAnsi(table()));
 }

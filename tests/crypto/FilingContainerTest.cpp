@@ -24,8 +24,8 @@ QByteArray plainFiling() { return test::readBytes(test::cryptoData(QStringLitera
 QByteArray seal(const QByteArray& plain, bool legacy = false, const QString& pw = kVan)
 {
     FilingContainer c;
-    c.FixedCBC = legacy;
-    c.PW = pw;
+    c.legacyOnly = legacy;
+    c.password = pw;
     c.encryptByBytes(plain);
     return c.result();
 }
@@ -33,14 +33,14 @@ QByteArray seal(const QByteArray& plain, bool legacy = false, const QString& pw 
 QString openError(const QByteArray& sealed, const QString& pw = kVan)
 {
     FilingContainer c;
-    c.PW = pw;
+    c.password = pw;
     return errorOf([&] { c.decryptByBytes(sealed); });
 }
 
 QByteArray open(const QByteArray& sealed, const QString& pw = kVan)
 {
     FilingContainer c;
-    c.PW = pw;
+    c.password = pw;
     c.decryptByBytes(sealed);
     return c.result();
 }
@@ -65,20 +65,20 @@ TEST(FilingContainer, WritesTheFixturesByteForByte)
 {
     test::FakeSeams clock; // 2025-06-05 09:30:00
     FilingContainer c;
-    c.EncryptHeader.setClock(&clock);
-    c.PW = kVan;
+    c.encryptHeader.setClock(&clock);
+    c.password = kVan;
     c.encryptByBytes(plainFiling());
     EXPECT_EQ(c.result(), test::readBytes(test::cryptoData(QStringLiteral("plain_container.C01"))));
-    EXPECT_EQ(c.EncryptHeader.createDate(), QStringLiteral("20250605093000"));
+    EXPECT_EQ(c.encryptHeader.createDate(), QStringLiteral("20250605093000"));
     EXPECT_EQ(seal(plainFiling(), true), test::readBytes(test::cryptoData(QStringLiteral("plain_legacy.C01"))));
 }
 
 TEST(FilingContainer, ContainerLayoutAndHeader)
 {
     FilingContainer c;
-    c.PW = kVan;
-    c.EncryptHeader.setTax(QStringLiteral("t,\"x\""));
-    c.EncryptHeader.setextData(QStringLiteral("ext"));
+    c.password = kVan;
+    c.encryptHeader.setTax(QStringLiteral("t,\"x\""));
+    c.encryptHeader.setextData(QStringLiteral("ext"));
     c.encryptByBytes(plainFiling());
     const QList<QByteArray> fields = c.result().split(',');
     ASSERT_EQ(fields.size(), 4);
@@ -87,9 +87,9 @@ TEST(FilingContainer, ContainerLayoutAndHeader)
     EXPECT_FALSE(c.result().contains('\n'));
 
     FilingContainer reader;
-    reader.PW = kVan;
+    reader.password = kVan;
     reader.decryptByBytes(c.result());
-    const ContainerHeader& h = reader.DecryptHeader;
+    const ContainerHeader& h = reader.decryptHeader;
     EXPECT_EQ(h.version(), QStringLiteral("1.0"));
     EXPECT_EQ(h.createDate().size(), 14);
     EXPECT_EQ(h.plainCRC(), crc32Text(plainFiling()));
@@ -185,10 +185,10 @@ TEST(FilingContainer, TamperedFieldsWithAMatchingCheckValue)
 TEST(FilingContainer, FailedDecryptionEmptiesTheResult)
 {
     FilingContainer c;
-    c.PW = kVan;
+    c.password = kVan;
     c.decryptByBytes(seal(plainFiling()));
     ASSERT_FALSE(c.result().isEmpty());
-    c.PW = QStringLiteral("A23456780");
+    c.password = QStringLiteral("A23456780");
     EXPECT_THROW(c.decryptByBytes(seal(plainFiling())), AesError);
     EXPECT_TRUE(c.result().isEmpty());
 }
@@ -225,10 +225,10 @@ TEST(FilingContainer, LegacyFailures)
     for (const auto& c : cases) EXPECT_EQ(openError(c.input, c.pw), QString::fromUtf8(c.error));
 
     FilingContainer writer;
-    writer.FixedCBC = true;
-    writer.PW = kVan;
+    writer.legacyOnly = true;
+    writer.password = kVan;
     EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(47)); }), QStringLiteral("Data is not enough!!"));
-    writer.PW = QStringLiteral("1234567");
+    writer.password = QStringLiteral("1234567");
     EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(48)); }), QStringLiteral("Password of length must At least 8 !!"));
 }
 
@@ -237,15 +237,15 @@ TEST(FilingContainer, ChoosingTheForm)
     const QByteArray legacy = seal(legacyPlain(60), true);
     const QByteArray container = seal(legacyPlain(60));
     FilingContainer c;
-    c.PW = kVan;
+    c.password = kVan;
     c.decryptByBytes(legacy); // falls back to the legacy form
     EXPECT_EQ(c.result(), legacyPlain(60));
-    c.AllowCBC = false;
+    c.allowLegacy = false;
     EXPECT_EQ(errorOf([&] { c.decryptByBytes(legacy); }), QStringLiteral("格式錯誤，解密失敗！"));
-    c.AllowCBC = true;
-    c.FixedCBC = true;
+    c.allowLegacy = true;
+    c.legacyOnly = true;
     EXPECT_EQ(errorOf([&] { c.decryptByBytes(container + "x"); }), QStringLiteral("Encry Data length error!!"));
-    c.FixedCBC = false;
+    c.legacyOnly = false;
     EXPECT_EQ(errorOf([&] { c.decryptByBytes(container); }), QStringLiteral("(no error)"));
 
     QByteArray aes("AES,x"), ae("AE");
@@ -263,7 +263,7 @@ TEST(FilingContainer, StreamsFilesAndNames)
     const QString sealedPath = dir.filePath(QStringLiteral("sealed.C01"));
     ASSERT_TRUE(test::writeBytes(plainPath, plainFiling()));
     FilingContainer c;
-    c.PW = kVan;
+    c.password = kVan;
     c.encryptByFile(plainPath);
     c.saveToFile(sealedPath);
     EXPECT_EQ(c.getInputFileName(), plainPath);
@@ -299,7 +299,7 @@ TEST(FilingContainer, Decrypt001WritesTheWorkingCopyOnlyOnSuccess)
     FilingContainer module;
     decryptFiling(module, copy, chosen, kVan);
     EXPECT_EQ(test::readBytes(copy), plainFiling());
-    EXPECT_TRUE(module.PW.isEmpty());
+    EXPECT_TRUE(module.password.isEmpty());
 
     QFile::remove(copy);
     EXPECT_EQ(errorOf([&] { decryptFiling(module, copy, chosen, QStringLiteral("A23456780")); }), QStringLiteral("密碼錯誤，解密失敗！"));

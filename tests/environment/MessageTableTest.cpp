@@ -115,7 +115,7 @@ TEST(MessageTable, LookupTrimsAndMissingIdsAreEmptyOrRaise)
     EXPECT_EQ(m.getMsg("B"), "");
     EXPECT_FALSE(m.getMsgStrings("B").has_value());
     EXPECT_EQ(*m.getMsgStrings("A"), QStringList{" \t text "});
-    m.RaiseExceptionIfNotFound = true;
+    m.throwIfNotFound = true;
     try {
         m.getMsg(" B ");
         FAIL();

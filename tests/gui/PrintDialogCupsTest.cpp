@@ -139,7 +139,7 @@ TEST(VerifyPrinterCupsTest, PrintsBothFormsOnTheChosenPrinter)
     dialog.show();
     fake.openAnswers.push_back(filing);
     dialog.OpenFileBtn->click();
-    qobject_cast<QRadioButton*>(dialog.rgPrnType.buttons->button(ptPrinter))->click();
+    qobject_cast<QRadioButton*>(dialog.rgPrnType.buttons->button(int(OutputKind::Printer)))->click();
     qobject_cast<QRadioButton*>(dialog.rgPrnPage.buttons->button(1))->click(); // 一式二份
 
     const QString out = cups.outputFolder();

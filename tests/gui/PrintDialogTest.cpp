@@ -125,7 +125,7 @@ TEST_F(VerifyPrinterTest, LoadingEnablesTheReportsAndTheButtonsProduceThem)
     fake.openAnswers.push_back(filing);
     dialog->OpenFileBtn->click();
     EXPECT_TRUE(reportButtonsEnabled());
-    EXPECT_EQ(dialog->job().BAN, "76397250");
+    EXPECT_EQ(dialog->job().ban, "76397250");
 
     dialog->btn8->click();
     const QString folder = upload + "PDF/114/C01/";

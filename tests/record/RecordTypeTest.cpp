@@ -55,7 +55,7 @@ TEST(Layout, EmptyLineEndsTheText)
     EXPECT_EQ(r->recordName(), QStringLiteral("X"));
     EXPECT_TRUE(r->activeRecord());
     const Field& lineNo = r->field(u"fromlineno");
-    EXPECT_EQ(lineNo.fieldDataType(), dtNumber);
+    EXPECT_EQ(lineNo.fieldDataType(), FieldType::Number);
     EXPECT_EQ(lineNo.dataLen(), 7);
     EXPECT_EQ(lineNo.dataRemark(), QStringLiteral("原始行數"));
 }
@@ -76,7 +76,7 @@ TEST(Layout, GrammarOfFieldLines)
     EXPECT_EQ(r->field(u"R_01").dataRemark(), QStringLiteral("資料共通性區域 BAN"));
     EXPECT_EQ(r->field(u"R_02").dataLen(), 7);
     EXPECT_EQ(r->field(u"A").dataRemark(), QStringLiteral("label, with comma"));
-    EXPECT_EQ(r->field(u"D").fieldDataType(), dtString);
+    EXPECT_EQ(r->field(u"D").fieldDataType(), FieldType::String);
     EXPECT_EQ(r->field(u"D").dataRemark(), QStringLiteral(" spaced label "));
     EXPECT_EQ(r->recordLength(), 1 + 8 + 7 + 1 + 2);
     EXPECT_EQ(r->fieldCount(), 6);
@@ -148,7 +148,7 @@ TEST(Layout, RowsAreNotLoadedWhenLoadDataFromDfsIsOff)
 // Lines stored into fresh record types: the first store decides the delimited test.
 class Delimited : public ::testing::Test {
 protected:
-    void TearDown() override { setTextMode(tmUTF8); }
+    void TearDown() override { setTextMode(EngineTextMode::Utf8); }
 };
 
 TEST_F(Delimited, StoresPaddedValues)
@@ -278,7 +278,7 @@ TEST_F(Delimited, BeforeAddRecordMayReplaceTheLine)
 
 TEST_F(Delimited, AnsiModeCutsByBytes)
 {
-    setTextMode(tmANSI);
+    setTextMode(EngineTextMode::Ansi);
     auto r = loaded({QStringLiteral("A,STRING,4,a"), QStringLiteral("B,STRING,2,b"), QStringLiteral("*"),
                      QStringLiteral("甲乙XYZ")});
     r->first();

@@ -43,7 +43,7 @@ protected:
         m_leaked.loaded();
         m_file.setLeakedRecord(&m_leaked);
     }
-    void TearDown() override { setLineBreakMode(lbCRLF); }
+    void TearDown() override { setLineBreakMode(LineBreak::CrLf); }
 
     QString write(const QByteArray& bytes, const QString& name = QStringLiteral("data.C01"))
     {
@@ -122,7 +122,7 @@ TEST_F(StructFileTest, LineBreaks)
 
 TEST_F(StructFileTest, LfModeKeepsTheCr)
 {
-    setLineBreakMode(lbLF);
+    setLineBreakMode(LineBreak::Lf);
     EXPECT_EQ(readAll("AB\r\nCD\rEF"), numbered({"AB\r", "CD\rEF"}));
 }
 
@@ -320,7 +320,7 @@ TEST_F(StructFileTest, OpenStateAndNameChange)
 
 TEST_F(StructFileTest, FixedLengthRecords)
 {
-    m_file.setFileReadMode(fmFixedLength);
+    m_file.setFileReadMode(ReadMode::FixedLength);
     m_file.setFileRecordLength(4);
     EXPECT_EQ(readAll("0123\r\n6789"), numbered({"0123", "\r\n67", "89"}));
     m_file.setFileRecordLength(0);

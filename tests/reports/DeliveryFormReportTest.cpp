@@ -197,7 +197,7 @@ TEST_F(DeliveryFormTest, LookupDecryptsTheTableBesideTheProgram)
     ASSERT_TRUE(QDir().mkpath(program));
     const QString plain = program + "TaxAdd.csv";
     ASSERT_TRUE(writeBytes(plain, kTaxOffices));
-    cryptFile(plain, program + kTaxAddFileName, crypto_settings::dataFilePassword(), CryptEncrypt,
+    cryptFile(plain, program + kTaxAddFileName, crypto_settings::dataFilePassword(), CryptDirection::Encrypt,
               DataFileKind(kTaxAddCryptKind));
     ASSERT_TRUE(QFileInfo::exists(program + kTaxAddFileName));
 
@@ -225,7 +225,7 @@ TEST_F(DeliveryFormTest, ExportedFormsRenderInAPdfReader)
     LoadedFiling withHeader(header("2", "2") + kFirstCard);
     LoadedFiling withoutHeader(kFirstCard + kSecondCard);
     MediaLabelReport label;
-    label.setHeading(withHeader.data().srPageAQ1(), false, ctFinalReturn);
+    label.setHeading(withHeader.data().srPageAQ1(), false, CaseKind::FinalReturn);
     DeliveryFormReport form;
     usePlainTable(form, csv);
     form.setHeading(withHeader.data().srPageAQ0(), true, kTitle, "1", "114");

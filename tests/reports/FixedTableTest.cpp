@@ -164,10 +164,10 @@ TEST_F(ParsingTest, LocateFindsTheFirstOfTheLastRunOfMatches)
 TEST_F(ParsingTest, ReadingRemovesFillCharacters)
 {
     FixedTable t;
-    t.fieldDefs().add("L", 7).Alignment = paLeft;
-    t.fieldDefs().add("R", 6).Alignment = paRight;
-    t.fieldDefs().items(1).FillChar = QLatin1Char('0');
-    t.fieldDefs().add("K", 4).AutoFilterFillChar = false;
+    t.fieldDefs().add("L", 7).alignment = FixedTableAlignment::Left;
+    t.fieldDefs().add("R", 6).alignment = FixedTableAlignment::Right;
+    t.fieldDefs().items(1).fillChar = QLatin1Char('0');
+    t.fieldDefs().add("K", 4).autoFilterFillChar = false;
     t.open();
     t.append();
     t.field("L")->setValue("AB CD");
@@ -185,7 +185,7 @@ TEST_F(ParsingTest, ReadingRemovesFillCharacters)
 TEST_F(ParsingTest, RightAlignedWideValuesKeepTheFieldsAfterThemInPlace)
 {
     FixedTable t;
-    t.fieldDefs().add("R", 5).Alignment = paRight;
+    t.fieldDefs().add("R", 5).alignment = FixedTableAlignment::Right;
     t.fieldDefs().add("N", 2);
     t.open();
     t.append();
@@ -233,7 +233,7 @@ TEST_F(ParsingTest, ReadOnlyEditingAndClosedTablesRefuseNewRecords)
     }
     table.cancel();
 
-    table.ReadOnly = true;
+    table.readOnly = true;
     for (auto act : {+[](FixedTable& t) { t.append(); }, +[](FixedTable& t) { t.post(); }}) {
         try {
             act(table);
@@ -242,7 +242,7 @@ TEST_F(ParsingTest, ReadOnlyEditingAndClosedTablesRefuseNewRecords)
             EXPECT_EQ(e.message(), "RecordStream錯誤: ReadOnly屬性被設定, 不允許刪除、修改或新增.");
         }
     }
-    table.ReadOnly = false;
+    table.readOnly = false;
 
     table.close();
     EXPECT_FALSE(table.active());

@@ -23,10 +23,10 @@ TEST(MediaLabelTest, TicksOnlyTheChosenCaseTypeAndPrintsTheBan)
     EXPECT_EQ(label.title, "媒體外標籤");
 
     struct Case {
-        int caseType;
+        CaseKind caseType;
         const char* boxed;
         double tickY;
-    } cases[] = {{ctFinalReturn, "□結算申報書", 61.1}, {ctDissolution, "□決算申報書", 64.8}};
+    } cases[] = {{CaseKind::FinalReturn, "□結算申報書", 61.1}, {CaseKind::Dissolution, "□決算申報書", 64.8}};
     // One report object for both, as the print dialog keeps it: the second label shows only
     // the newly chosen tick.
     for (const Case& c : cases) {
@@ -35,7 +35,7 @@ TEST(MediaLabelTest, TicksOnlyTheChosenCaseTypeAndPrintsTheBan)
         ASSERT_EQ(pages.pageCount(), 1);
         const QList<DrawnText> texts = textsOf(pages, 0);
         const QStringList list = textList(texts);
-        ASSERT_EQ(count(list, "v"), 1) << c.caseType;
+        ASSERT_EQ(count(list, "v"), 1) << int(c.caseType);
         const DrawnText* tick = findDrawn(texts, "v");
         const DrawnText* box = findDrawn(texts, QString::fromUtf8(c.boxed));
         ASSERT_TRUE(box);
@@ -56,7 +56,7 @@ TEST(MediaLabelTest, BanIsPrintedAsTheFieldGivesItAndItemsSitAtTheirPlaces)
 {
     LoadedFiling filing(kHeaderCard + "1234567|0000001|1|01|x|y|113|1|114\r\n");
     MediaLabelReport label;
-    label.setHeading(filing.data().srPageAQ1(), true, ctFinalReturn);
+    label.setHeading(filing.data().srPageAQ1(), true, CaseKind::FinalReturn);
     EXPECT_EQ(label.qrlBAN.caption, "1234567 ");
     const ReportPageStore pages = label.prepare();
     const QList<DrawnText> texts = textsOf(pages, 0);

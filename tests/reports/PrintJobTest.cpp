@@ -112,8 +112,8 @@ TEST_F(PrintJobTest, LoadingTakesTheBanFromTheNameAndLeavesNoWorkingCopy)
     EXPECT_TRUE(job->openFileBtnClick());
     ASSERT_EQ(fake.openRequests.size(), 1);
     EXPECT_EQ(fake.openRequests[0].filter, "*.C01|*.C01|*.*|*.*");
-    EXPECT_EQ(job->BAN, "76397250");
-    EXPECT_EQ(job->IntCnt, 4); // the clean sample: header, then four cards from 0000001
+    EXPECT_EQ(job->ban, "76397250");
+    EXPECT_EQ(job->caseCount, 4); // the clean sample: header, then four cards from 0000001
     EXPECT_TRUE(buttons());
     EXPECT_EQ(data.srPageAQ0().count(), 1);
     EXPECT_EQ(data.srPageAQ1().count(), 1); // the copy was cut after the first card
@@ -123,7 +123,7 @@ TEST_F(PrintJobTest, LoadingTakesTheBanFromTheNameAndLeavesNoWorkingCopy)
     const QString bare = dir.filePath("76397250");
     ASSERT_TRUE(QFile::copy(filing, bare));
     EXPECT_TRUE(job->openFileBtnClick(bare));
-    EXPECT_EQ(job->BAN, "76397250");
+    EXPECT_EQ(job->ban, "76397250");
 
     // Cancelling the open dialog leaves the buttons disabled.
     EXPECT_FALSE(job->openFileBtnClick());
@@ -168,13 +168,13 @@ TEST_F(PrintJobTest, SealedFilesAskForTheVan)
 TEST_F(PrintJobTest, GroupVisibilityFollowsTheOutput)
 {
     const struct {
-        int prnType;
+        OutputKind prnType;
         bool copies, password;
-    } cases[] = {{ptPdf, false, true}, {ptPreview, false, false}, {ptPrinter, true, false}};
+    } cases[] = {{OutputKind::Pdf, false, true}, {OutputKind::Preview, false, false}, {OutputKind::Printer, true, false}};
     for (const auto& c : cases) {
         job->options.prnType = c.prnType;
-        EXPECT_EQ(job->copiesVisible(), c.copies) << c.prnType;
-        EXPECT_EQ(job->passwordVisible(), c.password) << c.prnType;
+        EXPECT_EQ(job->copiesVisible(), c.copies) << int(c.prnType);
+        EXPECT_EQ(job->passwordVisible(), c.password) << int(c.prnType);
     }
 }
 
@@ -258,13 +258,13 @@ TEST_F(PrintJobTest, AFailingReportIsDroppedAndItsButtonComesBack)
 TEST_F(PrintJobTest, PreviewAndPrinterOutputs)
 {
     ASSERT_TRUE(job->openFileBtnClick(filing));
-    job->options.prnType = ptPreview;
+    job->options.prnType = OutputKind::Preview;
     job->printLabel();
     EXPECT_EQ(output.calls, QStringList({"preview 媒體外標籤 1"}));
     EXPECT_EQ(job->labelReport(), nullptr) << "freed after a preview";
 
     output.calls.clear();
-    job->options.prnType = ptPrinter;
+    job->options.prnType = OutputKind::Printer;
     job->options.prnPage = 1;
     job->printDeliveryForm(); // printer dialog not confirmed
     EXPECT_EQ(output.calls, QStringList({"choose"}));
@@ -279,7 +279,7 @@ TEST_F(PrintJobTest, PreviewAndPrinterOutputs)
 TEST_F(PrintJobTest, CaseTypeReachesTheLabel)
 {
     ASSERT_TRUE(job->openFileBtnClick(filing));
-    job->options.caseType = 1;
+    job->options.caseType = CaseKind::Dissolution;
     job->printLabel();
     ASSERT_NE(job->labelReport(), nullptr); // kept between PDF requests
     EXPECT_FALSE(job->labelReport()->qrl1.enabled);

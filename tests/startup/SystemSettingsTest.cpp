@@ -148,19 +148,19 @@ protected:
     {
         const QString plain = tree.base + "plain.csv";
         ASSERT_TRUE(test::writeBytes(plain, csv));
-        cryptFile(plain, table(), crypto_settings::dataFilePassword(), CryptEncrypt, DataFileKind::Kind5);
+        cryptFile(plain, table(), crypto_settings::dataFilePassword(), CryptDirection::Encrypt, DataFileKind::Kind5);
     }
     MessageTable readTable()
     {
         const QString plain = tree.base + "out.csv";
-        cryptFile(table(), plain, crypto_settings::dataFilePassword(), CryptDecrypt, DataFileKind::Kind5);
+        cryptFile(table(), plain, crypto_settings::dataFilePassword(), CryptDirection::Decrypt, DataFileKind::Kind5);
         MessageTable m;
         m.loadFromCSVFile(plain);
         return m;
     }
     void init()
     {
-        com.MsgManager.clear();
+        com.messages.clear();
         initSystemSettings(fake.seams(), com);
     }
     ProgramTree tree;
@@ -205,7 +205,7 @@ TEST_F(InitSystemSettingsTest, ANewerTableIsKeptAndAnnounced)
     EXPECT_EQ(test::readBytes(table()), before);
     EXPECT_EQ(shared().version, "115.01");
     EXPECT_EQ(shared().versionDate, "1150501");
-    EXPECT_EQ(com.MsgManager.getMsg("TAXE0101", {"x"}), QStringLiteral("無法建立資料夾 x"));
+    EXPECT_EQ(com.messages.getMsg("TAXE0101", {"x"}), QStringLiteral("無法建立資料夾 x"));
 }
 
 TEST_F(InitSystemSettingsTest, AnOlderTableIsStampedAndKeepsItsChineseTexts)

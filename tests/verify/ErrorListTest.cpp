@@ -57,7 +57,7 @@ TEST(ErrorListTest, AddRecordsTheItemAndTheFatalFlag)
 
     errors.add(QStringLiteral(" 《02##》 "), QStringLiteral("m"), QStringLiteral("d"));
     ASSERT_EQ(errors.count(), 1);
-    EXPECT_EQ(errors.getErrorMsg(0)->Err_ID, QStringLiteral(" 《0205》 "));
+    EXPECT_EQ(errors.getErrorMsg(0)->code, QStringLiteral(" 《0205》 "));
     EXPECT_FALSE(errors.fatalError()) << "02## is no catalog code";
 
     errors.add(QStringLiteral(" 《AQ05》 "), QStringLiteral("m"), QStringLiteral("d"));
@@ -86,8 +86,8 @@ TEST(ErrorListTest, InportErrorCopiesOnlyBlockingCodes)
     ErrorList shown;
     shown.inportError(rules);
     ASSERT_EQ(shown.count(), 1);
-    EXPECT_EQ(shown.getErrorMsg(0)->Err_ID, QStringLiteral(" 《AQ03》 "));
-    EXPECT_EQ(shown.getErrorMsg(0)->Err_Dtl, QStringLiteral("d1"));
+    EXPECT_EQ(shown.getErrorMsg(0)->code, QStringLiteral(" 《AQ03》 "));
+    EXPECT_EQ(shown.getErrorMsg(0)->detail, QStringLiteral("d1"));
     EXPECT_TRUE(shown.fatalError());
     EXPECT_EQ(shown.errorListN(), QStringList{QStringLiteral("AQ03")});
     EXPECT_EQ(shown.errorListY(), (QStringList{QStringLiteral("0103"), QStringLiteral("ZZZZ")}));
@@ -113,7 +113,7 @@ TEST(ErrorListTest, AnIndexWithoutItemFails)
     ErrorList errors;
     errors.add(QStringLiteral("A"), QStringLiteral("m"), QStringLiteral("d"));
     errors.setErrorMsg(0, {QStringLiteral("B"), QStringLiteral("n"), QStringLiteral("e")});
-    EXPECT_EQ(errors.getErrorMsg(0)->Err_Msg, QStringLiteral("n"));
+    EXPECT_EQ(errors.getErrorMsg(0)->message, QStringLiteral("n"));
     try {
         errors.getErrorMsg(1);
         FAIL();

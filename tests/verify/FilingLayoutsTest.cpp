@@ -45,7 +45,7 @@ TEST(FilingLayoutsTest, CardsAndCollectorsHaveTheirLayouts)
     }
     EXPECT_EQ(module.srPageAQ2().field(u"R_13").dataRemark(),
               QStringLiteral("截至上年度止尚未轉讓之延緩繳稅或緩課股數 (K，本年度認股者，K=F)"));
-    EXPECT_EQ(module.srPageAQ2().field(u"R_08").fieldDataType(), dtNumber);
+    EXPECT_EQ(module.srPageAQ2().field(u"R_08").fieldDataType(), FieldType::Number);
     EXPECT_EQ(module.srPageAQ1().fieldDefineText().filter(QStringLiteral("#R_08")).size(), 1);
     EXPECT_EQ(module.srPageAQ2().fieldDefineText().filter(QRegularExpression(QStringLiteral("^#R_1[256],"))).size(), 3);
 }

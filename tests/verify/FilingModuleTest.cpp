@@ -134,7 +134,7 @@ TEST_F(LoadFilingTest, RulesRunOverTheLoadedCards)
     ASSERT_EQ(load(QStringLiteral("rule-errors.C01")), LoadOutcome::Loaded);
     EXPECT_EQ(module.applyRules(rules, errors), 5);
     QStringList ids;
-    for (int i = 0; i < errors.count(); ++i) ids << errors.getErrorMsg(i)->Err_ID;
+    for (int i = 0; i < errors.count(); ++i) ids << errors.getErrorMsg(i)->code;
     EXPECT_EQ(ids, (QStringList{" 《AQ03》 ", " 《AQ03》 ", " 《AQ04》 ", " 《AQ05》 ", " 《AQ05》 "}));
     EXPECT_EQ(errors.errorListN(), (QStringList{"AQ03", "AQ03", "AQ04", "AQ05", "AQ05"}));
     EXPECT_TRUE(errors.composeErrorStr().startsWith(QStringLiteral("  《AQ03》   :租稅減免部分第Ａ２０頁")));

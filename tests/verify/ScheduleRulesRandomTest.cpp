@@ -226,7 +226,7 @@ TEST(RulesRandomTest, FindingsMatchThePlainReadingOfThePaddedTexts)
         for (const QString* group : {&g.g1, &g.g2, &g.g3, &g.g4, &g.g5})
             if (!group->isEmpty()) expected << CRLF + *group + CRLF + CRLF;
         QStringList actual;
-        for (int i = 0; i < rules.classError().count(); ++i) actual << rules.classError().getErrorMsg(i)->Err_Dtl;
+        for (int i = 0; i < rules.classError().count(); ++i) actual << rules.classError().getErrorMsg(i)->detail;
         ASSERT_EQ(actual, expected) << "round " << round;
     }
 }

@@ -37,10 +37,10 @@ protected:
     void expectOne(const ErrorList& errors, const QString& id, const QString& code, const QString& collected)
     {
         ASSERT_EQ(errors.count(), 1);
-        EXPECT_EQ(errors.getErrorMsg(0)->Err_ID, id);
-        EXPECT_EQ(errors.getErrorMsg(0)->Err_Msg,
+        EXPECT_EQ(errors.getErrorMsg(0)->code, id);
+        EXPECT_EQ(errors.getErrorMsg(0)->message,
                   ErrorList::breakMessage(ErrorCatalog::embedded()->getErrorCodeMessage(code)));
-        EXPECT_EQ(errors.getErrorMsg(0)->Err_Dtl, detail(collected));
+        EXPECT_EQ(errors.getErrorMsg(0)->detail, detail(collected));
     }
 
     QTemporaryDir dir;
@@ -123,10 +123,10 @@ TEST_F(RulesTest, CollectorsAreReportedInTheirOrderAndVerifyAdds)
                                card02({{"R_09", "x"}}), card02({{"R_04", "00"}}), card02({{"R_07", "9"}})};
     const ErrorList& errors = run(lines);
     QStringList ids;
-    for (int i = 0; i < errors.count(); ++i) ids << errors.getErrorMsg(i)->Err_ID;
+    for (int i = 0; i < errors.count(); ++i) ids << errors.getErrorMsg(i)->code;
     EXPECT_EQ(ids, (QStringList{" 《AQ03》 ", " 《AQ03》 ", " 《AQ04》 ", " 《AQ05》 ", " 《AQ05》 "}));
-    EXPECT_EQ(errors.getErrorMsg(0)->Err_Dtl, detail(head(3) + QStringLiteral("「技術或智慧財產權入股之專利權或專門技術名稱」欄位空白")));
-    EXPECT_EQ(errors.getErrorMsg(1)->Err_Dtl, detail(head(5) + QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位：【00】")));
+    EXPECT_EQ(errors.getErrorMsg(0)->detail, detail(head(3) + QStringLiteral("「技術或智慧財產權入股之專利權或專門技術名稱」欄位空白")));
+    EXPECT_EQ(errors.getErrorMsg(1)->detail, detail(head(5) + QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位：【00】")));
 
     rules.verify();
     EXPECT_EQ(rules.classError().count(), 10);

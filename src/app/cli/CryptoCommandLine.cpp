@@ -106,12 +106,12 @@ int runDatafile(const QStringList& args)
     const QStringList io = paths(QStringLiteral("datafile"), rest, {"--cbc", "--no-crc"}, flags);
 
     FileCipher cipher;
-    cipher.FileSource = io[0];
-    cipher.FileDestination = io[1];
-    cipher.PW = crypto_settings::dataFilePassword();
-    cipher.Tax = DataFileKind(kind);
-    cipher.CryptoType = flags.contains(QStringLiteral("--cbc")) ? DataFileCipherKind::ctCBC : DataFileCipherKind::ctAES;
-    cipher.CheckCRC = !flags.contains(QStringLiteral("--no-crc"));
+    cipher.sourceFile = io[0];
+    cipher.destinationFile = io[1];
+    cipher.password = crypto_settings::dataFilePassword();
+    cipher.kind = DataFileKind(kind);
+    cipher.cipherKind = flags.contains(QStringLiteral("--cbc")) ? DataFileCipherKind::Cbc : DataFileCipherKind::Aes;
+    cipher.checkCrc = !flags.contains(QStringLiteral("--no-crc"));
     try {
         if (encrypt) cipher.encrypt();
         else cipher.decrypt();

@@ -37,7 +37,7 @@ struct FormsOptions {
     QString file;
     QString which; // RptP03A4, RptP04A4, All
     QString out;
-    int caseType = 0;
+    CaseKind caseType = CaseKind::FinalReturn;
     bool passwordStdin = false;
     bool vanStdin = false;
 };
@@ -60,8 +60,8 @@ FormsOptions parse(const QStringList& args)
         else if (a == QLatin1String("--van-stdin")) o.vanStdin = true;
         else if (a == QLatin1String("--case")) {
             const QString c = value();
-            if (c == QLatin1String("final")) o.caseType = 0;
-            else if (c == QLatin1String("dissolution")) o.caseType = 1;
+            if (c == QLatin1String("final")) o.caseType = CaseKind::FinalReturn;
+            else if (c == QLatin1String("dissolution")) o.caseType = CaseKind::Dissolution;
             else throw UsageError(QStringLiteral("forms: --case is final or dissolution"));
         } else if (a.startsWith(QLatin1String("--"))) throw UsageError(QStringLiteral("forms: unknown option %1").arg(a));
         else if (o.file.isEmpty()) o.file = a;
@@ -152,7 +152,7 @@ int runForms(const QStringList& args)
     FilingModule data(nullptr, seams.seams().boxes);
     PrintJob job(seams.seams(), data);
     job.options.caseType = o.caseType;
-    job.options.prnType = ptPdf;
+    job.options.prnType = OutputKind::Pdf;
     job.options.pdfPassWd = o.passwordStdin ? 0 : 1;
     job.formShow();
     if (!job.openFileBtnClick(o.file)) return failed(QStringLiteral("%1 could not be loaded").arg(o.file));

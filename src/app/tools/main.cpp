@@ -31,7 +31,7 @@ void protect(const QString& plainPath, const QString& target)
     const QString copy = dir.filePath(QStringLiteral("plain"));
     if (!QFile::copy(plainPath, copy)) throw IoError(QStringLiteral("cannot read %1").arg(plainPath));
     QFile::remove(target);
-    cryptFile(copy, target, crypto_settings::dataFilePassword(), CryptEncrypt, DataFileKind::Kind5);
+    cryptFile(copy, target, crypto_settings::dataFilePassword(), CryptDirection::Encrypt, DataFileKind::Kind5);
 }
 
 void messageTable(const QString& source, const QString& target)
