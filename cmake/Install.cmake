@@ -12,9 +12,9 @@ function(quillon_install_program target)
   set_property(GLOBAL PROPERTY QUILLON_INSTALLED_${target} TRUE)
 endfunction()
 
-# The desktop program and the command-line tool: this file is read after their folders, so
+# The desktop program, the command-line tool and the BOM tool: this file is read after their folders, so
 # a program whose folder could not call quillon_install_program yet is installed here.
-foreach(program Quillon quillon-cli)
+foreach(program Quillon quillon-cli OrvTransB5ToU8)
   get_property(done GLOBAL PROPERTY QUILLON_INSTALLED_${program})
   if(TARGET ${program} AND NOT done)
     quillon_install_program(${program})

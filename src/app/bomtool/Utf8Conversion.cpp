@@ -1,0 +1,111 @@
+#include "Utf8Conversion.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace quillon {
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+bool isStrictUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+// Strict: any byte sequence code page 950 does not define makes the whole text fail, unlike
+// the lossy decoder the rest of the program uses for its own "ANSI" files.
+bool strictAnsiToUtf8(const QByteArray& in, QByteArray& out)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP950");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    out.resize(in.size() * 2 + 16); // one byte never yields more than two, two never more than four
+    char* inp = const_cast<char*>(in.constData());
+    size_t inLeft = size_t(in.size());
+    char* outp = out.data();
+    size_t outLeft = size_t(out.size());
+    const bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1)
+                    && iconv(cd, nullptr, nullptr, &outp, &outLeft) != size_t(-1);
+    iconv_close(cd);
+    out.resize(ok ? qsizetype(outp - out.constData()) : 0);
+    return ok;
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    // The new content goes to an exclusively created file beside the destination, which
+    // takes the destination's place only when every byte reached the disk.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+QString messageFor(Utf8Outcome outcome, const QString& source, const QString& destination)
+{
+    switch (outcome) {
+    case Utf8Outcome::Unchanged:
+        return QStringLiteral("檔案 %1 已是沒有 BOM 符號的 UTF-8 文字, 已寫入 %2.").arg(source, destination);
+    case Utf8Outcome::BomRemoved:
+        return QStringLiteral("已移除 %1 的 UTF-8 BOM 符號, 結果寫入 %2.").arg(source, destination);
+    case Utf8Outcome::FromAnsi:
+        return QStringLiteral("檔案 %1 是 Big5 (CP950) 文字, 已轉成沒有 BOM 符號的 UTF-8 寫入 %2.").arg(source, destination);
+    case Utf8Outcome::NotText:
+        return QStringLiteral("檔案 %1 既不是 UTF-8 也不是 Big5 (CP950) 文字, 未做任何變更.").arg(source);
+    case Utf8Outcome::ReadFailed:
+        return QStringLiteral("無法讀取檔案 %1, 未做任何變更.").arg(source);
+    case Utf8Outcome::WriteFailed:
+        return QStringLiteral("無法寫入檔案 %1, 該檔案維持原狀.").arg(destination);
+    }
+    return {};
+}
+
+} // namespace
+
+Utf8Conversion ConvertToUtf8(const QByteArray& content)
+{
+    QByteArrayView rest(content);
+    bool hadBom = false;
+    while (rest.startsWith(kBom)) {
+        rest = rest.sliced(kBom.size());
+        hadBom = true;
+    }
+    if (isStrictUtf8(rest)) return {hadBom ? Utf8Outcome::BomRemoved : Utf8Outcome::Unchanged, rest.toByteArray()};
+    QByteArray converted;
+    if (!hadBom && strictAnsiToUtf8(content, converted)) return {Utf8Outcome::FromAnsi, converted};
+    return {Utf8Outcome::NotText, {}};
+}
+
+Utf8ConversionReport ConvertFileToUtf8(const QString& source, const QString& destination)
+{
+    const auto report = [&](Utf8Outcome outcome) {
+        return Utf8ConversionReport{outcome, messageFor(outcome, source, destination)};
+    };
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) return report(Utf8Outcome::ReadFailed);
+    const QByteArray content = in.readAll();
+    if (in.error() != QFileDevice::NoError) return report(Utf8Outcome::ReadFailed);
+    in.close();
+
+    const Utf8Conversion conversion = ConvertToUtf8(content);
+    if (conversion.outcome == Utf8Outcome::NotText) return report(Utf8Outcome::NotText);
+    const bool sameFile = QFileInfo(source).canonicalFilePath() == QFileInfo(destination).canonicalFilePath();
+    if (sameFile && conversion.bytes == content) return report(conversion.outcome);
+    if (!writeWhole(destination, conversion.bytes)) return report(Utf8Outcome::WriteFailed);
+    return report(conversion.outcome);
+}
+
+} // namespace quillon
