@@ -42,7 +42,7 @@ TEST(Utf8ConversionTest, ContentBecomesUtf8WithoutMark)
         {"cut double-byte character", kAnsiText.left(3), Utf8Outcome::NotText, ""},
     };
     for (const Case& c : cases) {
-        const auto r = ConvertToUtf8(c.in);
+        const auto r = convertToUtf8(c.in);
         EXPECT_EQ(r.outcome, c.outcome) << c.name;
         EXPECT_EQ(r.bytes, c.out) << c.name;
     }
@@ -57,40 +57,40 @@ protected:
 
 TEST_F(Utf8FileTest, RewritesTheFileInPlace)
 {
-    ASSERT_TRUE(quillon::test::WriteBytes(path("76397250.C01"), kBom + kUtf8Text));
-    const auto r = ConvertFileToUtf8(path("76397250.C01"), path("76397250.C01"));
+    ASSERT_TRUE(quillon::test::writeBytes(path("76397250.C01"), kBom + kUtf8Text));
+    const auto r = convertFileToUtf8(path("76397250.C01"), path("76397250.C01"));
     EXPECT_EQ(r.outcome, Utf8Outcome::BomRemoved);
     EXPECT_TRUE(r.succeeded());
     EXPECT_TRUE(r.message.contains(path("76397250.C01")));
-    EXPECT_EQ(quillon::test::ReadBytes(path("76397250.C01")), kUtf8Text);
+    EXPECT_EQ(quillon::test::readBytes(path("76397250.C01")), kUtf8Text);
     EXPECT_EQ(entries(), QStringList{"76397250.C01"});
 }
 
 TEST_F(Utf8FileTest, ConvertsCodePage950IntoAnotherFile)
 {
-    ASSERT_TRUE(quillon::test::WriteBytes(path("in.C01"), kAnsiText));
-    const auto r = ConvertFileToUtf8(path("in.C01"), path("out.C01"));
+    ASSERT_TRUE(quillon::test::writeBytes(path("in.C01"), kAnsiText));
+    const auto r = convertFileToUtf8(path("in.C01"), path("out.C01"));
     EXPECT_EQ(r.outcome, Utf8Outcome::FromAnsi);
-    EXPECT_EQ(quillon::test::ReadBytes(path("out.C01")), kUtf8Text);
-    EXPECT_EQ(quillon::test::ReadBytes(path("in.C01")), kAnsiText);
+    EXPECT_EQ(quillon::test::readBytes(path("out.C01")), kUtf8Text);
+    EXPECT_EQ(quillon::test::readBytes(path("in.C01")), kAnsiText);
 }
 
 TEST_F(Utf8FileTest, LeavesTheDestinationAloneWhenNothingCanBeWritten)
 {
-    ASSERT_TRUE(quillon::test::WriteBytes(path("in.C01"), "\x80\xFF"));
-    ASSERT_TRUE(quillon::test::WriteBytes(path("out.C01"), "old"));
-    auto r = ConvertFileToUtf8(path("in.C01"), path("out.C01"));
+    ASSERT_TRUE(quillon::test::writeBytes(path("in.C01"), "\x80\xFF"));
+    ASSERT_TRUE(quillon::test::writeBytes(path("out.C01"), "old"));
+    auto r = convertFileToUtf8(path("in.C01"), path("out.C01"));
     EXPECT_EQ(r.outcome, Utf8Outcome::NotText);
     EXPECT_FALSE(r.succeeded());
-    EXPECT_EQ(quillon::test::ReadBytes(path("out.C01")), "old");
+    EXPECT_EQ(quillon::test::readBytes(path("out.C01")), "old");
 
-    r = ConvertFileToUtf8(path("missing.C01"), path("out.C01"));
+    r = convertFileToUtf8(path("missing.C01"), path("out.C01"));
     EXPECT_EQ(r.outcome, Utf8Outcome::ReadFailed);
-    EXPECT_EQ(quillon::test::ReadBytes(path("out.C01")), "old");
+    EXPECT_EQ(quillon::test::readBytes(path("out.C01")), "old");
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    ASSERT_TRUE(quillon::test::WriteBytes(path("in.C01"), kUtf8Text));
-    r = ConvertFileToUtf8(path("in.C01"), path("folder"));
+    ASSERT_TRUE(quillon::test::writeBytes(path("in.C01"), kUtf8Text));
+    r = convertFileToUtf8(path("in.C01"), path("folder"));
     EXPECT_EQ(r.outcome, Utf8Outcome::WriteFailed);
     EXPECT_TRUE(QFileInfo(path("folder")).isDir());
     EXPECT_EQ(entries(), (QStringList{"in.C01", "out.C01"}));
@@ -99,21 +99,21 @@ TEST_F(Utf8FileTest, LeavesTheDestinationAloneWhenNothingCanBeWritten)
 // A write that fails half-way (here: the file size limit) must not replace the destination.
 TEST_F(Utf8FileTest, KeepsTheDestinationWhenTheWriteFailsHalfWay)
 {
-    ASSERT_TRUE(quillon::test::WriteBytes(path("in.C01"), kBom + kUtf8Text.repeated(4096)));
-    ASSERT_TRUE(quillon::test::WriteBytes(path("out.C01"), "old"));
+    ASSERT_TRUE(quillon::test::writeBytes(path("in.C01"), kBom + kUtf8Text.repeated(4096)));
+    ASSERT_TRUE(quillon::test::writeBytes(path("out.C01"), "old"));
     rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto r = ConvertFileToUtf8(path("in.C01"), path("out.C01"));
+    const auto r = convertFileToUtf8(path("in.C01"), path("out.C01"));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(r.outcome, Utf8Outcome::WriteFailed);
     EXPECT_TRUE(r.message.contains(path("out.C01")));
-    EXPECT_EQ(quillon::test::ReadBytes(path("out.C01")), "old");
+    EXPECT_EQ(quillon::test::readBytes(path("out.C01")), "old");
     EXPECT_EQ(entries(), (QStringList{"in.C01", "out.C01"}));
 }
 

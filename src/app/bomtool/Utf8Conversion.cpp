@@ -75,7 +75,7 @@ QString messageFor(Utf8Outcome outcome, const QString& source, const QString& de
 
 } // namespace
 
-Utf8Conversion ConvertToUtf8(const QByteArray& content)
+Utf8Conversion convertToUtf8(const QByteArray& content)
 {
     QByteArrayView rest(content);
     bool hadBom = false;
@@ -89,7 +89,7 @@ Utf8Conversion ConvertToUtf8(const QByteArray& content)
     return {Utf8Outcome::NotText, {}};
 }
 
-Utf8ConversionReport ConvertFileToUtf8(const QString& source, const QString& destination)
+Utf8ConversionReport convertFileToUtf8(const QString& source, const QString& destination)
 {
     const auto report = [&](Utf8Outcome outcome) {
         return Utf8ConversionReport{outcome, messageFor(outcome, source, destination)};
@@ -100,7 +100,7 @@ Utf8ConversionReport ConvertFileToUtf8(const QString& source, const QString& des
     if (in.error() != QFileDevice::NoError) return report(Utf8Outcome::ReadFailed);
     in.close();
 
-    const Utf8Conversion conversion = ConvertToUtf8(content);
+    const Utf8Conversion conversion = convertToUtf8(content);
     if (conversion.outcome == Utf8Outcome::NotText) return report(Utf8Outcome::NotText);
     const bool sameFile = QFileInfo(source).canonicalFilePath() == QFileInfo(destination).canonicalFilePath();
     if (sameFile && conversion.bytes == content) return report(conversion.outcome);

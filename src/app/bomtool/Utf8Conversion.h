@@ -22,7 +22,7 @@ struct Utf8Conversion {
 };
 
 // What the content of a file becomes; touches no file.
-Utf8Conversion ConvertToUtf8(const QByteArray& content);
+Utf8Conversion convertToUtf8(const QByteArray& content);
 
 struct Utf8ConversionReport {
     Utf8Outcome outcome = Utf8Outcome::NotText;
@@ -34,6 +34,6 @@ struct Utf8ConversionReport {
 };
 
 // Reads source, writes destination (which may be the same file).
-Utf8ConversionReport ConvertFileToUtf8(const QString& source, const QString& destination);
+Utf8ConversionReport convertFileToUtf8(const QString& source, const QString& destination);
 
 } // namespace quillon
