@@ -11,8 +11,8 @@
 
 namespace {
 
-using quillon::ConvertFileToUtf8;
-using quillon::ConvertToUtf8;
+using quillon::convertFileToUtf8;
+using quillon::convertToUtf8;
 using quillon::Utf8Outcome;
 
 // "統一編號" in UTF-8 and in code page 950.
