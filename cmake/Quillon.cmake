@@ -14,11 +14,14 @@ function(quillon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# quillon_library(<layer> SOURCES ... DEPENDS ... [RESOURCES file.qrc ...])
-# Declares the library target quillon_<layer> with its sources and dependencies.
+# quillon_library(<layer> DEPENDS ...)
+# Declares the library target quillon_<layer>: every .cpp and .h of the calling folder, and
+# the .qrc files beside them embedded, with its dependencies written out.
 function(quillon_library layer)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;RESOURCES" ${ARGN})
-  add_library(quillon_${layer} STATIC ${ARG_SOURCES} ${ARG_RESOURCES})
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB resources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(quillon_${layer} STATIC ${sources} ${resources})
   target_include_directories(quillon_${layer} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(quillon_${layer} PUBLIC ${ARG_DEPENDS})
   target_compile_definitions(quillon_${layer} PUBLIC QT_NO_KEYWORDS)
@@ -42,4 +45,20 @@ function(quillon_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLON_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLON_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}")
+endfunction()
+
+# quillon_layer_tests(<prefix> [GUI] DEPENDS ...)
+# One test executable per *Test.cpp of the calling folder, named <prefix>_<file>, so a test
+# file in pieces does not stop the others.
+function(quillon_layer_tests prefix)
+  cmake_parse_arguments(ARG "GUI" "" "DEPENDS" ${ARGN})
+  set(gui)
+  if(ARG_GUI)
+    set(gui GUI)
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  foreach(test IN LISTS tests)
+    get_filename_component(name ${test} NAME_WE)
+    quillon_test(${prefix}_${name} ${gui} SOURCES ${test} DEPENDS ${ARG_DEPENDS})
+  endforeach()
 endfunction()
