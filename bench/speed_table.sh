@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The speed and memory figures of quillon-cli in one run, each beside the floor it is held
+# against (wc -l, qtpaths6, openssl, pdftoppm), measured on inputs this script generates.
+#
+#   bash bench/speed_table.sh [BUILD_DIR] [--large]
+#
+# --large adds the 10,000,000-line filing (about 840 MB of disk for a minute or two).
+set -euo pipefail
+build=build
+large=0
+for a in "$@"; do
+  case "$a" in
+    --large) large=1 ;;
+    *) build=$a ;;
+  esac
+done
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$build" && pwd)
+cli="$build/src/app/cli/quillon-cli"
+[ -x "$cli" ] || { echo "speed_table: no $cli (build first)" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cores=$(nproc)
+
+# A filing of N lines: the header, four 01 cards, the rest 02 cards; about 2% carry a rule error.
+generate() {
+  gawk -v n="$1" 'BEGIN {
+    ORS = "\r\n"
+    print "76397250|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|臺北市中正區忠孝西路一段1號|02-23456780"
+    for (i = 1; i <= 4; i++) printf "76397250|%07d|1|%02d|低功耗感測晶片專利第%d項|經授字第11400012345號|113|1|114\r\n", i, i, i
+    for (i = 5; i < n; i++) {
+      id = (i % 50 == 0) ? "A123456788" : "A123456789"
+      printf "76397250|%07d|2|%02d|陳美玲|%s|0|12.5|10000|125000|1|10000|0|1|00012345|||\r\n", i, (i % 4) + 1, id
+    }
+  }' > "$2"
+}
+
+# Wall seconds and peak resident KB of one command, its output thrown away.
+measure() { /usr/bin/time -f '%e %M' "$@" 2>&1 >/dev/null | tail -1; }
+# Best wall seconds of three runs.
+best() {
+  local b=""
+  for _ in 1 2 3; do
+    read -r s _ < <(measure "$@")
+    b=$(gawk -v a="$b" -v s="$s" 'BEGIN { print (a == "" || s < a) ? s : a }')
+  done
+  echo "$b"
+}
+ratio() { gawk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 0.001) }'; }
+row() { printf '%-58s %10s %10s %8s\n' "$1" "$2" "$3" "$4"; }
+
+row "figure" "quillon" "floor" "ratio"
+
+# Verifying one large filing against counting its lines.
+verify_row() {
+  local lines=$1 f="$work/big/76397250.C01"
+  mkdir -p "$work/big"; generate "$lines" "$f"
+  cat "$f" > /dev/null
+  local qs ws
+  qs=$(best "$cli" verify --json "$f")
+  ws=$(best wc -l "$f")
+  row "verify $lines lines / wc -l (wall s)" "$qs" "$ws" "$(ratio "$qs" "$ws")"
+  if [ "$lines" = 1000000 ]; then
+    local size peak
+    size=$(stat -c %s "$f")
+    read -r _ peak < <(measure "$cli" verify --json "$f")
+    one_peak=$peak
+    row "peak RSS / file size, one $lines-line file (MB)" "$(gawk -v k="$peak" 'BEGIN{printf "%.0f", k/1024}')" \
+      "$(gawk -v s="$size" 'BEGIN{printf "%.0f", s/1048576}')" "$(ratio "$((peak * 1024))" "$size")"
+  fi
+}
+verify_row 1000000
+[ "$large" = 1 ] && verify_row 10000000
+
+# Fifteen large files at once: the peak against twice one file's peak plus 100 MB.
+mkdir -p "$work/many"
+for i in $(seq 1 15); do mkdir -p "$work/many/$i"; cp "$work/big/76397250.C01" "$work/many/$i/"; done
+read -r _ peak15 < <(measure "$cli" verify --json --jobs 15 "$work"/many/*/76397250.C01)
+allowed=$((2 * one_peak + 100 * 1024))
+row "peak RSS, --jobs 15 over 15 files (MB) / 2 x one + 100 MB" "$((peak15 / 1024))" "$((allowed / 1024))" \
+  "$(ratio "$peak15" "$allowed")"
+rm -rf "$work/many"
+
+# A batch of 1,000 small filings: all cores against one job.
+mkdir -p "$work/batch"
+generate 40 "$work/one.C01"
+for i in $(seq 1 1000); do mkdir -p "$work/batch/$i"; cp "$work/one.C01" "$work/batch/$i/76397250.C01"; done
+files=("$work"/batch/*/76397250.C01)
+s1=$(best "$cli" verify --json --jobs 1 "${files[@]}")
+sn=$(best "$cli" verify --json --jobs "$cores" "${files[@]}")
+speedup=$(ratio "$s1" "$sn")
+row "1,000 small filings: --jobs $cores speed-up / cores" "$speedup" "$cores" "$(ratio "$speedup" "$cores")"
+
+# Start-up: the clean sample against a Qt Core tool doing nothing.
+startup() {
+  local start end
+  start=$(date +%s%N)
+  for _ in $(seq 1 20); do "$@" > /dev/null 2>&1 || true; done
+  end=$(date +%s%N)
+  gawk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 20e9 }'
+}
+qtpaths=$(command -v qtpaths6 || echo /usr/lib/qt6/bin/qtpaths6)
+qs=$(startup "$cli" verify "$here/samples/clean/76397250.C01")
+ps=$(startup "$qtpaths" --version)
+row "start-up: verify clean sample / qtpaths6 --version (s)" "$qs" "$ps" "$(ratio "$qs" "$ps")"
+
+# Decrypting a 50 MB container against openssl's base64 + AES-256-CBC of the same size.
+generate 450000 "$work/plain.C01"
+echo 987654321 | "$cli" encrypt --van-stdin "$work/plain.C01" "$work/sealed.C01" > /dev/null
+# Random bytes whose Base64 of their encryption is as long as the container.
+head -c "$(($(stat -c %s "$work/sealed.C01") * 3 / 4 - 32))" /dev/urandom > "$work/random"
+openssl enc -aes-256-cbc -pbkdf2 -pass pass:bench -a -A -in "$work/random" -out "$work/random.b64" 2>/dev/null
+ds=$(best sh -c "echo 987654321 | '$cli' decrypt --van-stdin '$work/sealed.C01' '$work/open.C01'")
+os=$(best sh -c "openssl enc -d -aes-256-cbc -pbkdf2 -pass pass:bench -a -A -in '$work/random.b64' -out /dev/null")
+row "decrypt $(($(stat -c %s "$work/sealed.C01") / 1048576)) MB container / openssl enc -d -a -A (s)" "$ds" "$os" "$(ratio "$ds" "$os")"
+
+# PDF pages: the protected error-list export per page against rendering that page.
+if [ -x "$build/bench/reports_pdf_bench" ]; then
+  pdf=$(cd "$here" && "$build/bench/reports_pdf_bench" 2>/dev/null | gawk '/error list/ { e = 1 } e && /export protected PDF/ { x = $(NF-1) }
+        e && /pdftoppm -r/ { p = $(NF-1) } END { gsub(/[(]/, "", x); gsub(/[(]/, "", p); print x, p }')
+  read -r xp pp <<< "$pdf"
+  row "PDF export per page / pdftoppm -r 288 of that page (ms)" "$xp" "$pp" "$(ratio "$xp" "$pp")"
+fi
