@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct CliRun {
@@ -52,15 +55,28 @@ TEST(Cli, WrongUsageIsStatusTwoWithOneLine)
 {
     for (const QStringList& args : {QStringList{}, QStringList{"nonsense"}, QStringList{"verify"},
                                     QStringList{"verify", "--jobs", "0", "x"}, QStringList{"decrypt", "one"},
-                                    QStringList{"datafile", "encrypt", "--kind", "9", "a", "b"}}) {
+                                    QStringList{"datafile", "encrypt", "--kind", "9", "a", "b"},
+                                    QStringList{"verify", "-x", "2", "x"}, QStringList{"verify", "--bogus", "x"},
+                                    QStringList{"forms", "x", "--label", "--pdf"}, QStringList{"convert", "--force", "a", "b"},
+                                    QStringList{"encrypt", "--van", "123456789", "a", "b"}}) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
-        EXPECT_FALSE(r.err.isEmpty());
+        if (!args.isEmpty()) // no command at all shows the overview
+            EXPECT_TRUE(r.err.startsWith("quillon-cli: ") && r.err.count('\n') == 1) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
     }
-    for (const char* command : {"verify", "decrypt", "encrypt", "datafile"}) {
-        const CliRun r = cli({QString::fromLatin1(command), "--help"});
+    EXPECT_EQ(cli({"verify", "--bogus", "x"}).err, "quillon-cli: verify: unknown option --bogus\n");
+    for (const char* command : {"verify", "decrypt", "encrypt", "datafile", "forms", "convert"}) {
+        for (const char* help : {"--help", "-h"}) {
+            const CliRun r = cli({QString::fromLatin1(command), QString::fromLatin1(help)});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_TRUE(r.out.startsWith("usage: quillon-cli")) << command << help;
+        }
+    }
+    for (const char* version : {"--version", "-V"}) {
+        const CliRun r = cli({QString::fromLatin1(version)});
         EXPECT_EQ(r.status, 0);
-        EXPECT_TRUE(r.out.startsWith("usage: quillon-cli")) << command;
+        EXPECT_TRUE(r.out.startsWith("quillon-cli ")) << r.out.toStdString();
     }
 }
 
@@ -181,4 +197,202 @@ TEST(Cli, FormsWriteTheLabelTheDeliveryFormOrBoth)
     EXPECT_EQ(with.exitCode(), 0);
 
     EXPECT_EQ(cli({"forms", sample("clean"), "--pdf", locked}).status, 2);
+}
+
+TEST(Cli, PathsThatAreNoFilingFilesAreRefusedBeforeAnythingIsReadOrAsked)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("76397250.C01");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString missing = dir.filePath("missing/76397250.C01");
+    const struct { QString path; const char* why; } cases[] = {
+        {missing, "No such file"}, {fifo, "not a regular file"}, {"/dev/zero", "not a regular file"}};
+    for (const auto& c : cases) {
+        // A sealed-file path would ask for the VAN; a prompt here would wait for input.
+        const CliRun r = cli({"verify", "--json", c.path});
+        EXPECT_EQ(r.status, 3) << c.path.toStdString();
+        EXPECT_EQ(r.err, QByteArray("quillon-cli: cannot read ") + c.path.toUtf8() + ": " + c.why + (c.why[0] == 'N' ? " or directory\n" : "\n"));
+        const auto objects = jsonLines(r.out);
+        ASSERT_EQ(objects.size(), 1);
+        EXPECT_EQ(objects[0]["outcome"].toString(), "unreadable");
+        for (const char* command : {"decrypt", "encrypt", "convert"}) {
+            const CliRun other = cli({QString::fromLatin1(command), "--van-stdin", c.path, dir.filePath("out")}, "987654321\n");
+            EXPECT_EQ(other.status, command == QByteArray("convert") ? 2 : 3) << command;
+        }
+    }
+
+    const CliRun sealed = cli({"verify", sample("sealed-aes")});
+    EXPECT_EQ(sealed.status, 3);
+    EXPECT_TRUE(sealed.err.contains("a VAN is needed: give --van-stdin or run on a terminal")) << sealed.err.toStdString();
+}
+
+TEST(Cli, ABatchNamesEveryFileAndEndsWithASummary)
+{
+    QTemporaryDir dir;
+    const QString inFolder = dir.filePath("in/b/76397250.c01");
+    QDir().mkpath(QFileInfo(inFolder).path());
+    ASSERT_TRUE(QFile::copy(sample("rule-errors"), inFolder));
+    ASSERT_TRUE(QFile::copy(sample("clean"), dir.filePath("in/76397250.C01")));
+    ASSERT_TRUE(QFile::copy(sample("clean"), dir.filePath("in/notes.txt")));
+    const QString list = dir.filePath("list");
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((sample("fatal") + "\n" + dir.filePath("gone.C01") + "\n").toUtf8());
+    f.close();
+
+    const CliRun r = cli({"verify", "--jobs", "3", dir.filePath("in"), "--files-from", list});
+    EXPECT_EQ(r.status, 3);
+    const QString out = QString::fromUtf8(r.out);
+    const QStringList order{dir.filePath("in/76397250.C01"), inFolder, sample("fatal"), dir.filePath("gone.C01")};
+    qsizetype at = -1;
+    for (const QString& file : order) {
+        const qsizetype next = out.indexOf(QStringLiteral("==> ") + file + QStringLiteral(" <==\n"));
+        EXPECT_GT(next, at) << file.toStdString();
+        at = next;
+    }
+    EXPECT_TRUE(out.endsWith("4 files: 1 clean, 2 with findings, 1 unreadable\n")) << out.right(200).toStdString();
+
+    const CliRun stdinList = cli({"verify", "--json", "--files-from", "-"}, (sample("clean") + "\n" + sample("fatal") + "\n").toUtf8());
+    EXPECT_EQ(jsonLines(stdinList.out).size(), 2);
+}
+
+TEST(Cli, ControlCharactersOfAFilingReachTheTerminalEscaped)
+{
+    QTemporaryDir dir;
+    QByteArray bytes = quillon::test::readBytes(sample("format-errors"));
+    bytes.replace("76397250|0000001|", "76397250|0\x1b]0;x\x07|"); // an escape sequence in the serial
+    const QString file = dir.filePath("76397250.C01");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const CliRun r = cli({"verify", file});
+    EXPECT_FALSE(r.out.contains('\x1b'));
+    EXPECT_FALSE(r.out.contains('\x07'));
+    EXPECT_TRUE(r.out.contains("\\x1B")) << r.out.toStdString();
+}
+
+TEST(Cli, ErrorPdfsOfOneBanNeverReplaceEachOtherAndNoStaleListStays)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("ErrLst/114/76397250-錯誤清單.pdf"));
+    const QString second = dir.filePath(QStringLiteral("ErrLst/114/76397250-錯誤清單-2.pdf"));
+    const CliRun r = cli({"verify", "--json", "--error-pdf", dir.path(), sample("rule-errors"), sample("fatal")});
+    EXPECT_EQ(r.status, 1);
+    ASSERT_TRUE(QFileInfo::exists(first)) << r.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(second));
+    EXPECT_NE(quillon::test::readBytes(first).size(), quillon::test::readBytes(second).size()) << "two different lists";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"ErrLst"});
+
+    // The same BAN clean now: its older list goes, and the tool says so.
+    const CliRun again = cli({"verify", "--error-pdf", dir.path(), sample("clean"), sample("fatal")});
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_TRUE(again.err.contains("removed the older error list")) << again.err.toStdString();
+
+    const QString text = dir.filePath("list.txt");
+    ASSERT_EQ(cli({"verify", "--save-text", text, sample("rule-errors")}).status, 1);
+    ASSERT_TRUE(QFileInfo::exists(text));
+    EXPECT_EQ(cli({"verify", "--save-text", text, sample("clean")}).status, 0);
+    EXPECT_FALSE(QFileInfo::exists(text)) << "a clean file leaves no older list";
+
+    const QString input = dir.filePath("76397250.C01");
+    ASSERT_TRUE(QFile::copy(sample("rule-errors"), input));
+    EXPECT_EQ(cli({"verify", "--save-text", input, input}).status, 2);
+    EXPECT_EQ(quillon::test::readBytes(input), quillon::test::readBytes(sample("rule-errors")));
+}
+
+TEST(Cli, AVanFileServesABatchOnlyWhenItIsPrivate)
+{
+    QTemporaryDir dir;
+    const QString vans = dir.filePath("vans");
+    QFile f(vans);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# BAN VAN\n76397250 987654321\n");
+    f.close();
+    ASSERT_EQ(chmod(QFile::encodeName(vans).constData(), 0644), 0);
+    const CliRun open = cli({"verify", "--json", "--van-file", vans, sample("sealed-aes")});
+    EXPECT_EQ(open.status, 3);
+    EXPECT_TRUE(open.err.contains("can be read by others")) << open.err.toStdString();
+    EXPECT_TRUE(open.out.isEmpty());
+
+    ASSERT_EQ(chmod(QFile::encodeName(vans).constData(), 0600), 0);
+    const CliRun r = cli({"verify", "--json", "--van-file", vans, sample("sealed-aes"), sample("sealed-legacy"), sample("clean")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    for (const QJsonObject& o : jsonLines(r.out)) EXPECT_EQ(o["outcome"].toString(), "clean");
+    EXPECT_FALSE(r.out.contains("987654321"));
+    EXPECT_FALSE(r.err.contains("987654321"));
+}
+
+TEST(Cli, EverySamplesJsonMatchesTheSchema)
+{
+    QTemporaryDir dir;
+    const QString vans = dir.filePath("vans");
+    QFile f(vans);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("76397250 987654321\n");
+    f.close();
+    chmod(QFile::encodeName(vans).constData(), 0600);
+    const QString source = qEnvironmentVariable("QUILLON_SOURCE_DIR");
+    QStringList files{"--json", "--van-file", vans, source + "/samples", source + "/tests/data", "/dev/null"};
+    const CliRun r = cli(QStringList{"verify"} + files);
+    ASSERT_GT(jsonLines(r.out).size(), 10);
+
+    const QList<QJsonObject> objects = jsonLines(r.out);
+    const auto rules = std::find_if(objects.begin(), objects.end(),
+                                    [](const QJsonObject& o) { return o["file"].toString().endsWith("rule-errors/76397250.C01"); });
+    ASSERT_NE(rules, objects.end());
+    const QJsonArray found = (*rules)["errors"].toArray()[2].toObject()["findings"].toArray();
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_EQ(found[0].toObject()["line"].toInt(), 5);
+    EXPECT_EQ(found[2].toObject()["field"].toString(), "R_06");
+    EXPECT_EQ(found[2].toObject()["kind"].toString(), "full-width");
+
+    QProcess check;
+    check.start(qEnvironmentVariable("QUILLON_PYTHON3", "python3"),
+                {source + "/tests/app/check_json_schema.py", source + "/docs/verify-json.schema.json"});
+    ASSERT_TRUE(check.waitForStarted());
+    check.write(r.out);
+    check.closeWriteChannel();
+    ASSERT_TRUE(check.waitForFinished(60000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+}
+
+TEST(Cli, SealingChecksTheVanAndTheInputAndOpeningWritesAPrivateFile)
+{
+    QTemporaryDir dir;
+    const QString sealed = dir.filePath("76397250.C01");
+    for (const char* van : {"12345678\n", "1234567890\n", "1234 5678\n"}) {
+        const CliRun r = cli({"encrypt", "--van-stdin", sample("clean"), sealed}, van);
+        EXPECT_EQ(r.status, 3) << van;
+        EXPECT_FALSE(QFileInfo::exists(sealed));
+    }
+    ASSERT_EQ(cli({"encrypt", "--van-stdin", sample("clean"), sealed}, "987654321\n").status, 0);
+    const QString twice = dir.filePath("twice/76397250.C01");
+    QDir().mkpath(QFileInfo(twice).path());
+    EXPECT_EQ(cli({"encrypt", "--van-stdin", sealed, twice}, "987654321\n").status, 3);
+    EXPECT_FALSE(QFileInfo::exists(twice));
+    EXPECT_EQ(cli({"encrypt", "--force", "--van-stdin", sealed, twice}, "987654321\n").status, 0);
+
+    const QString opened = dir.filePath("opened.C01");
+    ASSERT_EQ(cli({"decrypt", "--van-stdin", sealed, opened}, "987654321\n").status, 0);
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(opened).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(quillon::test::readBytes(opened), quillon::test::readBytes(sample("clean")));
+    EXPECT_EQ(cli({"decrypt", sealed, opened}).status, 3) << "no terminal, no --van-stdin";
+}
+
+TEST(Cli, ConvertRemovesAByteOrderMark)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.txt");
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" "76397250|C01\r\n");
+    f.close();
+    const QString out = dir.filePath("out.txt");
+    EXPECT_EQ(cli({"convert", in, out}).status, 0);
+    EXPECT_EQ(quillon::test::readBytes(out), QByteArray("76397250|C01\r\n"));
+    EXPECT_EQ(cli({"convert", dir.path(), out}).status, 3);
 }

@@ -1,6 +1,7 @@
-// quillon-cli forms: the media label and the delivery form of a filing as the print dialog's
-// PDF output writes them, without a window.
-#include "Commands.h"
+#include "FormsCommandLine.h"
+
+#include "CommandLine.h"
+#include "InputFile.h"
 #include "QuietSeams.h"
 #include "Terminal.h"
 #include "Usage.h"
@@ -42,32 +43,36 @@ struct FormsOptions {
     bool vanStdin = false;
 };
 
-FormsOptions parse(const QStringList& args)
+// Empty when help was printed.
+std::optional<FormsOptions> parse(const QStringList& args)
 {
+    CommandLine line(QStringLiteral("forms"), kFormsHelp);
+    for (const char* flag : {"label", "delivery", "all", "password-stdin", "van-stdin"}) line.addFlag({QLatin1String(flag)});
+    line.addValue({QStringLiteral("pdf")}, QStringLiteral("OUT"));
+    line.addValue({QStringLiteral("case")}, QStringLiteral("final|dissolution"));
+    if (!line.parse(args)) return std::nullopt;
+
     FormsOptions o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&] { return takeValue(args, i, QStringLiteral("forms")); };
-        auto setWhich = [&](const QString& w) {
-            if (!o.which.isEmpty()) throw UsageError(QStringLiteral("forms: give one of --label, --delivery, --all"));
-            o.which = w;
-        };
-        if (a == QLatin1String("--label")) setWhich(kRptP03A4);
-        else if (a == QLatin1String("--delivery")) setWhich(kRptP04A4);
-        else if (a == QLatin1String("--all")) setWhich(kRptAll);
-        else if (a == QLatin1String("--pdf")) o.out = value();
-        else if (a == QLatin1String("--password-stdin")) o.passwordStdin = true;
-        else if (a == QLatin1String("--van-stdin")) o.vanStdin = true;
-        else if (a == QLatin1String("--case")) {
-            const QString c = value();
-            if (c == QLatin1String("final")) o.caseType = CaseKind::FinalReturn;
-            else if (c == QLatin1String("dissolution")) o.caseType = CaseKind::Dissolution;
-            else throw UsageError(QStringLiteral("forms: --case is final or dissolution"));
-        } else if (a.startsWith(QLatin1String("--"))) throw UsageError(QStringLiteral("forms: unknown option %1").arg(a));
-        else if (o.file.isEmpty()) o.file = a;
-        else throw UsageError(QStringLiteral("forms: one FILE only"));
+    const struct { const char* flag; const QString& report; } kinds[] = {
+        {"label", kRptP03A4}, {"delivery", kRptP04A4}, {"all", kRptAll}};
+    for (const auto& k : kinds) {
+        if (!line.isSet(QLatin1String(k.flag))) continue;
+        if (!o.which.isEmpty()) throw UsageError(QStringLiteral("forms: give one of --label, --delivery, --all"));
+        o.which = k.report;
     }
-    if (o.file.isEmpty()) throw UsageError(QStringLiteral("forms: no FILE given"));
+    o.out = line.value(QStringLiteral("pdf"));
+    o.passwordStdin = line.isSet(QStringLiteral("password-stdin"));
+    o.vanStdin = line.isSet(QStringLiteral("van-stdin"));
+    if (line.isSet(QStringLiteral("case"))) {
+        const QString c = line.value(QStringLiteral("case"));
+        if (c == QLatin1String("final")) o.caseType = CaseKind::FinalReturn;
+        else if (c == QLatin1String("dissolution")) o.caseType = CaseKind::Dissolution;
+        else throw UsageError(QStringLiteral("forms: --case is final or dissolution"));
+    }
+    const QStringList files = line.positional();
+    if (files.size() > 1) throw UsageError(QStringLiteral("forms: one FILE only"));
+    if (files.isEmpty()) throw UsageError(QStringLiteral("forms: no FILE given"));
+    o.file = files[0];
     if (o.which.isEmpty()) throw UsageError(QStringLiteral("forms: give one of --label, --delivery, --all"));
     if (o.out.isEmpty()) throw UsageError(QStringLiteral("forms: --pdf OUT is needed"));
     return o;
@@ -99,7 +104,12 @@ public:
     std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> askVan() override
     {
-        return m_o.vanStdin ? readStdinLine() : askHidden(QStringLiteral("VAN for %1: ").arg(m_o.file));
+        if (m_o.vanStdin) return readStdinLine();
+        if (!stdinIsTerminal()) {
+            complain(QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal"));
+            return std::nullopt;
+        }
+        return askHidden(QStringLiteral("VAN for %1: ").arg(visible(m_o.file)));
     }
     // The password dialog's rule: 8 to 10 letters or digits. Anything else cancels.
     std::optional<QString> askPdfPassword() override
@@ -138,13 +148,12 @@ private:
 
 } // namespace
 
-int runForms(const QStringList& args)
+int FormsCommandLine::run(const QStringList& args)
 {
-    if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(kFormsHelp, stdout);
-        return 0;
-    }
-    const FormsOptions o = parse(args);
+    const std::optional<FormsOptions> parsed = parse(args);
+    if (!parsed) return code(ExitStatus::Clean);
+    const FormsOptions& o = *parsed;
+    if (const auto problem = inputFileProblem(o.file)) return failed(*problem);
     QTemporaryDir staging(QDir(QFileInfo(o.out).absolutePath()).filePath(QStringLiteral(".quillon-forms-XXXXXX")));
     if (!staging.isValid()) return failed(QStringLiteral("cannot write into the folder of %1").arg(o.out));
 
@@ -161,7 +170,7 @@ int runForms(const QStringList& args)
     const QString written = job.writtenFiles().last();
     QFile::remove(o.out);
     if (!QFile::rename(written, o.out)) return failed(QStringLiteral("cannot write %1").arg(o.out));
-    return 0;
+    return code(ExitStatus::Clean);
 }
 
 } // namespace quillon::cli

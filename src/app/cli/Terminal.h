@@ -14,6 +14,11 @@ bool stderrIsTerminal();
 std::optional<QString> readStdinLine();
 
 // Asks on the terminal without echo; nothing when there is no terminal or input ended.
+// An interrupt, hang-up or termination while asking gives the terminal its echo back and
+// ends the tool with status 128 + the signal.
 std::optional<QString> askHidden(const QString& prompt);
+
+// The VAN rule of the desktop program's prompt: 9 characters, each printable ASCII.
+bool isWellFormedVan(const QString& van);
 
 } // namespace quillon::cli

@@ -1,14 +1,18 @@
-// quillon-cli verify: the Verify command over one or more files, as text or JSON lines.
-#include "Commands.h"
+#include "VerifyCommandLine.h"
+
+#include "CommandLine.h"
+#include "ErrorListOutputs.h"
+#include "InputList.h"
 #include "Terminal.h"
 #include "Usage.h"
+#include "VanFile.h"
 #include "VerifyJob.h"
 
 #include "formatdef/Definitions.h"
-#include "platform/AnsiCodec.h"
+#include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
 
-#include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QThread>
 
@@ -21,20 +25,32 @@ namespace quillon::cli {
 namespace {
 
 const char* const kVerifyHelp =
-    "usage: quillon-cli verify [--json] [--definitions FILE] [--van-stdin] [--save-text FILE]\n"
-    "                          [--error-pdf DIR] [--jobs N] FILE...\n"
+    "usage: quillon-cli verify [--json] [--definitions FILE] [--van-stdin] [--van-file FILE]\n"
+    "                          [--save-text FILE] [--error-pdf DIR] [--jobs N]\n"
+    "                          [--files-from FILE] FILE|DIR...\n"
     "\n"
     "Verifies each filing file as the desktop program's Verify command does and prints what\n"
-    "its dialogs would show (or, with --json, one JSON object per file, in input order).\n"
-    "Questions are answered No. A sealed file asks for the VAN on the terminal without echo,\n"
-    "or takes it from the first line of standard input with --van-stdin.\n"
+    "its dialogs would show, each file's block headed by \"==> FILE <==\" and a batch closed by\n"
+    "one summary line (or, with --json, one JSON object per file, in input order). Questions\n"
+    "are answered No. A folder is searched for *.C01 files (any case) in its subfolders too, in\n"
+    "the order of their paths. A sealed file asks for the VAN on the terminal without echo, or\n"
+    "takes it from the first line of standard input with --van-stdin.\n"
     "\n"
-    "  --json               one JSON object per file and line\n"
+    "  --json               one JSON object per file and line (docs/verify-json.schema.json)\n"
     "  --definitions FILE   check against this table-definition document instead of the built-in one\n"
     "  --van-stdin          read the VAN from the first line of standard input\n"
-    "  --save-text FILE     save the framed error list (code page 950); one input file only\n"
-    "  --error-pdf DIR      write the error-list PDF of each file with findings into DIR\n"
-    "  --jobs N             verify N files at a time (default: the number of cores)\n"
+    "  --van-file FILE      the VANs of a batch, one \"BAN VAN\" a line, picked by each file's BAN;\n"
+    "                       FILE must be readable by its owner only; a BAN it does not list asks\n"
+    "                       on the terminal or takes --van-stdin's\n"
+    "  --save-text FILE     save the framed error list (code page 950); one input file only, never\n"
+    "                       one of the input files; a file without findings removes an older FILE\n"
+    "  --error-pdf DIR      write the error-list PDF of each file with findings into\n"
+    "                       DIR/ErrLst/<year>/<BAN>-錯誤清單.pdf; the second file of the same BAN in\n"
+    "                       the batch gets <BAN>-錯誤清單-2.pdf, the third -3, in input order; a file\n"
+    "                       without findings removes an older PDF at its name\n"
+    "  --jobs N, -j N       verify N files at a time (default: the number of cores)\n"
+    "  --files-from FILE    read more paths from FILE, one a line (- for standard input)\n"
+    "  -h, --help           show this help\n"
     "\n"
     "Exit status: 0 every file clean, 1 findings, 2 wrong usage, 3 a file could not be read or decrypted.\n";
 
@@ -42,44 +58,57 @@ struct VerifyOptions {
     bool json = false;
     bool vanStdin = false;
     QString definitions;
+    QString vanFile;
     QString saveText;
     QString errorPdf;
     int jobs = 0;
     QStringList files;
 };
 
-VerifyOptions parse(const QStringList& args)
+// Empty when help was printed.
+std::optional<VerifyOptions> parse(const QStringList& args)
 {
+    CommandLine line(QStringLiteral("verify"), kVerifyHelp);
+    line.addFlag({QStringLiteral("json")});
+    line.addFlag({QStringLiteral("van-stdin")});
+    line.addValue({QStringLiteral("definitions")}, QStringLiteral("FILE"));
+    line.addValue({QStringLiteral("van-file")}, QStringLiteral("FILE"));
+    line.addValue({QStringLiteral("save-text")}, QStringLiteral("FILE"));
+    line.addValue({QStringLiteral("error-pdf")}, QStringLiteral("DIR"));
+    line.addValue({QStringLiteral("j"), QStringLiteral("jobs")}, QStringLiteral("N"));
+    line.addValue({QStringLiteral("files-from")}, QStringLiteral("FILE"));
+    if (!line.parse(args)) return std::nullopt;
+
     VerifyOptions o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&] { return takeValue(args, i, QStringLiteral("verify")); };
-        if (a == QLatin1String("--json")) o.json = true;
-        else if (a == QLatin1String("--van-stdin")) o.vanStdin = true;
-        else if (a == QLatin1String("--definitions")) o.definitions = value();
-        else if (a == QLatin1String("--save-text")) o.saveText = value();
-        else if (a == QLatin1String("--error-pdf")) o.errorPdf = value();
-        else if (a == QLatin1String("--jobs")) {
-            bool ok = false;
-            o.jobs = value().toInt(&ok);
-            if (!ok || o.jobs < 1) throw UsageError(QStringLiteral("verify: --jobs needs a positive number"));
-        } else if (a == QLatin1String("--")) {
-            o.files += args.mid(i + 1);
-            break;
-        } else if (a.startsWith(QLatin1String("--"))) throw UsageError(QStringLiteral("verify: unknown option %1").arg(a));
-        else o.files.append(a);
+    o.json = line.isSet(QStringLiteral("json"));
+    o.vanStdin = line.isSet(QStringLiteral("van-stdin"));
+    o.definitions = line.value(QStringLiteral("definitions"));
+    o.vanFile = line.value(QStringLiteral("van-file"));
+    o.saveText = line.value(QStringLiteral("save-text"));
+    o.errorPdf = line.value(QStringLiteral("error-pdf"));
+    if (line.isSet(QStringLiteral("jobs"))) {
+        bool ok = false;
+        o.jobs = line.value(QStringLiteral("jobs")).toInt(&ok);
+        if (!ok || o.jobs < 1) throw UsageError(QStringLiteral("verify: --jobs needs a positive number"));
     }
+    const QString filesFrom = line.value(QStringLiteral("files-from"));
+    if (filesFrom == QLatin1String("-") && o.vanStdin)
+        throw UsageError(QStringLiteral("verify: --files-from - and --van-stdin both want standard input"));
+    o.files = expandInputs(line.positional(), filesFrom);
     if (o.files.isEmpty()) throw UsageError(QStringLiteral("verify: no FILE given"));
     if (!o.saveText.isEmpty() && o.files.size() != 1) throw UsageError(QStringLiteral("verify: --save-text takes exactly one FILE"));
+    if (!o.saveText.isEmpty() && sameFile(o.saveText, o.files[0]))
+        throw UsageError(QStringLiteral("verify: --save-text %1 is the input file").arg(o.saveText));
     return o;
 }
 
-// The text form: CR LF and lone CR become the terminal's line break.
+// The text form: CR LF and lone CR become the terminal's line break, and no control
+// character of a filing reaches the terminal.
 QString forTerminal(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return visible(text, true);
 }
 
 void writeOut(const QString& text)
@@ -89,15 +118,56 @@ void writeOut(const QString& text)
     std::fflush(stdout);
 }
 
+// The VAN of each file: from --van-file by its BAN, else once from standard input for the
+// whole batch, else asked on the terminal. Why none could be had is kept for the report.
+class VanChooser {
+public:
+    VanChooser(const VerifyOptions& o, const VanFile& vans) : m_o(o), m_vans(vans) {}
+
+    std::optional<QString> operator()(const QString& file)
+    {
+        QMutexLocker lock(&m_lock);
+        if (const auto listed = m_vans.vanFor(banOfFileName(file))) return listed;
+        if (m_o.vanStdin) {
+            if (!m_stdinRead) {
+                m_stdinVan = readStdinLine();
+                m_stdinRead = true;
+            }
+            return m_stdinVan;
+        }
+        if (!stdinIsTerminal()) {
+            m_problems.insert(file, QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal"));
+            return std::nullopt;
+        }
+        return askHidden(QStringLiteral("VAN for %1: ").arg(visible(file)));
+    }
+
+    QString problemOf(const QString& file)
+    {
+        QMutexLocker lock(&m_lock);
+        return m_problems.value(file);
+    }
+
+private:
+    const VerifyOptions& m_o;
+    const VanFile& m_vans;
+    QMutex m_lock;
+    std::optional<QString> m_stdinVan;
+    bool m_stdinRead = false;
+    QHash<QString, QString> m_problems;
+};
+
+struct Tally {
+    int clean = 0, findings = 0, unreadable = 0;
+};
+
 } // namespace
 
-int runVerify(const QStringList& args)
+int VerifyCommandLine::run(const QStringList& args)
 {
-    if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(kVerifyHelp, stdout);
-        return 0;
-    }
-    const VerifyOptions o = parse(args);
+    const std::optional<VerifyOptions> parsed = parse(args);
+    if (!parsed) return code(ExitStatus::Clean);
+    const VerifyOptions& o = *parsed;
 
     // The built-in document, or the one named (a full official document works unchanged).
     std::optional<QJsonObject> fromFile;
@@ -115,34 +185,47 @@ int runVerify(const QStringList& args)
         }
         definitions = &*fromFile;
     }
-
-    // The VAN: once from standard input for the whole batch, or asked per file on the terminal.
-    std::optional<QString> stdinVan;
-    bool stdinRead = false;
-    QMutex vanLock;
-    CliSeams::VanSource van = [&](const QString& file) -> std::optional<QString> {
-        QMutexLocker lock(&vanLock);
-        if (o.vanStdin) {
-            if (!stdinRead) {
-                stdinVan = readStdinLine();
-                stdinRead = true;
-            }
-            return stdinVan;
-        }
-        return askHidden(QStringLiteral("VAN for %1: ").arg(file));
-    };
+    VanFile vans;
+    if (!o.vanFile.isEmpty()) {
+        if (const auto problem = vans.load(o.vanFile)) return failed(*problem);
+    }
+    VanChooser chooser(o, vans);
+    const CliSeams::VanSource van = [&](const QString& file) { return chooser(file); };
 
     const int n = int(o.files.size());
     std::vector<VerifyJobResult> results(static_cast<size_t>(n));
-    std::atomic<int> next{0}, finished{0};
+    std::vector<char> done(static_cast<size_t>(n), 0);
+    std::atomic<int> next{0};
     const int jobs = std::min(n, o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount()));
     const bool progress = n > 1 && stderrIsTerminal();
 
+    // Results are written as soon as every file before them is done, so that output and
+    // the progress counter follow the input order.
+    QMutex outputLock;
+    int written = 0, finished = 0;
+    ExitStatus status = ExitStatus::Clean;
+    Tally tally;
+    auto emit = [&](int i) {
+        VerifyJobResult& r = results[size_t(i)];
+        if (r.report.outcome == VerifyOutcome::Cancelled && r.report.message.isEmpty()) r.report.message = chooser.problemOf(o.files[i]);
+        if (r.unreadable) complain(*r.unreadable);
+        else if (!r.report.message.isEmpty() && r.report.outcome == VerifyOutcome::Cancelled)
+            complain(o.files[i] + QStringLiteral(": ") + r.report.message);
+        if (o.json) writeOut(reportJson(o.files[i], r) + QLatin1Char('\n'));
+        else writeOut(QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript));
+        const ExitStatus s = exitStatusOf(r);
+        status = std::max(status, s);
+        (s == ExitStatus::Clean ? tally.clean : s == ExitStatus::Findings ? tally.findings : tally.unreadable)++;
+    };
     auto worker = [&] {
         for (int i = next++; i < n; i = next++) {
-            results[size_t(i)] = runVerifyJob(o.files[i], definitions, van);
-            const int f = ++finished;
-            if (progress) std::fprintf(stderr, "\rverified %d of %d", f, n);
+            VerifyJobResult result = runVerifyJob(o.files[i], definitions, van);
+            QMutexLocker lock(&outputLock);
+            results[size_t(i)] = std::move(result);
+            done[size_t(i)] = 1;
+            ++finished;
+            while (written < n && done[size_t(written)]) emit(written++);
+            if (progress) std::fprintf(stderr, "\rverified %d of %d", finished, n);
         }
     };
     std::vector<std::thread> threads;
@@ -150,24 +233,29 @@ int runVerify(const QStringList& args)
     worker();
     for (auto& t : threads) t.join();
     if (progress) std::fputs("\n", stderr);
-
-    int status = 0;
-    for (int i = 0; i < n; ++i) {
-        const VerifyJobResult& r = results[size_t(i)];
-        if (o.json) writeOut(reportJson(o.files[i], r.report) + QLatin1Char('\n'));
-        else writeOut(forTerminal(r.transcript));
-        status = std::max(status, exitStatusOf(r.report.outcome));
-        if (!o.saveText.isEmpty() && !r.report.errorList.isEmpty()) {
-            QFile out(o.saveText);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(toAnsi(r.report.errorList)) < 0) {
-                status = failed(QStringLiteral("cannot write %1").arg(o.saveText));
-            }
-        }
-        if (!o.errorPdf.isEmpty() && !r.report.errorList.isEmpty()) {
-            if (!writeErrorListPdf(o.errorPdf, r.report)) status = 3;
-        }
+    if (!o.json && n > 1) {
+        writeOut(QStringLiteral("%1 files: %2 clean, %3 with findings, %4 unreadable\n")
+                     .arg(n).arg(tally.clean).arg(tally.findings).arg(tally.unreadable));
     }
-    return status;
+
+    if (!o.saveText.isEmpty() && !results[0].unreadable) {
+        if (!ErrorListOutputs::updateText(o.saveText, results[0])) status = ExitStatus::Unreadable;
+    }
+    if (!o.errorPdf.isEmpty()) {
+        const ErrorListOutputs outputs(results);
+        int lists = 0;
+        for (const VerifyJobResult& r : results) lists += r.report.errorList.isEmpty() ? 0 : 1;
+        const bool pdfProgress = lists > 1 && stderrIsTerminal();
+        int pdfs = 0;
+        for (size_t i = 0; i < results.size(); ++i) {
+            if (results[i].unreadable) continue;
+            if (!outputs.updatePdf(o.errorPdf, i)) status = ExitStatus::Unreadable;
+            if (!results[i].report.errorList.isEmpty() && pdfProgress)
+                std::fprintf(stderr, "\rwrote error-list PDF %d of %d", ++pdfs, lists);
+        }
+        if (pdfProgress) std::fputs("\n", stderr);
+    }
+    return code(status);
 }
 
 } // namespace quillon::cli

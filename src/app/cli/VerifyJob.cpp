@@ -1,6 +1,11 @@
 #include "VerifyJob.h"
 
+#include "ExitStatus.h"
+#include "Findings.h"
+#include "InputFile.h"
 #include "Json.h"
+
+#include "formatdef/IdHelpers.h"
 #include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
 #include "verify/ScheduleRules.h"
@@ -9,6 +14,12 @@ namespace quillon::cli {
 
 VerifyJobResult runVerifyJob(const QString& file, const QJsonObject* definitions, const CliSeams::VanSource& van)
 {
+    VerifyJobResult result;
+    if ((result.unreadable = inputFileProblem(file))) {
+        result.report.outcome = VerifyOutcome::Error;
+        result.report.ban = banOfFileName(file);
+        return result;
+    }
     CliSeams seams(file, van);
     FilingModule data(nullptr, &seams);
     ScheduleRules rules;
@@ -19,7 +30,6 @@ VerifyJobResult runVerifyJob(const QString& file, const QJsonObject* definitions
     context.rules = &rules;
     context.errors = &errors;
     context.definitions = definitions;
-    VerifyJobResult result;
     result.report = runVerifyCommand(context);
     result.transcript = seams.transcript();
     return result;
@@ -46,17 +56,24 @@ QString outcomeName(VerifyOutcome outcome)
 
 } // namespace
 
-QString reportJson(const QString& fileAsGiven, const VerifyReport& r)
+QString reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
 {
+    const VerifyReport& r = result.report;
     JsonObjectWriter json;
     json.add(QStringLiteral("file"), fileAsGiven);
     json.add(QStringLiteral("ban"), r.ban);
+    if (result.unreadable) {
+        json.add(QStringLiteral("outcome"), QStringLiteral("unreadable"));
+        json.add(QStringLiteral("message"), *result.unreadable);
+        return json.text();
+    }
     json.add(QStringLiteral("outcome"), outcomeName(r.outcome));
     if (r.formatChecked) {
         JsonObjectWriter check;
         if (r.formatCode) check.add(QStringLiteral("code"), *r.formatCode);
         else check.addNull(QStringLiteral("code"));
         check.add(QStringLiteral("report"), r.formatReport);
+        check.raw(QStringLiteral("findings"), formatCheckFindingsJson(r.formatReport));
         json.raw(QStringLiteral("formatCheck"), check.text());
     }
     switch (r.outcome) {
@@ -67,6 +84,7 @@ QString reportJson(const QString& fileAsGiven, const VerifyReport& r)
         JsonObjectWriter fatal;
         fatal.add(QStringLiteral("count"), r.fatalCount);
         fatal.add(QStringLiteral("message"), r.fatalMessage);
+        fatal.raw(QStringLiteral("lines"), fatalLinesJson(r.fatalMessage));
         json.raw(QStringLiteral("fatal"), fatal.text());
         json.add(QStringLiteral("errorList"), r.errorList);
         break;
@@ -77,6 +95,7 @@ QString reportJson(const QString& fileAsGiven, const VerifyReport& r)
             JsonObjectWriter item;
             item.add(QStringLiteral("id"), f.id).add(QStringLiteral("code"), f.code);
             item.add(QStringLiteral("message"), f.message).add(QStringLiteral("detail"), f.detail);
+            item.raw(QStringLiteral("findings"), detailFindingsJson(f.detail));
             items.append(item.text());
         }
         json.raw(QStringLiteral("errors"), QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
@@ -86,20 +105,24 @@ QString reportJson(const QString& fileAsGiven, const VerifyReport& r)
     case VerifyOutcome::Error:
         json.add(QStringLiteral("message"), r.message);
         break;
+    case VerifyOutcome::Cancelled: // why no VAN could be had, when the tool knows
+        if (!r.message.isEmpty()) json.add(QStringLiteral("message"), r.message);
+        break;
     default:
         break;
     }
     return json.text();
 }
 
-int exitStatusOf(VerifyOutcome outcome)
+ExitStatus exitStatusOf(const VerifyJobResult& result)
 {
-    switch (outcome) {
-    case VerifyOutcome::Clean: return 0;
+    if (result.unreadable) return ExitStatus::Unreadable;
+    switch (result.report.outcome) {
+    case VerifyOutcome::Clean: return ExitStatus::Clean;
     case VerifyOutcome::DecryptFailed:
     case VerifyOutcome::Cancelled:
-    case VerifyOutcome::Error: return 3;
-    default: return 1;
+    case VerifyOutcome::Error: return ExitStatus::Unreadable;
+    default: return ExitStatus::Findings;
     }
 }
 

@@ -1,0 +1,55 @@
+#include "Application.h"
+
+#include "reports/ReportEngine.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillon::cli {
+namespace {
+
+bool needsPainting(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--error-pdf" || a.startsWith("--error-pdf=") || (i == 1 && a == "forms")) return true;
+    }
+    return false;
+}
+
+// The GUI library wants a private runtime folder; without a desktop session there is none,
+// and it would say so on standard error at every start.
+void provideRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/quillon-runtime-" + QByteArray::number(uint(getuid()));
+    if (mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST) {
+        struct stat st {};
+        if (lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0)
+            qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (needsPainting(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        provideRuntimeFolder();
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        installFontSubstitutions();
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("quillon-cli"));
+    return app;
+}
+
+} // namespace quillon::cli

@@ -1,0 +1,109 @@
+#include "ErrorListOutputs.h"
+
+#include "QuietSeams.h"
+#include "Usage.h"
+
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Error.h"
+#include "reports/ErrorListReport.h"
+#include "verify/ErrorListText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace quillon::cli {
+namespace {
+
+// The BAN part of the name as the error-list report makes it: no way out of the folder.
+QString banPart(QString ban)
+{
+    ban.replace(QLatin1Char('/'), QLatin1Char('_'));
+    ban.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return ban;
+}
+
+bool removeStale(const QString& path, const QString& file)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return true;
+    if (!QFile::remove(path)) {
+        complain(QStringLiteral("cannot remove the older error list %1").arg(path));
+        return false;
+    }
+    complain(QStringLiteral("removed the older error list %1: %2 has no error list now").arg(path, file));
+    return true;
+}
+
+} // namespace
+
+ErrorListOutputs::ErrorListOutputs(const std::vector<VerifyJobResult>& results) : m_results(results)
+{
+    QHash<QString, int> seen;
+    for (const VerifyJobResult& r : results) m_ordinal.push_back(++seen[r.report.ban]);
+}
+
+QString ErrorListOutputs::pdfName(size_t i) const
+{
+    const int n = m_ordinal[i];
+    return banPart(m_results[i].report.ban) + QStringLiteral("-錯誤清單")
+        + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".pdf");
+}
+
+bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
+{
+    const VerifyJobResult& r = m_results[i];
+    const QString target = QDir(folder).absoluteFilePath(QStringLiteral("ErrLst/") + filingYear() + QLatin1Char('/') + pdfName(i));
+    const QString shownFile = r.report.file.isEmpty() ? QStringLiteral("the file of BAN ") + r.report.ban : r.report.file;
+    if (r.report.errorList.isEmpty()) return removeStale(target, shownFile);
+
+    // The report writes its own name; it is written in a private folder and then takes
+    // the name of its place in the batch.
+    if (!QDir().mkpath(QFileInfo(target).path())) {
+        complain(QStringLiteral("cannot write into %1").arg(QFileInfo(target).path()));
+        return false;
+    }
+    QTemporaryDir staging(QDir(folder).absoluteFilePath(QStringLiteral(".quillon-errlst-XXXXXX")));
+    if (!staging.isValid()) {
+        complain(QStringLiteral("cannot write into %1").arg(folder));
+        return false;
+    }
+    QuietBoxes boxes;
+    NoOpenShell shell;
+    PdfExportEnvironment env;
+    env.boxes = &boxes;
+    env.shell = &shell;
+    env.reportUndeletable = [](const QString& dir, const QString& name) { complain(QStringLiteral("cannot delete ") + dir + name); };
+    try {
+        const QString output = withTrailingSeparator(staging.path());
+        if (printErrLst(errorListBodyLines(r.report.errorList), r.report.ban, output, filingYear(), env)) {
+            const QDir written(output + QStringLiteral("ErrLst/") + filingYear());
+            const QStringList pdfs = written.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            if (pdfs.size() == 1) {
+                QFile::remove(target);
+                if (QFile::rename(written.filePath(pdfs[0]), target)) return true;
+            }
+        }
+        complain(QStringLiteral("the error-list PDF of %1 could not be written").arg(shownFile));
+    } catch (const Error& e) {
+        complain(e.message());
+    }
+    return false;
+}
+
+bool ErrorListOutputs::updateText(const QString& path, const VerifyJobResult& result)
+{
+    const QString shownFile = result.report.file.isEmpty() ? QStringLiteral("the file") : result.report.file;
+    if (result.report.errorList.isEmpty()) return removeStale(path, shownFile);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(toAnsi(result.report.errorList)) < 0 || !out.commit()) {
+        complain(QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace quillon::cli

@@ -1,0 +1,18 @@
+#pragma once
+// The check every input path passes before anything reads it: a missing path, a folder, a
+// FIFO or device, an unreadable file or one larger than the tool can hold is refused with
+// one line naming it, before a VAN is asked and before a byte is read (a FIFO would block
+// the reader, /dev/zero would grow without bound).
+#include <QString>
+
+#include <optional>
+
+namespace quillon::cli {
+
+// The largest input the tool reads whole: its text is held several times over while checked.
+constexpr qint64 kLargestInput = qint64(512) * 1024 * 1024;
+
+// Why path cannot be read as an input file, as one line; nothing when it can.
+std::optional<QString> inputFileProblem(const QString& path);
+
+} // namespace quillon::cli
