@@ -1,5 +1,6 @@
 // The message table file as it comes out of c01.dat: any bytes, read as UTF-8, through the
-// CSV dialect and into the table; then every message is looked up and formatted.
+// CSV dialect and into the table; then every message is looked up and formatted, and the
+// table written back must read as the same table (written again, the same bytes).
 #include "environment/MessageTable.h"
 #include "environment/MessageCsv.h"
 #include "environment/MessageFormat.h"
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)quillon::formatMessage(msg, {QStringLiteral("a"), 1, 2.5});
         (void)quillon::formatMessage(msg, {});
     }
-    (void)items.toCSV();
+    const QByteArray written = items.toCSV();
+    quillon::MessageList back;
+    back.loadFromCSVText(QString::fromUtf8(written));
+    if (back.toCSV() != written) __builtin_trap();
     return 0;
 }

@@ -136,7 +136,7 @@ void FilingContainer::doDecrypt(QIODevice& stream)
 
 void FilingContainer::encryptContainer(const QByteArray& plain)
 {
-    if (detail::ansiBytes(password).size() < 6) fail("Password of length must At least 6 !!");
+    if (password.size() < 6) fail("Password of length must At least 6 !!"); // characters, not code page bytes
     m_aes.setPassword(password);
     m_result.clear();
 
@@ -153,7 +153,7 @@ void FilingContainer::encryptContainer(const QByteArray& plain)
 
 void FilingContainer::decryptContainer(QByteArray sealed)
 {
-    if (detail::ansiBytes(password).size() < 6) fail("Password of length must At least 6 !!");
+    if (password.size() < 6) fail("Password of length must At least 6 !!"); // characters, not code page bytes
     m_aes.setPassword(password);
 
     ContainerFields fields;

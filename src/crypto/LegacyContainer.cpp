@@ -139,7 +139,7 @@ void LegacyContainer::doDecrypt(QIODevice& stream)
 void LegacyContainer::encryptLegacy(const QByteArray& plain)
 {
     if (plain.size() < kMinimum) fail("Data is not enough!!");
-    if (detail::ansiBytes(password).size() < 8) fail("Password of length must At least 8 !!");
+    if (password.size() < 8) fail("Password of length must At least 8 !!"); // characters, not code page bytes
 
     QByteArray m = plain + crc32Text(plain).toLatin1();
     const int n = int(kBlock - m.size() % kBlock);
@@ -162,7 +162,7 @@ void LegacyContainer::decryptLegacy(QByteArray sealed)
 {
     if (sealed.size() % kBlock != 0) fail("Encry Data length error!!");
     if (sealed.size() < kMinimum) throw AesError(QStringLiteral("Encry Data is not enough!!At least %1 bytes !!").arg(kMinimum));
-    if (detail::ansiBytes(password).size() < 8) fail("Password of length must At least 8 !!");
+    if (password.size() < 8) fail("Password of length must At least 8 !!"); // characters, not code page bytes
 
     const LegacyKeys keys = legacyKeys(password);
     QByteArray m = std::move(sealed);

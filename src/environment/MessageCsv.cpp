@@ -22,8 +22,6 @@ QList<QStringList> parseMessageCsv(const QString& text)
                 } else {
                     quoted = false;
                 }
-            } else if (c == QLatin1Char('\'')) {
-                field += QLatin1Char('"');
             } else {
                 field += c;
             }
@@ -49,7 +47,7 @@ QList<QStringList> parseMessageCsv(const QString& text)
             }
             fieldStart = false;
         } else {
-            field += c == QLatin1Char('\'') ? QChar(QLatin1Char('"')) : c;
+            field += c;
             fieldStart = false;
         }
     }

@@ -43,6 +43,20 @@ QString replaceBackslashN(QString text)
     return text.replace(bn, kCrLf);
 }
 
+// A message's lines as one CSV field: backslash-n between them. Reading drops one empty line at
+// the end of a text, so a message that ends in an empty line gets a break more.
+QString joinedLines(const QStringList& lines)
+{
+    QString text = lines.join(QStringLiteral("\\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) text += QStringLiteral("\\n");
+    return text;
+}
+
+QString quoted(QString field)
+{
+    return QLatin1Char('"') + field.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 } // namespace
 
 QString Message::text() const { return m_text.join(kCrLf); }
@@ -132,8 +146,7 @@ QByteArray MessageList::toCSV(TextEncoding encoding, bool writeBOM) const
 {
     QString text;
     for (const Message& item : m_items)
-        for (const QString& line : item.m_text)
-            text += QLatin1Char('"') + item.m_id + QStringLiteral("\",\"") + line + QLatin1Char('"') + kCrLf;
+        text += quoted(item.m_id) + QLatin1Char(',') + quoted(joinedLines(item.m_text)) + kCrLf;
     if (encoding == TextEncoding::Ansi) return toAnsi(text);
     QByteArray bytes = writeBOM ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     return bytes + text.toUtf8();

@@ -2,9 +2,9 @@
 // The message table: message identifiers mapped to texts, loaded at start from the protected
 // file "c01.dat" and saved back as CSV when the version stamp changes.
 //
-// CSV file: one row per text line, `"ID","line"` CR LF, nothing escaped; a message of several
-// lines is several rows with the same ID, so it reads back as its last row alone. When reading,
-// backslash-n (either case) in the text is a line break.
+// CSV file: one row per message, `"ID","text"` CR LF, a double quote inside doubled and the
+// lines of a message joined by backslash-n, so that what is written reads back the same. When
+// reading, backslash-n (either case) in the text is a line break.
 #include <QList>
 #include <QMultiMap>
 #include <QString>

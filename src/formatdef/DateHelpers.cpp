@@ -25,13 +25,28 @@ void replaceToken(QString& pattern, const QList<QString>& tokens, const QString&
     }
 }
 
+// Whether the text is a negative whole number in the platform's decimal reading: leading
+// blanks, an optional sign, then digits and nothing after them (not even a blank), within
+// 64 bits. Qt's own reading also takes trailing blanks.
+bool isNegativeNumber(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    const QStringView number = text.sliced(i);
+    qsizetype digits = number.startsWith(u'+') || number.startsWith(u'-') ? 1 : 0;
+    if (digits == number.size()) return false;
+    for (; digits < number.size(); ++digits)
+        if (number[digits] < u'0' || number[digits] > u'9') return false;
+    bool ok = false;
+    const qlonglong value = number.toLongLong(&ok, 10);
+    return ok && value < 0;
+}
+
 } // namespace
 
 QString formatROCDate(QStringView isROCDate, QStringView isDateFormat)
 {
-    bool ok = false;
-    const qlonglong number = isROCDate.toLongLong(&ok, 10);
-    const bool negative = ok && number < 0;
+    const bool negative = isNegativeNumber(isROCDate);
 
     QString date = isROCDate.toString();
     date.replace(u'-', u'0');

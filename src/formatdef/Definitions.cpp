@@ -1,9 +1,11 @@
 #include "formatdef/Definitions.h"
 
+#include "formatdef/JsonLookup.h"
 #include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -29,6 +31,23 @@ QString resourcePath(QStringView name)
     return {};
 }
 
+[[noreturn]] void notAnObject(QJsonValue::Type root)
+{
+    throw JsonError(QStringLiteral("JSON document: cannot convert %1 to object").arg(jsonTypeName(root)));
+}
+
+// The type of a document that is one number, string, boolean or null: Qt's parser takes only
+// an object or an array as the root, so the text is read again as the only item of an array.
+std::optional<QJsonValue::Type> singleValueRoot(QByteArrayView bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + bytes.toByteArray() + ']', &error);
+    if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1) return std::nullopt;
+    const QJsonValue::Type type = wrapped.array().first().type();
+    if (type == QJsonValue::Array || type == QJsonValue::Object) return std::nullopt;
+    return type;
+}
+
 } // namespace
 
 std::optional<QJsonObject> parseDefinitions(QByteArrayView bytes)
@@ -36,10 +55,11 @@ std::optional<QJsonObject> parseDefinitions(QByteArrayView bytes)
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError || document.isNull()) return std::nullopt;
-    if (!document.isObject())
-        throw JsonError(QStringLiteral("JSON document: cannot convert %1 to object")
-                            .arg(document.isArray() ? QStringLiteral("array") : QStringLiteral("value")));
+    if (error.error != QJsonParseError::NoError || document.isNull()) {
+        if (const auto root = singleValueRoot(bytes)) notAnObject(*root);
+        return std::nullopt;
+    }
+    if (!document.isObject()) notAnObject(QJsonValue::Array);
     return document.object();
 }
 

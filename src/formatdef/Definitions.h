@@ -14,8 +14,9 @@ namespace quillon {
 // The resource the program loads; names compare case-insensitively.
 inline constexpr QStringView kDefinitionsResourceName = u"ORV_Def_114";
 
-// Parses document bytes (a UTF-8 byte-order mark is skipped). Text that does not parse gives
-// no document; a root that is not an object throws JsonError.
+// Parses document bytes (a UTF-8 byte-order mark is skipped). Text that is no JSON value gives
+// no document; a root that is not an object (an array, a number, a string, a boolean or null)
+// throws JsonError.
 std::optional<QJsonObject> parseDefinitions(QByteArrayView bytes);
 
 // As ParseDefinitions on the file's bytes; a file that cannot be read throws IoError.

@@ -9,9 +9,7 @@
 
 namespace quillon {
 
-namespace {
-
-QString typeName(QJsonValue::Type type)
+QString jsonTypeName(QJsonValue::Type type)
 {
     switch (type) {
     case QJsonValue::Null: return QStringLiteral("null");
@@ -25,6 +23,8 @@ QString typeName(QJsonValue::Type type)
     return QStringLiteral("undefined");
 }
 
+namespace {
+
 [[noreturn]] void wrongType(QStringView key, const QString& found, const QString& wanted)
 {
     throw JsonError(QStringLiteral("JSON member \"%1\": cannot convert %2 to %3")
@@ -36,7 +36,7 @@ QJsonValue member(const QJsonObject& object, QStringView key, QJsonValue::Type w
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
         throw JsonError(QStringLiteral("JSON member \"%1\" not found").arg(key.toString()));
-    if (value.type() != wanted) wrongType(key, typeName(value.type()), typeName(wanted));
+    if (value.type() != wanted) wrongType(key, jsonTypeName(value.type()), jsonTypeName(wanted));
     return value;
 }
 
@@ -75,7 +75,7 @@ QStringList memberStringArray(const QJsonObject& object, QStringView key)
     QStringList out;
     out.reserve(array.size());
     for (const QJsonValue& item : array) {
-        if (!item.isString()) wrongType(key, QStringLiteral("array of ") + typeName(item.type()),
+        if (!item.isString()) wrongType(key, QStringLiteral("array of ") + jsonTypeName(item.type()),
                                         QStringLiteral("array of string"));
         out.append(item.toString());
     }

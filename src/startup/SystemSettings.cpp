@@ -11,12 +11,12 @@
 #include "environment/SharedSettings.h"
 #include "environment/StandardBoxes.h"
 #include "startup/StartupSettings.h"
+#include "startup/UploadIni.h"
 #include "environment/CommonServices.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 
 namespace quillon {
 namespace {
@@ -69,17 +69,11 @@ void prepareProxySettings(const Seams& seams)
         showFolderAccessError(root, kProxyIniName, code, *seams.boxes);
         throw ProgramEnd(folderAccessErrorText(root, kProxyIniName, code));
     }
-    QSettings ini(root + kProxyIniName, QSettings::IniFormat);
+    const QString iniPath = root + kProxyIniName;
     const QString proxy = getProxyServer(*seams.store, QStringLiteral("orv"));
-    if (!sysTrim(proxy).isEmpty()) {
-        static const QRegularExpression separators(QStringLiteral("[: ]"));
-        const QStringList pieces = proxy.split(separators, Qt::SkipEmptyParts);
-        ini.setValue(QStringLiteral("SSL/PROXY_IP"), pieces.value(0));
-        ini.setValue(QStringLiteral("SSL/PROXY_PORT"), pieces.value(1));
-        ini.sync();
-    }
-    const QString address = ini.value(QStringLiteral("SSL/PROXY_IP")).toString();
-    const QString port = ini.value(QStringLiteral("SSL/PROXY_PORT")).toString();
+    const UploadIni ini = sysTrim(proxy).isEmpty() ? UploadIni::read(iniPath) : UploadIni::writeProxy(iniPath, proxy);
+    const QString address = ini.proxyAddress;
+    const QString port = ini.proxyPort;
     updateShared([&](SharedSettings& s) {
         s.proxyAddress = address;
         s.proxyPort = port;

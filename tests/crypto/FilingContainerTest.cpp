@@ -232,6 +232,36 @@ TEST(FilingContainer, LegacyFailures)
     EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(48)); }), QStringLiteral("Password of length must At least 8 !!"));
 }
 
+TEST(FilingContainer, PasswordLengthsCountCharactersNotCodePageBytes)
+{
+    // Each of these characters is two bytes in code page 950.
+    const struct { bool legacy; QString pw; const char* error; } cases[] = {
+        {false, QStringLiteral("中文字"), "Password of length must At least 6 !!"},
+        {false, QStringLiteral("中文字ab"), "Password of length must At least 6 !!"},
+        {true, QStringLiteral("中文字中"), "Password of length must At least 8 !!"},
+        {true, QStringLiteral("中文字中abc"), "Password of length must At least 8 !!"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray plain = legacyPlain(60);
+        FilingContainer writer;
+        writer.legacyOnly = c.legacy;
+        writer.password = c.pw;
+        EXPECT_EQ(errorOf([&] { writer.encryptByBytes(plain); }), QString::fromUtf8(c.error)) << c.pw.toStdString();
+        EXPECT_EQ(openError(seal(plain, c.legacy), c.pw), QString::fromUtf8(c.error)) << c.pw.toStdString();
+    }
+    // Long enough in characters: sealed and opened again.
+    for (const bool legacy : {false, true}) {
+        FilingContainer writer;
+        writer.legacyOnly = legacy;
+        writer.password = QStringLiteral("中文字中文字中文");
+        writer.encryptByBytes(legacyPlain(60));
+        FilingContainer reader;
+        reader.password = writer.password;
+        reader.decryptByBytes(writer.result());
+        EXPECT_EQ(reader.result(), legacyPlain(60)) << legacy;
+    }
+}
+
 TEST(FilingContainer, ChoosingTheForm)
 {
     const QByteArray legacy = seal(legacyPlain(60), true);

@@ -35,8 +35,8 @@ TEST(MessageCsv, Dialect)
         {"\"A\",\"b\"\r\n", {{"A", "b"}}},
         {"a,b\nc", {{"a", "b"}, {"c"}}},
         {"a\r\rb", {{"a"}, {""}, {"b"}}},
-        {"'x'", {{"\"x\""}}},                          // single quotes read as double quotes
-        {"\"it's\"", {{"it\"s"}}},                      // also inside quotes
+        {"'x'", {{"'x'"}}},                             // a single quote is an ordinary character
+        {"\"it's\"", {{"it's"}}},                        // also inside quotes
         {"\"a\"\"b\",c", {{"a\"b", "c"}}},              // doubled quote inside quotes
         {"\"a,b\r\nc\",d", {{"a,b\r\nc", "d"}}},        // commas and line breaks inside quotes
         {"ab\"c", {{"abc"}}},                           // a quote inside a plain field is dropped
@@ -51,18 +51,61 @@ TEST(MessageCsv, Dialect)
         EXPECT_EQ(parseMessageCsv(QString::fromUtf8(c.text)), c.rows) << c.text;
 }
 
-TEST(MessageTable, BackslashNIsALineBreakAndSavingKeepsOnlyTheLastLine)
+TEST(MessageTable, BackslashNIsALineBreakAndSavingKeepsEveryLine)
 {
     MessageTable m;
     const QString path = load(m, "\"TAXE0101\",\"a\\nb\"\r\n\"TAXE0102\",\"c\\Nd\"\r\n");
     EXPECT_EQ(m.getMsg("TAXE0101"), "a\r\nb");
     EXPECT_EQ(m.getMsg("taxe0102"), "c\r\nd");
     m.saveToCSVFile(path);
-    EXPECT_EQ(test::readBytes(path), "\"TAXE0101\",\"a\"\r\n\"TAXE0101\",\"b\"\r\n\"TAXE0102\",\"c\"\r\n\"TAXE0102\",\"d\"\r\n");
+    EXPECT_EQ(test::readBytes(path), "\"TAXE0101\",\"a\\nb\"\r\n\"TAXE0102\",\"c\\nd\"\r\n");
     MessageTable again;
     again.loadFromCSVFile(path);
-    EXPECT_EQ(again.getMsg("TAXE0101"), "b");
+    EXPECT_EQ(again.getMsg("TAXE0101"), "a\r\nb");
     EXPECT_EQ(again.msgItems().count(), 2);
+}
+
+// Saving, loading and saving again gives the same bytes and the same lines, whatever the text.
+void expectStableRoundTrip(const MessageList& items, const char* what)
+{
+    const QByteArray first = items.toCSV();
+    MessageList back;
+    back.loadFromCSVText(QString::fromUtf8(first));
+    EXPECT_EQ(back.toCSV(), first) << what;
+    ASSERT_EQ(back.count(), items.count()) << what;
+    for (int i = 0; i < items.count(); ++i) {
+        EXPECT_EQ(back.getItems(i).msgID(), items.getItems(i).msgID()) << what;
+        EXPECT_EQ(back.getItems(i).msgText(), items.getItems(i).msgText()) << what << " " << i;
+    }
+}
+
+TEST(MessageTable, EveryTextReadsBackAsItWasWritten)
+{
+    const char* texts[] = {
+        "two\r\nlines",
+        "three\nlone LF\rlone CR",
+        "an empty line\r\n\r\nin the middle",
+        "ends in an empty line\r\n\r\n",
+        "\r\n",
+        "say \"hi\"",
+        "\"\"",
+        "\"",
+        "it's, isn't it",
+        "'",
+        "a, b,, c,",
+        "\",\"",
+        "  blanks around  ",
+        "中文，逗號,「引號」與'撇號'\r\n第二行",
+        "",
+    };
+    MessageList items;
+    for (const char* text : texts) {
+        MessageList one;
+        one.setMsg("TAXE0101", QString::fromUtf8(text));
+        expectStableRoundTrip(one, text);
+        items.setMsg(QStringLiteral("ID%1").arg(items.count()), QString::fromUtf8(text));
+    }
+    expectStableRoundTrip(items, "all texts in one table");
 }
 
 TEST(MessageTable, SecondRowOfAnIdWinsAndShortRowsAreSkipped)
@@ -74,11 +117,11 @@ TEST(MessageTable, SecondRowOfAnIdWinsAndShortRowsAreSkipped)
     EXPECT_EQ(m.getMsg("TaxA"), "second");
 }
 
-TEST(MessageTable, SingleQuoteReadsBackAsDoubleQuote)
+TEST(MessageTable, SingleQuoteReadsBackAsItself)
 {
     MessageTable m;
     load(m, "\"Q\",\"it's\"\r\n");
-    EXPECT_EQ(m.getMsg("Q"), "it\"s");
+    EXPECT_EQ(m.getMsg("Q"), "it's");
 }
 
 TEST(MessageTable, ChineseTextsSurviveASaveAndLoad)

@@ -95,6 +95,28 @@ TEST(Definitions, ParseOutcomes)
     EXPECT_THROW(parseDefinitions("[1,2]"), JsonError);
 }
 
+TEST(Definitions, ARootThatIsNoObjectIsATypeConversionError)
+{
+    const struct {
+        const char* text;
+        const char* type;
+    } cases[] = {
+        {"[1,2]", "array"},       {"5", "number"},     {"-1.5e3", "number"}, {"\"ORV\"", "string"},
+        {"null", "null"},         {"true", "boolean"}, {" \r\n7\t", "number"},
+        {"\xEF\xBB\xBF" "0", "number"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseDefinitions(c.text);
+            ADD_FAILURE() << c.text << ": no error";
+        } catch (const JsonError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("JSON document: cannot convert %1 to object").arg(c.type)) << c.text;
+        }
+    }
+    // Text that is no JSON value at all stays no document.
+    for (const char* text : {"5 6", "5]", "nul", "\"open", "1,2", "]["}) EXPECT_FALSE(parseDefinitions(text).has_value()) << text;
+}
+
 TEST(Definitions, LoadFromFile)
 {
     QTemporaryDir dir;

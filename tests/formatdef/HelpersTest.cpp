@@ -71,6 +71,12 @@ TEST(FormatROCDate, Cases)
         {u"-010203", u"民國前Y年", u"民國前1年"},
         {u"abc", u"YYY", u"abc"},
         {u"11", u"YYY-MM-DD", u"011-00-00"},
+        // only a whole decimal number is a date before the era: nothing may follow the digits
+        {u"-010203 ", u"民國YY年MM月DD日", u"民國01年02月03日"},
+        {u"-010203\t", u"民國YY年MM月DD日", u"民國01年02月03日"},
+        {u"-01020x3", u"民國YY年MM月DD日", u"民國01年02月0x日"},
+        {u"-0000000", u"民國YY年MM月DD日", u"民國00年00月00日"},
+        {u"+0990105", u"民國前YY年", u"民國+09年"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatROCDate(QString::fromUtf16(c.date), QString::fromUtf16(c.pattern)),

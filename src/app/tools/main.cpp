@@ -34,10 +34,24 @@ void protect(const QString& plainPath, const QString& target)
     cryptFile(copy, target, crypto_settings::dataFilePassword(), CryptDirection::Encrypt, DataFileKind::Kind5);
 }
 
+// The source's rows without its comment lines ("#" first): the table's own format has no
+// comments, and read as rows they would ship as messages.
+QString messageRows(const QString& source)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) throw IoError(QStringLiteral("cannot read %1").arg(source));
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QString rows;
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n')))
+        if (!line.startsWith(QLatin1Char('#'))) rows += line + QLatin1Char('\n');
+    return rows;
+}
+
 void messageTable(const QString& source, const QString& target)
 {
     MessageTable table;
-    table.loadFromCSVFile(source);
+    table.msgItems().loadFromCSVText(messageRows(source));
     table.setMsgText(QStringLiteral("TAXVERSION"), executableVersion(QUILLON_FILE_VERSION_MAJOR, QUILLON_FILE_VERSION_MINOR));
     table.setMsgText(QStringLiteral("TAXVERDATE"),
                      executableVersionDate(QUILLON_FILE_VERSION_RELEASE, QUILLON_FILE_VERSION_BUILD));
