@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "Usage.h"
 
+#include "environment/PrivateWorkspace.h"
 #include "reports/ReportEngine.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("quillon-cli"));
+    quillon::startPrivateWorkspace();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("help")) {
         std::fputs(kHelp, args.isEmpty() ? stderr : stdout);
