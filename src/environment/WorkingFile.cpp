@@ -63,7 +63,9 @@ bool isStale(const QFileInfo& info, const QDateTime& before)
 
 WorkingFile::WorkingFile(const QString& prefix)
 {
-    const QString folder = ensurePrivateFolder(folders().runTempFolder());
+    const FolderLayout layout = folders();
+    if (!layout.workingRoot().isEmpty()) ensurePrivateFolder(layout.workingRoot());
+    const QString folder = ensurePrivateFolder(layout.runTempFolder());
     m_path = createExclusively(folder, prefix);
     m_ticket = registerCleanup(m_path);
 }
