@@ -7,6 +7,7 @@
 #include "formatdef/Definitions.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
+#include "platform/SaveFileCommit.h"
 
 #include <QFile>
 #include <QMutex>
@@ -158,10 +159,8 @@ int runVerify(const QStringList& args)
         else writeOut(forTerminal(r.transcript));
         status = std::max(status, exitStatusOf(r.report.outcome));
         if (!o.saveText.isEmpty() && !r.report.errorList.isEmpty()) {
-            QFile out(o.saveText);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(toAnsi(r.report.errorList)) < 0) {
+            if (!saveWholeFile(o.saveText, toAnsi(r.report.errorList)))
                 status = failed(QStringLiteral("cannot write %1").arg(o.saveText));
-            }
         }
         if (!o.errorPdf.isEmpty() && !r.report.errorList.isEmpty()) {
             if (!writeErrorListPdf(o.errorPdf, r.report)) status = 3;
