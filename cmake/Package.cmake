@@ -2,7 +2,8 @@
 # cmake --install gives the layout of a Linux program and cpack -G DEB packs it
 # (scripts/package does both):
 #   lib/quillon/KOVA/ORV/{BIN,LIB}   the program tree, read-only, with its VERSION beside it
-#   bin/quillon, bin/quillon-cli     launchers that run the programs from a per-user copy
+#   bin/quillon                      launcher that runs the desktop program from a per-user copy
+#   bin/quillon-cli                  link to the installed tool, which runs in place
 #   share/...                        desktop entry, icons, AppStream metainfo, man pages,
 #                                    bash completion, copyright and changelog
 # Without the option nothing here applies and scripts/stage keeps its KOVA/ORV tree.
@@ -22,9 +23,10 @@ set(pkg_src ${CMAKE_SOURCE_DIR}/packaging)
 set(pkg_out ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${pkg_out})
 
-# Launchers: quillon-cli is a link to the same script, which looks at its own name.
+# The desktop program's launcher; the command-line tool keeps its working folders in the
+# user's runtime or cache folder and runs straight from the read-only tree.
 configure_file(${pkg_src}/quillon.sh ${pkg_out}/quillon @ONLY)
-file(CREATE_LINK quillon ${pkg_out}/quillon-cli SYMBOLIC)
+file(CREATE_LINK ../${QUILLON_INSTALL_BIN_DIR}/quillon-cli ${pkg_out}/quillon-cli SYMBOLIC)
 install(PROGRAMS ${pkg_out}/quillon DESTINATION bin)
 install(FILES ${pkg_out}/quillon-cli DESTINATION bin)
 file(WRITE ${pkg_out}/VERSION "${PROJECT_VERSION}\n")

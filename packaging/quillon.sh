@@ -1,25 +1,17 @@
 #!/bin/sh
-# Starts Quillon (or, called as quillon-cli, the command-line tool) from the user's own copy
-# of the installed program tree. The programs find their log, message table, working and
-# output folders beside themselves and write there, so every user gets a tree to write in;
-# the copy is made on first start and refreshed when the installed version is newer, and
-# the user's own files in it (log, output, working folders, updater files) are kept.
+# Starts Quillon from the user's own copy of the installed program tree. The program finds its
+# log, message table, working and output folders beside itself and writes there, so every
+# user gets a tree to write in; the copy is made on first start and refreshed when the
+# installed version is newer, and the user's own files in it (log, output, working folders,
+# updater files) are kept. quillon-cli needs none of this: it runs from the installed tree.
 set -eu
 
 installed=@QUILLON_TREE@
 installed_stamp=$installed/VERSION
 
-case "${0##*/}" in
-  quillon-cli)
-    # The tool keeps nothing worth keeping: its copy lives in the cache.
-    home=${XDG_CACHE_HOME:-$HOME/.cache}/quillon-cli
-    program=KOVA/ORV/BIN/quillon-cli
-    parts="KOVA/ORV/BIN/quillon-cli KOVA/ORV/BIN/c01.dat KOVA/ORV/BIN/TaxAdd.dat KOVA/ORV/BIN/Dlist.dat" ;;
-  *)
-    home=${XDG_DATA_HOME:-$HOME/.local/share}/quillon
-    program=KOVA/ORV/BIN/Quillon
-    parts=KOVA ;;
-esac
+home=${XDG_DATA_HOME:-$HOME/.local/share}/quillon
+program=KOVA/ORV/BIN/Quillon
+parts=KOVA
 
 newer() { # newer A B: version A is later than version B
   [ "$1" != "$2" ] && [ "$(printf '%s\n%s\n' "$2" "$1" | sort -V | tail -n 1)" = "$1" ]

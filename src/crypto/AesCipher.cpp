@@ -1,5 +1,7 @@
 #include "crypto/AesCipher.h"
 
+#include "platform/SaveFileCommit.h"
+
 #include "crypto/AesCbc.h"
 #include "crypto/Base64.h"
 #include "crypto/CryptoSettings.h"
@@ -193,7 +195,7 @@ bool AesCipher::encryptFile(const QString& inFile, const QString& outFile) const
     QSaveFile out(outFile);
     detail::openForWriting(out);
     encryptStream(in, out);
-    if (!out.commit()) writeError();
+    if (!commitSaveFile(out)) writeError();
     return QFile::exists(outFile);
 }
 
@@ -273,7 +275,7 @@ bool AesCipher::decryptFile(const QString& inFile, const QString& outFile) const
     QSaveFile out(outFile);
     detail::openForWriting(out);
     decryptStream(in, out);
-    if (!out.commit()) writeError();
+    if (!commitSaveFile(out)) writeError();
     return QFile::exists(outFile);
 }
 

@@ -1,6 +1,7 @@
 #include "crypto/FileCipher.h"
 
 #include "crypto/CryptoSettings.h"
+#include "platform/SaveFileCommit.h"
 #include "crypto/FileIo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
@@ -189,7 +190,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     detail::openForWriting(file);
-    if (file.write(bytes) != bytes.size() || !file.commit()) fail("Stream write error");
+    if (file.write(bytes) != bytes.size() || !commitSaveFile(file)) fail("Stream write error");
 }
 
 void writeStream(QIODevice& dest, const QByteArray& bytes)

@@ -1,6 +1,7 @@
 #include "crypto/LegacyContainer.h"
 
 #include "crypto/CryptoSettings.h"
+#include "platform/SaveFileCommit.h"
 #include "crypto/Digests.h"
 #include "crypto/FileIo.h"
 #include "crypto/AnsiText.h"
@@ -108,8 +109,10 @@ void LegacyContainer::saveToFile(const QString& FileName)
     if (FileName.isEmpty()) fail("File Name is Empty!!");
     QSaveFile file(FileName);
     detail::openForWriting(file);
-    if (file.write(m_result) != m_result.size() || !file.commit())
-        throw StreamError(QStringLiteral("Stream write error"));
+    // A file that cannot be written (a full disk) is an input/output failure naming it, not a
+    // failed decryption; the old file stays as it was.
+    if (file.write(m_result) != m_result.size() || !commitSaveFile(file))
+        throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(FileName));
     m_outputFileName = FileName;
 }
 

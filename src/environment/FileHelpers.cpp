@@ -3,13 +3,10 @@
 #include "environment/FolderLayout.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 
-#include <atomic>
 #include <functional>
 
 #if defined(Q_OS_WIN)
@@ -22,20 +19,6 @@ namespace {
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kPrivateFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
-// The last number handed out in this process: names only grow, so two threads never get
-// the same one even within the same millisecond.
-std::atomic<qint64> lastTempNumber{0};
-
-qint64 nextTempNumber(qint64 candidate)
-{
-    qint64 last = lastTempNumber.load();
-    qint64 mine;
-    do {
-        mine = candidate > last ? candidate : last + 1;
-    } while (!lastTempNumber.compare_exchange_weak(last, mine));
-    return mine;
-}
 
 // Clears the read-only state of a file or folder so it can be deleted.
 void setNormal(const QString& path, bool folder)
@@ -79,22 +62,6 @@ void deleteTree(const QString& path, const DeleteRetry& retry)
 }
 
 } // namespace
-
-QString newTempFileName(const QString& prefix)
-{
-    const QString folder = folders().runTempFolder();
-    forceFolder(folder);
-    makePrivateFolder(folder);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 candidate = QRandomGenerator::global()->bounded(100000) + clock.msecsSinceReference();
-    for (;;) {
-        const qint64 n = nextTempNumber(candidate);
-        const QString name = folder + prefix + QString::number(n);
-        if (!QFileInfo::exists(name)) return name;
-        candidate = n + 1;
-    }
-}
 
 bool isReadOnly(const QString& path)
 {
@@ -188,6 +155,15 @@ bool copyToPrivateFile(const QString& source, const QString& target)
         return false;
     }
     return true;
+}
+
+bool canReplaceFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return true;
+    if (!info.isFile()) return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
 }
 
 void setHidden(const QString& path)

@@ -7,11 +7,6 @@
 
 namespace quillon {
 
-// A fresh name in E/Temp/ for a working copy: E/Temp/ + prefix + digits, no extension. The
-// folder is created (with its missing levels, readable by the user alone); the file is not.
-// Names are unique within the process, also across threads, and skip files already there.
-QString newTempFileName(const QString& prefix);
-
 // If the file exists, clears its read-only state and deletes it; true only when it was deleted.
 bool deleteFileForce(const QString& path);
 
@@ -41,6 +36,10 @@ bool makePrivateFolder(const QString& folderPath);
 // Copies `source` to `target` (replacing it) so that the copy is never readable by others,
 // not even for a moment. False when the copy failed; a partial target is removed.
 bool copyToPrivateFile(const QString& source, const QString& target);
+
+// True when `path` is missing or a file this user may write: an output there can be replaced.
+// False for a folder in its place or a file another program holds locked.
+bool canReplaceFile(const QString& path);
 
 // Marks a folder or file hidden where the platform has such an attribute (Windows); on other
 // platforms the working folder is kept private instead (see MakePrivateFolder).

@@ -25,6 +25,12 @@ std::optional<FolderLayout>& overridden()
     return layout;
 }
 
+QString& workingRootOverride()
+{
+    static QString root;
+    return root;
+}
+
 } // namespace
 
 QString runningExecutablePath()
@@ -74,14 +80,40 @@ FolderLayout FolderLayout::forExecutable(const QString& exePath)
     return forProgramFolder(QFileInfo(exePath).absolutePath());
 }
 
+FolderLayout FolderLayout::withWorkingRoot(const QString& root) const
+{
+    FolderLayout l = *this;
+    l.m_work = withTrailingSeparator(root);
+    return l;
+}
+
 FolderLayout folders()
 {
+    QString root;
     {
         QReadLocker l(&layoutLock());
-        if (overridden()) return *overridden();
+        if (overridden()) return overridden()->withWorkingRoot(workingRootOverride());
+        root = workingRootOverride();
     }
     static const FolderLayout own = FolderLayout::forExecutable(runningExecutablePath());
-    return own;
+    return root.isEmpty() ? own : own.withWorkingRoot(root);
+}
+
+void setWorkingRoot(const QString& root)
+{
+    const QString clean = root.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    QWriteLocker l(&layoutLock());
+    workingRootOverride() = clean;
+}
+
+QString userWorkingRoot()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return joinPath(runtime, QStringLiteral("quillon/"));
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
+    return joinPath(cache, QStringLiteral("quillon/"));
 }
 
 void setProgramFolder(const QString& programFolder)

@@ -25,8 +25,12 @@ public:
     const QString& baseFolder() const { return m_base; }       // P/
     const QString& rootFolder() const { return m_root; }       // G/
     const QString& documentFolder() const { return m_document; } // four levels above E, root at most
-    QString workingFolder() const { return m_base + QStringLiteral("Temp/"); }  // P/Temp/
-    QString runTempFolder() const { return m_program + QStringLiteral("Temp/"); } // E/Temp/
+    // P/Temp/ and E/Temp/, or both below the working root when one is set.
+    QString workingFolder() const { return m_work.isEmpty() ? m_base + QStringLiteral("Temp/") : m_work; }
+    QString runTempFolder() const { return (m_work.isEmpty() ? m_program : m_work) + QStringLiteral("Temp/"); }
+    const QString& workingRoot() const { return m_work; }
+    // The same layout with its working folders below `root` (empty: beside the program).
+    FolderLayout withWorkingRoot(const QString& root) const;
     QString logFolder() const { return m_base + QStringLiteral("Log/"); }       // P/Log/
     QString defaultUploadFolder() const { return m_base + QStringLiteral("UpLoad/"); }
     QString dbFolder() const { return m_base + QStringLiteral("DB/"); }
@@ -37,7 +41,7 @@ public:
     bool operator==(const FolderLayout&) const = default;
 
 private:
-    QString m_program, m_base, m_root, m_document;
+    QString m_program, m_base, m_root, m_document, m_work;
 };
 
 // The running program's full path.
@@ -49,6 +53,13 @@ FolderLayout folders();
 void setProgramFolder(const QString& programFolder);
 // Back to the running executable's layout.
 void resetProgramFolder();
+
+// Keeps this process's working folders below `root` instead of beside the program (the
+// command-line tool runs from a read-only tree); empty puts them back.
+void setWorkingRoot(const QString& root);
+// The user's own folder for them: $XDG_RUNTIME_DIR/quillon/, else
+// ${XDG_CACHE_HOME:-~/.cache}/quillon/.
+QString userWorkingRoot();
 
 // `folder` with a trailing "/" added when it has none (an empty text stays empty).
 QString withTrailingSeparator(const QString& folder);

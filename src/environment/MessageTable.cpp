@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
+#include "platform/SaveFileCommit.h"
 #include "platform/SysText.h"
 #include "environment/MessageCsv.h"
 #include "environment/MessageFormat.h"
@@ -156,7 +157,7 @@ void MessageList::saveToCSVFile(const QString& fileName, TextEncoding encoding, 
 {
     QSaveFile f(fileName);
     const QByteArray bytes = toCSV(encoding, writeBOM);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !commitSaveFile(f))
         throw StreamError(QStringLiteral("無法寫入檔案 \"%1\".").arg(fileName));
 }
 

@@ -7,11 +7,15 @@
 #include "environment/SharedSettings.h"
 #include "environment/StandardBoxes.h"
 #include "environment/CommonServices.h"
+#include "environment/FileHelpers.h"
+#include "environment/StagingFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+
+#include <stdexcept>
 
 namespace quillon {
 
@@ -23,23 +27,23 @@ QString lockedFileText(const QString& fileName)
            QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。");
 }
 
-// Deletes the target; while it stays, asks the user to close it. False when the user gave up.
+// While the target cannot be replaced (open in a viewer that locks it), asks the user to
+// close it. False when the user gave up. The old file stays until the new one is complete.
 bool removeTarget(const QString& fileName, MessageBoxes* boxes)
 {
     for (;;) {
-        QFile::remove(fileName);
-        if (!QFileInfo::exists(fileName)) return true;
+        if (canReplaceFile(fileName)) return true;
         if (!boxes || !boxes->askOKCancel(lockedFileText(fileName))) break;
     }
-    return !QFileInfo::exists(fileName);
+    return canReplaceFile(fileName);
 }
 
-QString imageFolder(const PdfExportEnvironment& env)
+QString workingFolderOf(const PdfExportEnvironment& env)
 {
     QString working = env.workingFolder;
     if (working.isEmpty()) working = shared().workingFolder;
     if (working.isEmpty()) working = folders().workingFolder();
-    return withTrailingSeparator(working) + productCode() + QStringLiteral("PDF/");
+    return withTrailingSeparator(working);
 }
 
 // testPDF_000012: report 0, page 12.
@@ -95,8 +99,9 @@ void reportUndeletableDefault(const PdfExportEnvironment& env, const QString& fo
 }
 
 // Deletes every staged file (reporting each one that stays) and removes the folder.
-void removeImageFolder(const QString& folder, const PdfExportEnvironment& env)
+void removeImageFolder(StagingFolder& staging, const PdfExportEnvironment& env)
 {
+    const QString folder = staging.path();
     QDir dir(folder);
     if (!dir.exists()) return;
     const auto files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -109,13 +114,13 @@ void removeImageFolder(const QString& folder, const PdfExportEnvironment& env)
         else
             reportUndeletableDefault(env, folder, name);
     }
-    QDir().rmdir(folder);
+    staging.removeFolder();
 }
 
 struct ImageFolderGuard {
-    QString folder;
+    StagingFolder& staging;
     const PdfExportEnvironment& env;
-    ~ImageFolderGuard() { removeImageFolder(folder, env); }
+    ~ImageFolderGuard() { removeImageFolder(staging, env); }
 };
 
 } // namespace
@@ -131,29 +136,30 @@ bool exportReportsToPdf(const QList<const ReportPageStore*>& reports, const QStr
 {
     if (!removeTarget(fileName, env.boxes)) return false;
 
-    const QString folder = imageFolder(env);
-    QDir().mkpath(folder);
     bool written = false;
-    {
-        ImageFolderGuard guard{folder, env};
-        try {
-            PdfExportDocument document;
-            for (int r = 0; r < reports.size(); ++r) {
-                const ReportPageStore* pages = reports.at(r);
-                if (!pages) continue;
-                for (int p = 1; p <= pages->pageCount(); ++p) {
-                    const QString png = renderPageImage(*pages, p - 1, imageBaseName(folder, r, p));
-                    document.addPngPage(png, pages->pageSizeNameWithOrientation(), pages->pageSizeMm());
-                }
+    try {
+        // Each export stages in a private folder of its own: parallel exports never share pages.
+        StagingFolder staging(workingFolderOf(env));
+        ImageFolderGuard guard{staging, env};
+        PdfExportDocument document;
+        for (int r = 0; r < reports.size(); ++r) {
+            const ReportPageStore* pages = reports.at(r);
+            if (!pages) continue;
+            for (int p = 1; p <= pages->pageCount(); ++p) {
+                const QString base = imageBaseName(staging.path(), r, p);
+                staging.track(base + QStringLiteral(".png"));
+                const QString png = renderPageImage(*pages, p - 1, base);
+                document.addPngPage(png, pages->pageSizeNameWithOrientation(), pages->pageSizeMm());
             }
-            document.encrypt(password);
-            written = document.save(fileName);
-            if (!written || !QFileInfo::exists(fileName)) throw Error(kPdfNotProducedText + fileName);
-        } catch (const Error& e) {
-            throw Error(kPdfFailedText + e.message());
-        } catch (const std::exception& e) {
-            throw Error(kPdfFailedText + QString::fromLocal8Bit(e.what()));
         }
+        document.encrypt(password);
+        written = document.save(fileName);
+        if (!written) throw Error(kPdfNotProducedText + fileName);
+    } catch (const Error& e) {
+        throw Error(kPdfFailedText + e.message());
+    } catch (const std::runtime_error& e) {
+        // The PDF library's own failures.
+        throw Error(kPdfFailedText + QString::fromLocal8Bit(e.what()));
     }
     if (openAfter && env.shell) env.shell->open(fileName);
     return true;

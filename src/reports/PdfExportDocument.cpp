@@ -1,6 +1,7 @@
 #include "reports/PdfExportDocument.h"
 
 #include "platform/Error.h"
+#include "platform/SaveFileCommit.h"
 #include "reports/ReportEngine.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <optional>
@@ -168,8 +170,10 @@ void PdfExportDocument::encrypt(const QString& password)
 
 bool PdfExportDocument::save(const QString& fileName)
 {
-    const QByteArray path = QFile::encodeName(fileName);
-    QPDFWriter writer(d->pdf, path.constData());
+    // Written to memory first: the file is replaced only with a complete document, and a
+    // full disk is seen (the writer's own file output cannot tell).
+    QPDFWriter writer(d->pdf);
+    writer.setOutputMemory();
     writer.setCompressStreams(true);
     writer.setRecompressFlate(false);
     writer.setObjectStreamMode(qpdf_o_generate);
@@ -179,7 +183,12 @@ bool PdfExportDocument::save(const QString& fileName)
                                          false /*annotate and form*/, false /*form filling*/,
                                          false /*modify other*/, qpdf_r3p_full, true /*encrypt metadata*/);
     writer.write();
-    return QFile::exists(fileName);
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    if (!buffer) return false;
+    const QByteArray bytes(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    if (bytes.isEmpty()) return false;
+    if (!saveWholeFile(fileName, bytes)) throw Error(QStringLiteral("無法寫入檔案:") + fileName);
+    return true;
 }
 
 } // namespace quillon

@@ -10,6 +10,7 @@
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
+#include "environment/WorkingFile.h"
 #include "verify/FilingModule.h"
 
 #include <QCoreApplication>
@@ -51,14 +52,6 @@ QString secondField(const QString& line)
     if (first < 0) return {};
     const qsizetype second = line.indexOf(QLatin1Char('|'), first + 1);
     return second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
-}
-
-// Only working copies are ever deleted on behalf of the filing component.
-bool isWorkingCopy(const QString& path)
-{
-    if (path.isEmpty()) return false;
-    const QString folder = QFileInfo(folders().runTempFolder()).absoluteFilePath();
-    return QFileInfo(path).absolutePath() == QDir(folder).absolutePath();
 }
 
 } // namespace
@@ -111,11 +104,9 @@ QString PrintJob::allFileName() const
 
 int PrintJob::countCases(const QString& file, const QString& key)
 {
-    const QString copy = QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName()
-                         + QStringLiteral(".cpp");
-    if (!copyToPrivateFile(file, copy)) return 0;
     bool ok = false;
-    const QStringList lines = readUtf8Lines(copy, ok);
+    const QStringList lines = readUtf8Lines(file, ok);
+    if (!ok) return 0;
     QStringList kept;
     int i = 0;
     for (int n = 0; n < lines.size(); ++n) {
@@ -125,13 +116,15 @@ int PrintJob::countCases(const QString& file, const QString& key)
             break;
         }
     }
-    deleteFileForce(file);
-    // Created readable by the user alone: the copy holds the company's data in the clear.
+    // Rewritten in place: the working file keeps its private mode and its name, which this
+    // run alone owns.
     QFile out(file);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        for (const QString& line : kept) out.write(line.toUtf8() + "\r\n");
-    out.close();
-    deleteFileForce(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly))
+        throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(file));
+    QByteArray bytes;
+    for (const QString& line : kept) bytes += line.toUtf8() + "\r\n";
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError)
+        throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(file));
     return int(lines.size()) - i;
 }
 
@@ -141,20 +134,15 @@ bool PrintJob::loadFile(const QString& chosenFile)
     if (sfC01.active()) sfC01.close();
     setButtons(false, false, false);
 
-    const QString working = newTempFileName(QStringLiteral("ORVC"));
-    if (isWorkingCopy(sfC01.dataFileName())) deleteFileForce(sfC01.dataFileName());
-    deleteFileForce(working);
-
-    // Whatever happens, the working copy does not outlive the load.
-    struct CleanUp {
+    // Created exclusively when named; whatever happens, it does not outlive the load.
+    WorkingFile working(kWorkingCopyPrefix);
+    struct Close {
         StructuredFile& file;
-        QString path;
-        ~CleanUp()
+        ~Close()
         {
             if (file.active()) file.close();
-            deleteFileForce(path);
         }
-    } cleanUp{sfC01, working};
+    } close{sfC01};
 
     QString chosen = chosenFile;
     if (chosen.isEmpty()) {
@@ -167,17 +155,17 @@ bool PrintJob::loadFile(const QString& chosenFile)
 
     ban = banOfFileName(chosen);
     if (isPlainFiling(chosen, ban)) {
-        copyToPrivateFile(chosen, working);
+        working.copyFrom(chosen);
     } else {
         const std::optional<QString> van = m_seams.prompts->askVan();
         if (!van) return false;
-        m_data.decryptFiling(working, chosen, *van);
+        m_data.decryptFiling(working.path(), chosen, *van);
     }
 
-    caseCount = countCases(working, QStringLiteral("0000001"));
-    clearReadOnly(working);
+    caseCount = countCases(working.path(), QStringLiteral("0000001"));
+    clearReadOnly(working.path());
 
-    loadWithoutVerifying(working);
+    loadWithoutVerifying(working.path());
 
     setButtons(true, true, true);
     return true;
@@ -197,8 +185,6 @@ bool PrintJob::openFileBtnClick(const QString& chosen)
         return loadFile(chosen);
     } catch (const Error& e) {
         m_seams.boxes->showApplicationError(e.message());
-    } catch (const std::exception& e) {
-        m_seams.boxes->showApplicationError(QString::fromUtf8(e.what()));
     }
     return false;
 }
@@ -216,8 +202,6 @@ void PrintJob::printCommand(const QString& isPage)
         previewPrint(isPage);
     } catch (const Error& e) {
         m_seams.boxes->showApplicationError(e.message());
-    } catch (const std::exception& e) {
-        m_seams.boxes->showApplicationError(QString::fromUtf8(e.what()));
     }
 }
 
@@ -286,7 +270,7 @@ void PrintJob::printReport(Which which, bool blnFlg, const QString& pdfPW)
         fillReport(which);
         Report& report = which == Which::Label ? static_cast<Report&>(*m_rptP03A4) : *m_rptP04A4;
         produce(report, which, blnFlg, pdfPW, copies);
-    } catch (...) {
+    } catch (const Error&) {
         // One report failing must not stop the dialog: the request just produces nothing.
     }
     setButton(which, true);
@@ -344,9 +328,9 @@ void PrintJob::produce(Report& report, Which which, bool blnFlg, const QString& 
 
 bool PrintJob::removeOldFile(const QString& file)
 {
+    // The old file is only replaced once the new one is complete.
     for (;;) {
-        QFile::remove(file);
-        if (!QFileInfo::exists(file)) return true;
+        if (canReplaceFile(file)) return true;
         if (!m_seams.boxes->askOKCancel(lockedFileText(file), kInfoCaption)) return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "startup/SystemSettings.h"
 
+#include "platform/Error.h"
+
 #include "crypto/DataFileCrypt.h"
 #include "crypto/CryptoSettings.h"
 #include "platform/Seams.h"
@@ -56,7 +58,8 @@ QString getProxyServer(SettingsStore& store, const QString& productCode)
         if (proxy.isEmpty() && isTrue(store.readString(kInternetSettingsKey, QStringLiteral("ProxyEnable"))))
             proxy = store.readString(kInternetSettingsKey, QStringLiteral("ProxyServer")).value_or(QString());
         return proxy;
-    } catch (...) {
+    } catch (const Error&) {
+        // A registry that cannot be read means no proxy; running out of memory is no such case.
         return {};
     }
 }

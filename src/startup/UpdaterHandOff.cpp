@@ -1,6 +1,7 @@
 #include "startup/UpdaterHandOff.h"
 
 #include "platform/Error.h"
+#include "platform/SaveFileCommit.h"
 #include "platform/Seams.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
@@ -55,7 +56,7 @@ QString handOffToUpdater(const Seams& seams)
     const QString path = joinPath(folder, kUpdaterConfigName);
     const QByteArray xml = buildUpdaterConfig().toXml();
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size() || !commitSaveFile(out))
         throw StreamError(QStringLiteral("無法寫入檔案 \"%1\".").arg(native(path)));
 
     const QString copy = updaterCopyPath();

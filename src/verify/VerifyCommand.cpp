@@ -9,6 +9,7 @@
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "environment/VersionInfo.h"
+#include "environment/WorkingFile.h"
 #include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
 #include "verify/ErrorListText.h"
@@ -30,19 +31,6 @@ const QString kNotOpenCaption = QStringLiteral("檢查資料: 審核檔案尚未
 const QString kFatalFound = QStringLiteral("申報檔案﹝資料格式﹞審核有誤，請檢查更正後重新審核。");
 const QString kRulesFound = QStringLiteral("【申 報 檔 案﹝資 料 內 容﹞審 核 有 誤】");
 const QString kLoadFailure = QStringLiteral("批次載入資料檔:%s有誤");
-
-// Deletes the working copy on every way out of the command, exceptions included.
-class WorkingCopy {
-public:
-    explicit WorkingCopy(QString path) : m_path(std::move(path)) { deleteFileForce(m_path); }
-    ~WorkingCopy() { deleteFileForce(m_path); }
-    WorkingCopy(const WorkingCopy&) = delete;
-    WorkingCopy& operator=(const WorkingCopy&) = delete;
-    const QString& path() const { return m_path; }
-
-private:
-    QString m_path;
-};
 
 // Closes the please-wait dialog however the load ends.
 class WaitDialog {
@@ -92,8 +80,6 @@ public:
             step();
         } catch (const Error& e) {
             fail(e.message());
-        } catch (const std::exception& e) {
-            fail(QString::fromLocal8Bit(e.what()));
         }
         return m_report;
     }
@@ -127,11 +113,12 @@ private:
         if (!chosen) return; // cancelled
         m_report.file = *chosen;
 
-        WorkingCopy copy(newTempFileName(QStringLiteral("ORVC")));
+        // Created exclusively when named; deleted on every way out of the command.
+        WorkingFile copy(kWorkingCopyPrefix);
         const QString ban = banOfFileName(*chosen);
         m_report.ban = ban;
 
-        if (!obtainWorkingCopy(*chosen, ban, copy.path())) return;
+        if (!obtainWorkingCopy(*chosen, ban, copy)) return;
         clearReadOnly(copy.path());
 
         if (hasUTF8BOM(*chosen)) {
@@ -146,20 +133,21 @@ private:
     }
 
     // A plain file is copied, a sealed one decrypted with the VAN. False ends the command.
-    bool obtainWorkingCopy(const QString& chosen, const QString& ban, const QString& working)
+    // A copy that cannot be made is an error naming the file, never an empty filing.
+    bool obtainWorkingCopy(const QString& chosen, const QString& ban, WorkingFile& working)
     {
         if (isPlainFiling(chosen, ban)) {
-            // A copy that fails (the file is locked) leaves no working copy; the load then
-            // finds no data, which is what the user is told.
-            copyToPrivateFile(chosen, working);
+            working.copyFrom(chosen);
             return true;
         }
         const std::optional<QString> van = m_seams.prompts->askVan();
         if (!van) return false; // cancelled
         try {
-            m_ctx.data->decryptFiling(working, chosen, *van);
-            makePrivate(working);
-        } catch (...) {
+            m_ctx.data->decryptFiling(working.path(), chosen, *van);
+            makePrivate(working.path());
+        } catch (const IoError&) {
+            throw;
+        } catch (const Error&) {
             m_report.outcome = VerifyOutcome::DecryptFailed;
             m_seams.boxes->showError(kDecryptFailed, kErrorCaption);
             return false;

@@ -1,4 +1,5 @@
 #include "environment/FileHelpers.h"
+#include "environment/WorkingFile.h"
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -83,41 +85,76 @@ TEST(SharedSettings, StartWithTheBuiltInValues)
     EXPECT_TRUE(shared().version.isEmpty());
 }
 
-TEST(NewTempFileName, CreatesTheFolderPrivatelyAndGivesDigitsOnly)
+TEST(WorkingFile, IsCreatedPrivateAtOnceInAPrivateFolderAndDeletedWithTheObject)
 {
     ProgramTree tree;
-    const QString name = newTempFileName(QStringLiteral("ORVC"));
-    const QString prefix = tree.program + "Temp/ORVC";
-    ASSERT_TRUE(name.startsWith(prefix)) << name.toStdString();
-    EXPECT_TRUE(QRegularExpression("^[0-9]+$").match(name.mid(prefix.size())).hasMatch());
-    EXPECT_TRUE(QFileInfo(tree.program + "Temp").isDir());
+    QString name;
+    {
+        const WorkingFile file(QStringLiteral("ORVC"));
+        name = file.path();
+        const QString prefix = tree.program + "Temp/ORVC";
+        ASSERT_TRUE(name.startsWith(prefix)) << name.toStdString();
+        EXPECT_TRUE(QRegularExpression("^[0-9]+$").match(name.mid(prefix.size())).hasMatch());
+        EXPECT_TRUE(QFileInfo(name).isFile()) << "created when named";
+        EXPECT_EQ(test::posixMode(name), 0600);
+        EXPECT_EQ(test::posixMode(tree.program + "Temp"), 0700);
+    }
     EXPECT_FALSE(QFileInfo::exists(name));
-    EXPECT_EQ(test::posixMode(tree.program + "Temp"), 0700);
 }
 
-TEST(NewTempFileName, NeverRepeatsAcrossThreadsAndSkipsExistingFiles)
+TEST(WorkingFile, NamesNeverRepeatAcrossThreadsAndTakenNamesAreLeftAlone)
 {
     ProgramTree tree;
-    constexpr int kThreads = 8, kEach = 500;
-    std::vector<QStringList> names(kThreads);
+    constexpr int kThreads = 8, kEach = 200;
+    std::vector<std::vector<std::unique_ptr<WorkingFile>>> files(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) names[t].append(newTempFileName(QStringLiteral("ORVC")));
+            for (int i = 0; i < kEach; ++i) files[t].push_back(std::make_unique<WorkingFile>(QStringLiteral("ORVC")));
         });
     for (auto& th : threads) th.join();
     QSet<QString> all;
-    for (const auto& list : names)
-        for (const auto& n : list) all.insert(n);
+    for (const auto& list : files)
+        for (const auto& f : list) all.insert(f->path());
     EXPECT_EQ(all.size(), kThreads * kEach);
 
-    // A planted file with the next number is stepped over.
-    const QString next = newTempFileName(QStringLiteral("X"));
-    const qint64 n = next.mid(next.lastIndexOf('X') + 1).toLongLong();
-    ASSERT_TRUE(test::writeBytes(tree.program + "Temp/X" + QString::number(n + 1), "x"));
-    ASSERT_TRUE(test::writeBytes(tree.program + "Temp/X" + QString::number(n + 2), "x"));
-    const QString after = newTempFileName(QStringLiteral("X"));
-    EXPECT_FALSE(QFileInfo::exists(after));
+    // Files of another run, at every name the next one could take, are neither opened nor deleted.
+    const QString probe = WorkingFile(QStringLiteral("X")).path();
+    const qint64 n = probe.mid(probe.lastIndexOf('X') + 1).toLongLong();
+    for (int i = 1; i <= 20; ++i)
+        ASSERT_TRUE(test::writeBytes(tree.program + "Temp/X" + QString::number(n + i), "other run"));
+    {
+        const WorkingFile mine(QStringLiteral("X"));
+        EXPECT_EQ(QFileInfo(mine.path()).size(), 0);
+    }
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(test::readBytes(tree.program + "Temp/X" + QString::number(n + i)), "other run");
+}
+
+TEST(WorkingFile, AFullCopyFailsWithTheFileNamed)
+{
+    ProgramTree tree;
+    WorkingFile file(QStringLiteral("ORVC"));
+    try {
+        file.copyFrom(tree.program + "missing.C01");
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.message().contains("missing.C01")) << e.what();
+    }
+}
+
+TEST(WorkingFile, AnUnsafeWorkingFolderIsAnErrorNamingIt)
+{
+    ProgramTree tree;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), tree.program + "Temp"));
+    try {
+        WorkingFile file(QStringLiteral("ORVC"));
+        FAIL() << "a linked working folder was used";
+    } catch (const IoError& e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(tree.program + "Temp"))) << e.what();
+    }
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
 TEST(FileHelpers, DeleteFileForceRemovesReadOnlyFilesAndReportsAbsence)

@@ -7,12 +7,12 @@
 #include "environment/SharedSettings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
+#include "platform/SaveFileCommit.h"
 #include "reports/ErrorListReport.h"
 #include "verify/ErrorListText.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace quillon::cli {
@@ -98,8 +98,7 @@ bool ErrorListOutputs::updateText(const QString& path, const VerifyJobResult& re
 {
     const QString shownFile = result.report.file.isEmpty() ? QStringLiteral("the file") : result.report.file;
     if (result.report.errorList.isEmpty()) return removeStale(path, shownFile);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(toAnsi(result.report.errorList)) < 0 || !out.commit()) {
+    if (!saveWholeFile(path, toAnsi(result.report.errorList))) {
         complain(QStringLiteral("cannot write %1").arg(path));
         return false;
     }

@@ -1,6 +1,7 @@
 // Quillon: the desktop program. Every start runs the start-up sequence; started by the
 // updater with "VurizizUvodove" it opens the main window, otherwise it hands over to the
 // updater and ends.
+#include "environment/CleanupOnSignal.h"
 #include "reports/ReportEngine.h"
 #include "startup/StartupSequence.h"
 #include "ui/DesktopWindows.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     quillon::installFontSubstitutions();
+    quillon::installCleanupOnQuit(app);
 
     quillon::QtSeams seams;
     quillon::DesktopWindows windows(app, seams);

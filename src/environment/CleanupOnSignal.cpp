@@ -1,0 +1,110 @@
+#include "environment/CleanupOnSignal.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#if !defined(Q_OS_WIN)
+#include <unistd.h>
+#endif
+
+namespace quillon {
+namespace {
+
+// A signal handler may neither allocate nor lock: the paths are kept encoded in a fixed table,
+// and a slot is published by its flag only once its path is complete.
+constexpr int kSlots = 256;
+constexpr int kPathBytes = 4096;
+
+struct Slot {
+    std::atomic<bool> used{false};
+    char path[kPathBytes];
+};
+
+Slot slots[kSlots];
+QMutex registering;
+
+void removeOne(const char* path)
+{
+#if defined(Q_OS_WIN)
+    if (std::remove(path) != 0) std::remove(path);
+#else
+    if (::unlink(path) != 0) ::rmdir(path);
+#endif
+}
+
+extern "C" void onSignal(int signal)
+{
+    removeRegisteredFiles();
+    // The handler was installed to run once; the signal raised again ends the process with
+    // its default action, so the parent sees 128 + signal.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void installHandlers()
+{
+#if defined(Q_OS_WIN)
+    for (int s : {SIGINT, SIGTERM}) std::signal(s, onSignal);
+#else
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, s);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(s, &action, nullptr);
+    }
+#endif
+}
+
+} // namespace
+
+int registerCleanup(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty() || encoded.size() >= kPathBytes) return -1;
+    QMutexLocker lock(&registering);
+    for (int i = 0; i < kSlots; ++i) {
+        if (slots[i].used.load(std::memory_order_acquire)) continue;
+        std::memcpy(slots[i].path, encoded.constData(), size_t(encoded.size()) + 1);
+        slots[i].used.store(true, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void unregisterCleanup(int ticket)
+{
+    if (ticket < 0 || ticket >= kSlots) return;
+    QMutexLocker lock(&registering);
+    slots[ticket].used.store(false, std::memory_order_release);
+}
+
+void removeRegisteredFiles()
+{
+    // Two rounds: a folder is only removed once empty, and its files may sit in any slot.
+    for (int round = 0; round < 2; ++round)
+        for (int i = kSlots - 1; i >= 0; --i)
+            if (slots[i].used.load(std::memory_order_acquire)) removeOne(slots[i].path);
+}
+
+void installCleanupOnSignal()
+{
+    installHandlers();
+}
+
+void installCleanupOnQuit(QCoreApplication& app)
+{
+    installHandlers();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { removeRegisteredFiles(); });
+}
+
+} // namespace quillon

@@ -1,0 +1,27 @@
+#pragma once
+// Working copies and page images hold a company's tax data in the clear. Each one is
+// registered while it exists; when the program ends on SIGINT, SIGTERM or SIGHUP, or the
+// desktop program quits, whatever is still registered is removed.
+#include <QString>
+
+class QCoreApplication;
+
+namespace quillon {
+
+// Registers a working file or a staging folder; returns a ticket for unregisterCleanup(), -1
+// when the list is full (the entry is then only removed by its owner).
+int registerCleanup(const QString& path);
+void unregisterCleanup(int ticket);
+
+// Removes every registered entry now (a file is unlinked, an empty folder removed; links are
+// never followed). Safe inside a signal handler.
+void removeRegisteredFiles();
+
+// The command-line tool: on SIGINT, SIGTERM or SIGHUP remove the registered entries and end
+// with the signal (exit status 128 + signal).
+void installCleanupOnSignal();
+
+// The desktop program: the same on quitting and on those signals.
+void installCleanupOnQuit(QCoreApplication& app);
+
+} // namespace quillon

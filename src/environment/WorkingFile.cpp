@@ -1,0 +1,137 @@
+#include "environment/WorkingFile.h"
+
+#include "environment/CleanupOnSignal.h"
+#include "environment/FileHelpers.h"
+#include "environment/FolderLayout.h"
+#include "environment/PrivateFolder.h"
+#include "environment/StagingFolder.h"
+#include "platform/Error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <atomic>
+
+namespace quillon {
+namespace {
+
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr int kAttempts = 1000;
+
+// Numbers only grow within the process, so its threads never race for a name; other
+// processes start elsewhere (time and chance) and a clash just takes the next number.
+std::atomic<qint64> lastNumber{0};
+
+qint64 nextNumber()
+{
+    static const qint64 start = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return QRandomGenerator::global()->bounded(100000) + clock.msecsSinceReference();
+    }();
+    qint64 last = lastNumber.load();
+    qint64 mine;
+    do {
+        mine = last == 0 ? start : last + 1 + QRandomGenerator::global()->bounded(16);
+    } while (!lastNumber.compare_exchange_weak(last, mine));
+    return mine;
+}
+
+QString createExclusively(const QString& folder, const QString& prefix)
+{
+    for (int i = 0; i < kAttempts; ++i) {
+        const QString name = folder + prefix + QString::number(nextNumber());
+        QFile file(name);
+        // O_CREAT | O_EXCL: never opens a file or link that is already there.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile)) return name;
+        if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
+        break;
+    }
+    throw IoError(QStringLiteral("無法建立工作檔案:") + QDir::toNativeSeparators(folder));
+}
+
+bool isStale(const QFileInfo& info, const QDateTime& before)
+{
+    return info.lastModified() < before;
+}
+
+} // namespace
+
+WorkingFile::WorkingFile(const QString& prefix)
+{
+    const FolderLayout layout = folders();
+    if (!layout.workingRoot().isEmpty()) ensurePrivateFolder(layout.workingRoot());
+    const QString folder = ensurePrivateFolder(layout.runTempFolder());
+    m_path = createExclusively(folder, prefix);
+    m_ticket = registerCleanup(m_path);
+}
+
+WorkingFile::~WorkingFile()
+{
+    remove();
+}
+
+void WorkingFile::remove()
+{
+    if (m_path.isEmpty()) return;
+    // The name was created by this object in a folder of this user's alone: the file there is ours.
+    QFile::remove(m_path);
+    unregisterCleanup(m_ticket);
+    m_ticket = -1;
+    m_path.clear();
+}
+
+void WorkingFile::copyFrom(const QString& source)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source));
+    QFile out(m_path);
+    // The file is ours and private already; a truncating open keeps both.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly))
+        throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path));
+    static constexpr qint64 kChunk = 1 << 16;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), kChunk);
+        if (n < 0) {
+            out.resize(0);
+            throw IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source));
+        }
+        if (n == 0) break;
+        if (out.write(buffer.constData(), n) != n) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok || !out.flush() || out.error() != QFileDevice::NoError) {
+        out.resize(0);
+        throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path));
+    }
+}
+
+void removeStaleWorkingFiles(qint64 maxAgeSeconds)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-maxAgeSeconds);
+    const FolderLayout layout = folders();
+    // Only folders of this user's alone are looked into: nothing of anybody else's is touched.
+    const QString temp = layout.runTempFolder();
+    if (privateFolderProblem(temp).isEmpty()) {
+        const QDir dir(temp);
+        for (const QFileInfo& info : dir.entryInfoList({kWorkingCopyPrefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden))
+            if (!info.isSymLink() && isStale(info, before)) QFile::remove(info.absoluteFilePath());
+    }
+    const QString staging = stagingParent(layout.workingFolder());
+    if (privateFolderProblem(staging).isEmpty()) {
+        const QDir dir(staging);
+        for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (!info.isSymLink() && isStale(info, before)) deleteFolderTree(info.absoluteFilePath(), DeleteRetry{0, {}});
+    }
+}
+
+} // namespace quillon

@@ -1,0 +1,374 @@
+// quillon-cli under real conditions: several processes at once, a full filesystem, links
+// planted by another user, signals.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+const QString kVan = QStringLiteral("987654321");
+
+QString sample(const char* kind)
+{
+    return qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind) + QStringLiteral("/76397250.C01");
+}
+
+struct CliRun {
+    int status = -1;
+    QByteArray out, err;
+};
+
+QProcess* start(const QStringList& args, const QString& runtime, const QByteArray& input = {})
+{
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    p->setProcessEnvironment(env);
+    p->start(qEnvironmentVariable("QUILLON_CLI"), args);
+    EXPECT_TRUE(p->waitForStarted());
+    if (!input.isEmpty()) p->write(input);
+    p->closeWriteChannel();
+    return p;
+}
+
+CliRun finish(QProcess* p)
+{
+    EXPECT_TRUE(p->waitForFinished(120000));
+    CliRun r{p->exitCode(), p->readAllStandardOutput(), p->readAllStandardError()};
+    delete p;
+    return r;
+}
+
+CliRun cli(const QStringList& args, const QString& runtime, const QByteArray& input = {})
+{
+    return finish(start(args, runtime, input));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Each filing in a folder of its own: the file name must stay the company's number.
+QStringList makeFilings(const QString& root, int count)
+{
+    const char* kinds[] = {"clean", "rule-errors", "fatal", "format-errors"};
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = root + QStringLiteral("/f%1").arg(i);
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/76397250.C01");
+        QFile::copy(sample(kinds[i % 4]), file);
+        files.append(file);
+    }
+    return files;
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool isRoot() { return ::geteuid() == 0; }
+
+} // namespace
+
+TEST(CliSafety, ParallelProcessesGiveTheSequentialVerdicts)
+{
+    QTemporaryDir dir, runtime;
+    const QStringList files = makeFilings(dir.path(), 240);
+    const QStringList args = QStringList{"verify", "--json", "--jobs", "1"} + files;
+    const CliRun sequential = cli(args, runtime.path());
+    ASSERT_EQ(sequential.status, 1) << sequential.err.toStdString();
+    ASSERT_EQ(sequential.out.count('\n'), files.size());
+
+    // All processes share one working folder, as runs of one user do.
+    std::vector<QProcess*> running;
+    for (int p = 0; p < 6; ++p) running.push_back(start(QStringList{"verify", "--json", "--jobs", "8"} + files, runtime.path()));
+    for (QProcess* p : running) {
+        const CliRun r = finish(p);
+        EXPECT_EQ(r.status, 1) << r.err.toStdString();
+        EXPECT_EQ(r.out, sequential.out) << "a parallel run's verdicts differ from the sequential run's";
+    }
+    EXPECT_EQ(entries(runtime.path() + "/quillon/Temp"), QStringList()) << "working copies left behind";
+    EXPECT_EQ(QFileInfo(runtime.path() + "/quillon").permissions() & 0x0077, 0);
+}
+
+namespace {
+
+// The PDF's content without its encryption or its random identifier, to compare exports.
+QByteArray pdfContent(const QString& pdf)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {"--decrypt", "--deterministic-id", "--stream-data=uncompress", pdf, "-"});
+    qpdf.waitForFinished(60000);
+    if (qpdf.exitCode() != 0) return "<unreadable>";
+    // The pages and their pictures; the trailer's identifier keeps the original's.
+    const QByteArray content = qpdf.readAllStandardOutput();
+    return content.left(content.indexOf("/ID ["));
+}
+
+QStringList pdfsBelow(const QString& folder)
+{
+    QStringList found;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (info.isDir()) found += pdfsBelow(info.absoluteFilePath());
+        else if (info.suffix() == QLatin1String("pdf")) found.append(info.absoluteFilePath());
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(CliSafety, ParallelErrorPdfExportsEachGetTheirOwnPages)
+{
+    QTemporaryDir dir, runtime;
+    // Two different error lists, alternately: a page of one in the other's PDF shows.
+    QStringList files;
+    for (int i = 0; i < 10; ++i) {
+        const QString folder = dir.path() + QStringLiteral("/in%1").arg(i);
+        QDir().mkpath(folder);
+        QFile::copy(sample(i % 2 ? "fatal" : "rule-errors"), folder + "/76397250.C01");
+        files.append(folder + "/76397250.C01");
+    }
+    auto exportEach = [&](const QString& out, int index) {
+        return start({"verify", "--json", "--jobs", "1", "--error-pdf", out, files[index]}, runtime.path());
+    };
+    QList<QByteArray> expected;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString out = dir.path() + QStringLiteral("/seq%1").arg(i);
+        EXPECT_EQ(finish(exportEach(out, i)).status, 1);
+        const QStringList pdfs = pdfsBelow(out);
+        ASSERT_EQ(pdfs.size(), 1);
+        expected.append(pdfContent(pdfs[0]));
+    }
+
+    std::vector<std::pair<int, QProcess*>> running;
+    for (int round = 0; round < 4; ++round)
+        for (int i = 0; i < files.size(); ++i)
+            running.emplace_back(i, exportEach(dir.path() + QStringLiteral("/par%1-%2").arg(round).arg(i), i));
+    int n = 0;
+    for (auto& [i, p] : running) {
+        const CliRun r = finish(p);
+        EXPECT_EQ(r.status, 1) << r.err.toStdString();
+        const QString out = dir.path() + QStringLiteral("/par%1-%2").arg(n / files.size()).arg(i);
+        const QStringList pdfs = pdfsBelow(out);
+        ASSERT_EQ(pdfs.size(), 1) << out.toStdString();
+        EXPECT_EQ(pdfContent(pdfs[0]), expected[i]) << "export " << n << " differs from the sequential one";
+        ++n;
+    }
+    EXPECT_FALSE(QFileInfo::exists(runtime.path() + "/quillon/c01PDF")) << "staged pages left behind";
+}
+
+namespace {
+
+// A 1 MB filesystem, filled to the last byte after `before` has put its files there.
+class FullDisk {
+public:
+    explicit FullDisk(const std::function<void(const QString&)>& before)
+    {
+        m_path = m_dir.path() + "/full";
+        QDir().mkpath(m_path);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, "size=1m,mode=0755") == 0;
+        if (!m_mounted) return;
+        before(m_path);
+        const int fd = ::open(QFile::encodeName(m_path + "/filler").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        static const char block[4096] = {};
+        while (::write(fd, block, sizeof block) > 0) {}
+        while (::write(fd, block, 1) > 0) {}
+        ::close(fd);
+    }
+    ~FullDisk()
+    {
+        if (m_mounted) ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    const QString& path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+TEST(CliSafety, AFullDiskFailsEveryWriteAndKeepsTheOldFile)
+{
+    if (!isRoot()) GTEST_SKIP() << "mounting a 1 MB tmpfs needs root";
+    QTemporaryDir runtime;
+    const QByteArray old = "the old file\n";
+    struct Case {
+        const char* name;
+        QStringList args;
+        QByteArray input;
+        QString output; // relative to the full filesystem
+    };
+    const QList<Case> cases{
+        {"decrypt", {"decrypt", "--van-stdin", sample("sealed-aes"), "@/out.C01"}, kVan.toUtf8() + "\n", "out.C01"},
+        {"encrypt", {"encrypt", "--van-stdin", sample("clean"), "@/out.sealed"}, kVan.toUtf8() + "\n", "out.sealed"},
+        {"forms", {"forms", sample("clean"), "--all", "--pdf", "@/forms.pdf"}, {}, "forms.pdf"},
+        {"save-text", {"verify", "--save-text", "@/errors.txt", sample("rule-errors")}, {}, "errors.txt"},
+    };
+    for (const Case& c : cases) {
+        FullDisk disk([&](const QString& path) { ASSERT_TRUE(write(path + "/" + c.output, old)); });
+        if (!disk.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+        QStringList args = c.args;
+        for (QString& a : args) a.replace("@", disk.path());
+        const CliRun r = cli(args, runtime.path(), c.input);
+        EXPECT_NE(r.status, 0) << c.name << ": a full disk reported as success";
+        EXPECT_EQ(readAll(disk.path() + "/" + c.output), old) << c.name << ": the old file was not kept";
+        QStringList left = entries(disk.path());
+        left.sort();
+        QStringList want{"filler", c.output};
+        want.sort();
+        EXPECT_EQ(left, want) << c.name << ": partial files left";
+    }
+
+    // The error-list PDF: nothing half-written, and the run says it failed.
+    FullDisk disk([](const QString&) {});
+    const CliRun pdf = cli({"verify", "--error-pdf", disk.path(), sample("rule-errors")}, runtime.path());
+    EXPECT_EQ(pdf.status, 3);
+    EXPECT_EQ(pdfsBelow(disk.path()), QStringList());
+}
+
+TEST(CliSafety, AWorkingCopyThatCannotBeMadeIsAnErrorNotAnEmptyFiling)
+{
+    if (!isRoot()) GTEST_SKIP() << "mounting a 1 MB tmpfs needs root";
+    // The working folders exist and are private; only the space is gone.
+    FullDisk disk([](const QString& path) { QDir().mkpath(path + "/quillon/Temp"); ::chmod(QFile::encodeName(path + "/quillon").constData(), 0700); ::chmod(QFile::encodeName(path + "/quillon/Temp").constData(), 0700); });
+    if (!disk.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+    for (const char* kind : {"clean", "sealed-aes"}) {
+        const CliRun r = cli({"verify", "--json", "--van-stdin", sample(kind)}, disk.path(), kVan.toUtf8() + "\n");
+        EXPECT_EQ(r.status, 3) << kind;
+        EXPECT_TRUE(r.out.contains("\"outcome\":\"error\"")) << kind << ": " << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QFile::encodeName(disk.path() + "/quillon/Temp/ORVC"))) << kind << ": " << r.out.toStdString();
+    }
+    EXPECT_EQ(entries(disk.path() + "/quillon/Temp"), QStringList());
+}
+
+namespace {
+
+// Runs `command` as the unprivileged user nobody.
+bool asNobody(const QStringList& command)
+{
+    QProcess p;
+    p.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command);
+    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+TEST(CliSafety, LinksPlantedByAnotherUserAreRefusedAndTheirTargetsLeftAlone)
+{
+    if (!isRoot()) GTEST_SKIP() << "planting a link as a second user needs root (setpriv)";
+    QTemporaryDir dir;
+    // A shared, sticky folder like /tmp, where the other user plants first.
+    const QString shared = dir.path() + "/shared";
+    QDir().mkpath(shared);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    const QString victim = dir.path() + "/victim";
+    QDir().mkpath(victim);
+    ::chmod(QFile::encodeName(victim).constData(), 0777);
+    ASSERT_TRUE(write(victim + "/precious", "keep me"));
+
+    struct Plant {
+        const char* name;
+        QList<QStringList> commands;
+        QString unsafe; // the folder the error names
+    };
+    const QList<Plant> plants{
+        {"the working root is a link", {{"ln", "-s", victim, shared + "/a/quillon"}}, shared + "/a/quillon"},
+        {"the working root is another user's", {{"mkdir", "-m", "0777", shared + "/b/quillon"}, {"ln", "-s", victim, shared + "/b/quillon/Temp"}}, shared + "/b/quillon"},
+        {"the staging folder is a link", {{"mkdir", "-m", "0777", shared + "/c/quillon"}, {"ln", "-s", victim, shared + "/c/quillon/c01PDF"}}, shared + "/c/quillon"},
+    };
+    int n = 0;
+    for (const Plant& plant : plants) {
+        const QString runtime = shared + "/" + QChar('a' + n++);
+        ASSERT_TRUE(asNobody({"mkdir", "-m", "0777", runtime})) << plant.name;
+        for (const QStringList& c : plant.commands) ASSERT_TRUE(asNobody(c)) << plant.name;
+        const QString out = dir.path() + "/out" + QString::number(n);
+        const CliRun r = cli({"verify", "--json", "--error-pdf", out, sample("rule-errors")}, runtime);
+        EXPECT_EQ(r.status, 3) << plant.name;
+        EXPECT_TRUE(r.out.contains("\"outcome\":\"error\"")) << plant.name << ": " << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QFile::encodeName(plant.unsafe))) << plant.name << ": " << r.out.toStdString();
+        EXPECT_EQ(entries(victim), QStringList{"precious"}) << plant.name;
+        EXPECT_EQ(readAll(victim + "/precious"), "keep me") << plant.name;
+    }
+}
+
+TEST(CliSafety, ASignalRemovesTheWorkingCopyAndEndsWithTheSignal)
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        QTemporaryDir runtime;
+        int input[2];
+        ASSERT_EQ(::pipe(input), 0);
+        const QByteArray program = QFile::encodeName(qEnvironmentVariable("QUILLON_CLI"));
+        const QByteArray file = QFile::encodeName(sample("sealed-aes"));
+        const QByteArray runtimeEnv = "XDG_RUNTIME_DIR=" + QFile::encodeName(runtime.path());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // The VAN never comes: the run waits with its working copy made.
+            ::dup2(input[0], 0);
+            ::close(input[1]);
+            ::putenv(const_cast<char*>(runtimeEnv.constData()));
+            ::execl(program.constData(), program.constData(), "verify", "--van-stdin", file.constData(), nullptr);
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        const QString temp = runtime.path() + "/quillon/Temp";
+        const QDateTime deadline = QDateTime::currentDateTime().addSecs(20);
+        while (entries(temp).isEmpty() && QDateTime::currentDateTime() < deadline) ::usleep(10000);
+        EXPECT_EQ(entries(temp).size(), 1) << "no working copy appeared";
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(input[1]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
+        EXPECT_EQ(entries(temp), QStringList()) << "signal " << signal << " left the working copy";
+    }
+}
+
+TEST(CliSafety, StaleWorkingFilesOfThisUserAreRemovedAtStart)
+{
+    QTemporaryDir runtime;
+    const QString temp = runtime.path() + "/quillon/Temp";
+    QDir().mkpath(temp);
+    ::chmod(QFile::encodeName(runtime.path() + "/quillon").constData(), 0700);
+    ::chmod(QFile::encodeName(temp).constData(), 0700);
+    const QString staging = runtime.path() + "/quillon/c01PDF/export-old";
+    QDir().mkpath(staging);
+    ::chmod(QFile::encodeName(runtime.path() + "/quillon/c01PDF").constData(), 0700);
+    for (const QString& name : {temp + "/ORVC1", temp + "/ORVC2", temp + "/keep", staging + "/testPDF_00001.png"})
+        ASSERT_TRUE(write(name, "x"));
+    const time_t twoDaysAgo = ::time(nullptr) - 2 * 24 * 60 * 60;
+    const struct utimbuf times{twoDaysAgo, twoDaysAgo};
+    for (const QString& name : {temp + "/ORVC1", temp + "/keep", staging})
+        ASSERT_EQ(::utime(QFile::encodeName(name).constData(), &times), 0);
+    EXPECT_EQ(cli({"verify", "--help"}, runtime.path()).status, 0);
+    EXPECT_EQ(entries(temp), (QStringList{"ORVC2", "keep"})) << "only stale working copies go";
+    EXPECT_FALSE(QFileInfo::exists(staging));
+}
