@@ -21,6 +21,11 @@ foreach(program Quillon quillon-cli OrvTransB5ToU8)
   endif()
 endforeach()
 
+# The painting library of quillon-cli lies beside it: the tool loads it from its own folder.
+if(TARGET quillon-cli-paint)
+  install(TARGETS quillon-cli-paint LIBRARY DESTINATION ${QUILLON_INSTALL_BIN_DIR})
+endif()
+
 if(TARGET Dederov)
   install(TARGETS Dederov RUNTIME DESTINATION ${QUILLON_INSTALL_LIB_DIR})
 endif()

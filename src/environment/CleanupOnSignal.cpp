@@ -37,12 +37,22 @@ void removeOne(const char* path)
 #endif
 }
 
+#if !defined(Q_OS_WIN)
+// What was installed before us for each signal: a second copy of this registry (the painting
+// library of the command-line tool carries its own) or the terminal's restorer gets its turn.
+struct sigaction previous[NSIG];
+#endif
+
 extern "C" void onSignal(int signal)
 {
     removeRegisteredFiles();
-    // The handler was installed to run once; the signal raised again ends the process with
-    // its default action, so the parent sees 128 + signal.
+    // The handler was installed to run once; the signal raised again goes to whoever handled
+    // it before us, and in the end to its default action, so the parent sees 128 + signal.
+#if defined(Q_OS_WIN)
     std::signal(signal, SIG_DFL);
+#else
+    sigaction(signal, &previous[signal], nullptr);
+#endif
     std::raise(signal);
 }
 
@@ -59,7 +69,9 @@ void installHandlers()
     for (int s : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction old {};
         // A signal ignored by whoever started us (nohup) stays ignored.
-        if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        if (sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        if (old.sa_handler == onSignal) continue; // installed already
+        previous[s] = old;
         sigaction(s, &action, nullptr);
     }
 #endif

@@ -2,6 +2,7 @@
 // planted by another user, signals.
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -350,6 +351,55 @@ TEST(CliSafety, ASignalRemovesTheWorkingCopyAndEndsWithTheSignal)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
         EXPECT_EQ(entries(temp), QStringList()) << "signal " << signal << " left the working copy";
     }
+}
+
+TEST(CliSafety, ASignalDuringAnErrorPdfExportLeavesNoPageImages)
+{
+    // Enough rule errors for an error list of many pages, so the export is still running.
+    QTemporaryDir work;
+    QByteArray filing = "76397250|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|"
+                        "臺北市中正區忠孝西路一段1號|02-23456780\r\n";
+    for (int i = 1; i <= 4; ++i)
+        filing += QStringLiteral("76397250|%1|1|%2|低功耗感測晶片專利第%3項|經授字第11400012345號|113|1|114\r\n")
+                      .arg(i, 7, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')).arg(i).toUtf8();
+    for (int i = 5; i < 20000; ++i)
+        filing += QStringLiteral("76397250|%1|2|%2|陳美玲|%3|0|12.5|10000|125000|1|10000|0|1|00012345|||\r\n")
+                      .arg(i, 7, 10, QLatin1Char('0')).arg(i % 4 + 1, 2, 10, QLatin1Char('0'))
+                      .arg(i % 10 == 0 ? "A123456788" : "A123456789").toUtf8();
+    const QString in = work.path() + "/in/76397250.C01";
+    QDir().mkpath(work.path() + "/in");
+    ASSERT_TRUE(write(in, filing));
+    const QString out = work.path() + "/out";
+    QDir().mkpath(out);
+    const QByteArray program = QFile::encodeName(qEnvironmentVariable("QUILLON_CLI"));
+    const QByteArray runtimeEnv = "XDG_RUNTIME_DIR=" + QFile::encodeName(work.path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::putenv(const_cast<char*>(runtimeEnv.constData()));
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(program.constData(), program.constData(), "verify", "--error-pdf", QFile::encodeName(out).constData(),
+                QFile::encodeName(in).constData(), nullptr);
+        ::_exit(127);
+    }
+    // Wait for the first page images, then end the run.
+    auto pageImages = [&] {
+        QStringList found;
+        QDirIterator it(out, {"*.png"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) found << it.next();
+        return found;
+    };
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(60);
+    while (pageImages().isEmpty() && QDateTime::currentDateTime() < deadline) ::usleep(20000);
+    ASSERT_FALSE(pageImages().isEmpty()) << "the export never started";
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_EQ(pageImages(), QStringList());
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"ErrLst"})
+        << "a staging folder was left";
 }
 
 TEST(CliSafety, StaleWorkingFilesOfThisUserAreRemovedAtStart)

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,6 +200,43 @@ TEST(Cli, FormsWriteTheLabelTheDeliveryFormOrBoth)
     EXPECT_EQ(with.exitCode(), 0);
 
     EXPECT_EQ(cli({"forms", sample("clean"), "--pdf", locked}).status, 2);
+}
+
+TEST(Cli, RunsThatPaintAtTheSameTimeKeepTheirPagesApart)
+{
+    // Each run stages its page images privately; in the program's one working folder they
+    // overwrote and deleted each other's pages.
+    QTemporaryDir dir;
+    struct Painting {
+        QStringList args;
+        int status;
+        QString pdf;
+        int pages;
+    };
+    std::vector<Painting> runs;
+    for (int i = 0; i < 4; ++i) {
+        const QString forms = dir.filePath(QStringLiteral("forms%1.pdf").arg(i));
+        runs.push_back({{"forms", sample("clean"), "--all", "--pdf", forms}, 0, forms, 2});
+        const QString lists = dir.filePath(QStringLiteral("lists%1").arg(i));
+        runs.push_back({{"verify", "--error-pdf", lists, sample("rule-errors")}, 1,
+                        lists + QStringLiteral("/ErrLst/114/76397250-錯誤清單.pdf"), 1});
+    }
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const Painting& run : runs) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(qEnvironmentVariable("QUILLON_CLI"), run.args);
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        QProcess& p = *processes[i];
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), runs[i].status) << runs[i].args.join(' ').toStdString() << p.readAllStandardError().toStdString();
+        QProcess info;
+        info.start("pdfinfo", {runs[i].pdf});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QStringLiteral("Pages:           %1").arg(runs[i].pages))) << runs[i].pdf.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 8) << "no staging left";
 }
 
 TEST(Cli, PathsThatAreNoFilingFilesAreRefusedBeforeAnythingIsReadOrAsked)

@@ -1,14 +1,6 @@
 #include "Application.h"
 
-#include "reports/ReportEngine.h"
-
-#include <QDir>
-#include <QGuiApplication>
-
-#include <cerrno>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "PaintLibrary.h"
 
 namespace quillon::cli {
 namespace {
@@ -22,29 +14,15 @@ bool needsPainting(int argc, char** argv)
     return false;
 }
 
-// The GUI library wants a private runtime folder; without a desktop session there is none,
-// and it would say so on standard error at every start.
-void provideRuntimeFolder()
-{
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
-    const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/quillon-runtime-" + QByteArray::number(uint(getuid()));
-    if (mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST) {
-        struct stat st {};
-        if (lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0)
-            qputenv("XDG_RUNTIME_DIR", runtime);
-    }
-}
-
 } // namespace
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
 {
     std::unique_ptr<QCoreApplication> app;
     if (needsPainting(argc, argv)) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        provideRuntimeFolder();
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        installFontSubstitutions();
+        const PaintEntry* paint = PaintLibrary::load();
+        if (!paint) return nullptr;
+        app.reset(paint->makeApplication(&argc, argv));
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

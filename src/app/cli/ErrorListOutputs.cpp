@@ -1,19 +1,22 @@
 #include "ErrorListOutputs.h"
 
-#include "QuietSeams.h"
+#include "PaintLibrary.h"
 #include "Usage.h"
 
+#include "environment/CleanupOnSignal.h"
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 #include "platform/SaveFileCommit.h"
-#include "reports/ErrorListReport.h"
 #include "verify/ErrorListText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
 
 namespace quillon::cli {
 namespace {
@@ -71,23 +74,36 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
         complain(QStringLiteral("cannot write into %1").arg(folder));
         return false;
     }
-    QuietBoxes boxes;
-    NoOpenShell shell;
-    PdfExportEnvironment env;
-    env.boxes = &boxes;
-    env.shell = &shell;
-    env.reportUndeletable = [](const QString& dir, const QString& name) { complain(QStringLiteral("cannot delete ") + dir + name); };
+    // Left by a signal, the staging folders go too (the page images inside are the painting
+    // library's to remove); folders are registered outermost first, so removed innermost first.
+    struct Registered {
+        std::vector<int> tickets;
+        ~Registered()
+        {
+            for (int t : tickets) unregisterCleanup(t);
+        }
+    } registered;
+    const QString root = withTrailingSeparator(staging.path());
+    for (const QString& f : {root, root + QStringLiteral("ErrLst"), root + QStringLiteral("ErrLst/") + filingYear(),
+                             root + QStringLiteral("c01PDF")})
+        registered.tickets.push_back(registerCleanup(f));
+    const PaintEntry* paint = PaintLibrary::loaded();
+    if (!paint) {
+        complain(QStringLiteral("cannot paint: the painting library is not loaded"));
+        return false;
+    }
     try {
         const QString output = withTrailingSeparator(staging.path());
-        if (printErrLst(errorListBodyLines(r.report.errorList), r.report.ban, output, filingYear(), env)) {
+        QString error;
+        if (paint->writeErrorListPdf(errorListBodyLines(r.report.errorList), r.report.ban, output, filingYear(), &error)) {
             const QDir written(output + QStringLiteral("ErrLst/") + filingYear());
             const QStringList pdfs = written.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-            if (pdfs.size() == 1) {
-                QFile::remove(target);
-                if (QFile::rename(written.filePath(pdfs[0]), target)) return true;
-            }
+            // rename(2) replaces an older list in one step: no moment without either.
+            if (pdfs.size() == 1
+                && std::rename(QFile::encodeName(written.filePath(pdfs[0])).constData(), QFile::encodeName(target).constData()) == 0)
+                return true;
         }
-        complain(QStringLiteral("the error-list PDF of %1 could not be written").arg(shownFile));
+        complain(error.isEmpty() ? QStringLiteral("the error-list PDF of %1 could not be written").arg(shownFile) : error);
     } catch (const Error& e) {
         complain(e.message());
     }

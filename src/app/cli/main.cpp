@@ -1,5 +1,6 @@
 // quillon-cli: the verification tool for scripts and batch work.
 #include "Application.h"
+#include "ExitStatus.h"
 #include "Hardening.h"
 #include "ToolCommandLine.h"
 
@@ -8,7 +9,10 @@
 int main(int argc, char** argv)
 {
     quillon::cli::forbidCoreDumps();
-    const auto app = quillon::cli::makeApplication(argc, argv);
+    // Before the painting library can come in: its signal handler then runs first and hands
+    // on to this one, and the working root does not depend on the runtime folder it sets up.
     quillon::startPrivateWorkspace();
+    const auto app = quillon::cli::makeApplication(argc, argv);
+    if (!app) return quillon::cli::code(quillon::cli::ExitStatus::Unreadable);
     return quillon::cli::runTool(QCoreApplication::arguments().mid(1));
 }
