@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -143,15 +144,19 @@ TEST(VerifyPrinterCupsTest, PrintsBothFormsOnTheChosenPrinter)
     qobject_cast<QRadioButton*>(dialog.rgPrnPage.buttons->button(1))->click(); // 一式二份
 
     const QString out = cups.outputFolder();
-    const QStringList before = QDir(out).entryList({"*.pdf"}, QDir::Files);
+    // The printer writes a job under its title, over an older file of the same name (left by
+    // an interrupted run): a file counts as printed when it is new or newer than it was.
+    QHash<QString, QDateTime> before;
+    for (const QFileInfo& f : QDir(out).entryInfoList({"*.pdf"}, QDir::Files)) before.insert(f.fileName(), f.lastModified());
     dialog.AllPrintBtn->click();
     EXPECT_TRUE(fake.shownOf("app-error").isEmpty());
 
     QStringList printed;
     for (QDeadlineTimer t(60000); !t.hasExpired(); QThread::msleep(250)) {
         printed.clear();
-        for (const QString& f : QDir(out).entryList({"*.pdf"}, QDir::Files, QDir::Time | QDir::Reversed))
-            if (!before.contains(f)) printed.append(out + f);
+        for (const QFileInfo& f : QDir(out).entryInfoList({"*.pdf"}, QDir::Files, QDir::Time | QDir::Reversed))
+            if (!before.contains(f.fileName()) || f.lastModified() > before.value(f.fileName()))
+                printed.append(out + f.fileName());
         if (printed.size() >= 2 && pdfPages(printed.last()) > 0) break;
     }
     ASSERT_EQ(printed.size(), 2) << "one job for the label, one for the delivery form";
