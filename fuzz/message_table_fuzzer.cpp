@@ -2,7 +2,7 @@
 // CSV dialect and into the table; then every message is looked up and formatted.
 #include "environment/MessageTable.h"
 #include "environment/MessageCsv.h"
-#include "environment/MessageFormat.h"
+#include "platform/MessageFormat.h"
 #include "platform/Error.h"
 
 #include <QByteArray>

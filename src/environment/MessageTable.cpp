@@ -4,7 +4,7 @@
 #include "platform/Error.h"
 #include "platform/SysText.h"
 #include "environment/MessageCsv.h"
-#include "environment/MessageFormat.h"
+#include "platform/MessageFormat.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -13,8 +13,6 @@
 
 namespace quillon {
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QStringList splitLines(const QString& text)
 {

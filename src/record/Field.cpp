@@ -1,7 +1,7 @@
 #include "record/Field.h"
 
 #include "platform/SysText.h"
-#include "record/EngineText.h"
+#include "platform/Bytes.h"
 #include "record/RecordType.h"
 
 #include <QDate>
@@ -54,7 +54,7 @@ QString Field::text() const
     // Trailing blanks make the text no integer: it stays as it is.
     if (m_pad > 0) return asString();
     const QString s = QString::fromUtf8(value);
-    const engine::IntegerText n = engine::readInteger(s);
+    const IntegerText n = readInteger(s);
     if (n.whole && n.value > 0 && s.size() < m_len)
         return QString(m_len - s.size(), u'0') + s;
     return s;
@@ -87,7 +87,7 @@ QString Field::beautifyStr() const
 qint64 Field::asNumber() const
 {
     // Digits, signs, "$" and "x" are ASCII, so reading the bytes reads the decoded text.
-    return engine::readInteger(trimBytes(bytes())).value;
+    return readInteger(trimBytes(bytes())).value;
 }
 
 float Field::asFloat() const

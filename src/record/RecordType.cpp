@@ -4,7 +4,8 @@
 #include "platform/Error.h"
 #include "platform/SysText.h"
 #include "record/EngineSettings.h"
-#include "record/EngineText.h"
+#include "platform/Bytes.h"
+#include "platform/MessageFormat.h"
 #include "record/StructuredFile.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 namespace quillon {
 
-using engine::formatMessage;
 
 namespace {
 constexpr int kLineNoWidth = 7;
@@ -119,9 +119,9 @@ void RecordType::parseDefinitionLine(const QString& line)
         throw Error(formatMessage(u"找不到欄位長度%s第3個逗點", {QStringLiteral("Field Data Length")}));
 
     FieldDefinition def;
-    def.name = engine::asciiUpper(sysTrimView(QStringView(line).left(c1)));
-    def.typeWord = engine::asciiUpper(sysTrimView(QStringView(line).mid(c1 + 1, c2 - c1 - 1)));
-    const engine::IntegerText len = engine::readInteger(sysTrimView(QStringView(line).mid(c2 + 1, c3 - c2 - 1)));
+    def.name = asciiUpper(sysTrimView(QStringView(line).left(c1)));
+    def.typeWord = asciiUpper(sysTrimView(QStringView(line).mid(c1 + 1, c2 - c1 - 1)));
+    const IntegerText len = readInteger(sysTrimView(QStringView(line).mid(c2 + 1, c3 - c2 - 1)));
     const bool fits = len.whole && len.value >= std::numeric_limits<qint32>::min()
                       && len.value <= std::numeric_limits<qint32>::max();
     def.length = fits ? qint32(len.value) : 0;
@@ -318,8 +318,8 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
         const bool delimited = test.decide(line);
         QByteArray repaired;
         // ASCII before and after the span is valid on its own.
-        const engine::NonAsciiSpan wide = engine::findNonAscii(line);
-        if (wide.last >= wide.first && !engine::isValidUtf8(line.sliced(wide.first, wide.last - wide.first + 1))) {
+        const NonAsciiSpan wide = findNonAscii(line);
+        if (wide.last >= wide.first && !isValidUtf8(line.sliced(wide.first, wide.last - wide.first + 1))) {
             // Decoding replaces the broken sequences; the stored record is valid UTF-8.
             repaired = QString::fromUtf8(line).toUtf8();
             line = repaired;
@@ -340,7 +340,7 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
 
 void RecordType::storeFixedWidth(int lineNo, QByteArrayView utf8)
 {
-    const qsizetype cut = engine::advanceUnits(utf8, 0, m_recordLength);
+    const qsizetype cut = advanceUnits(utf8, 0, m_recordLength);
     m_store->append(utf8.first(cut), lineNo);
     m_recNo = count();
     try {
@@ -394,7 +394,7 @@ QByteArray RecordType::storedBytes(const RecordStore::Record& record) const
     const QByteArrayView line = record.bytes();
     const qsizetype values = valueFieldCount();
     std::vector<qsizetype> bars(size_t(std::max<qsizetype>(values, 1)));
-    const qsizetype found = engine::findBars(line, bars.data(), values);
+    const qsizetype found = findBars(line, bars.data(), values);
     QByteArray out;
     out.reserve(line.size() + m_totalWidth + 16);
     for (qsizetype v = 0; v < values; ++v) {
@@ -405,7 +405,7 @@ QByteArray RecordType::storedBytes(const RecordStore::Record& record) const
             const qsizetype to = v < found ? bars[size_t(v)] : line.size();
             const QByteArrayView value = line.sliced(from, to - from);
             out += value;
-            units = engine::isAscii(value) ? value.size() : engine::utf16Units(value);
+            units = isAscii(value) ? value.size() : utf16Units(value);
         }
         const qint32 width = m_fields[size_t(v)]->dataLen();
         if (units < width) out.append(width - units, ' ');
@@ -427,8 +427,8 @@ void RecordType::prepare()
             const qsizetype values = valueFieldCount();
             if (qsizetype(m_bars.size()) < values) m_bars.resize(size_t(values));
             bool longer = false;
-            m_barCount = engine::scanValues(line, m_bars.data(), m_widths.data(), values, longer);
-            m_wide = engine::findNonAscii(line);
+            m_barCount = scanValues(line, m_bars.data(), m_widths.data(), values, longer);
+            m_wide = findNonAscii(line);
             m_layout = ShownLayout::Bars;
             // Re-read from the padded values, each field gets its own value back unless a
             // value is longer than its field (then the later fields shift). Bytes are at
@@ -451,13 +451,13 @@ void RecordType::splitByWidths()
     m_layout = ansi ? ShownLayout::AnsiBytes : ShownLayout::Characters;
     m_bounds.assign(m_fields.size() * 2, 0);
     const QByteArrayView record = m_rereadBytes;
-    const engine::NonAsciiSpan wide = ansi ? engine::NonAsciiSpan{} : engine::findNonAscii(record);
+    const NonAsciiSpan wide = ansi ? NonAsciiSpan{} : findNonAscii(record);
     qsizetype pos = 0;
     for (int index = 0; index < int(m_fields.size()); ++index) {
         if (index == m_lineNoIndex) continue;
         const qint32 width = m_fields[size_t(index)]->dataLen();
         const qsizetype quick = std::min<qsizetype>(pos + width, record.size());
-        const qsizetype end = !ansi && wide.touches(pos, quick) ? engine::advanceUnits(record, pos, width) : quick;
+        const qsizetype end = !ansi && wide.touches(pos, quick) ? advanceUnits(record, pos, width) : quick;
         m_bounds[size_t(index) * 2] = pos;
         m_bounds[size_t(index) * 2 + 1] = end - pos;
         pos = end;
@@ -473,7 +473,7 @@ bool RecordType::shownValuesFit() const
     const auto fits = [&](qsizetype v, qsizetype from, qsizetype to) {
         return to - from <= widths[v]
                || (m_wide.touches(from, to)
-                   && engine::utf16Units(QByteArrayView(m_shown.data + from, to - from)) <= widths[v]);
+                   && utf16Units(QByteArrayView(m_shown.data + from, to - from)) <= widths[v]);
     };
     qsizetype from = 0;
     for (qsizetype v = 0; v < barred; ++v) {
@@ -507,7 +507,7 @@ void RecordType::fillField(const Field& f)
                 const qsizetype from = index == 0 ? 0 : m_bars[size_t(index - 1)] + 1;
                 const qsizetype to = index < m_barCount ? m_bars[size_t(index)] : m_shown.size;
                 f.m_value = QByteArrayView(m_shown.data + from, to - from);
-                units = m_wide.touches(from, to) ? engine::utf16Units(f.m_value) : to - from;
+                units = m_wide.touches(from, to) ? utf16Units(f.m_value) : to - from;
             }
             if (units < f.m_len) f.m_pad = qint32(f.m_len - units);
             return;

@@ -6,7 +6,7 @@
 // Use: construct, set the properties, call loaded() (the layout loading), then attach it
 // to a StructuredFile with setStructFile() or store lines yourself with fetchData().
 #include "record/EngineSettings.h"
-#include "record/EngineText.h"
+#include "platform/Bytes.h"
 #include "record/FieldDefinition.h"
 #include "record/RecordStore.h"
 #include "record/Field.h"
@@ -219,7 +219,7 @@ private:
     ShownLayout m_layout = ShownLayout::Bars;
     std::vector<qsizetype> m_bars;     // positions of the "|" of a delimited line
     qsizetype m_barCount = 0;
-    engine::NonAsciiSpan m_wide;       // outside it the line is ASCII
+    NonAsciiSpan m_wide;       // outside it the line is ASCII
     std::vector<qsizetype> m_bounds;   // start and length per field of a re-read record
     QByteArray m_reread;               // stored form of a delimited line with a long value
     QByteArrayView m_rereadBytes;      // the bytes m_bounds refer to

@@ -1,4 +1,4 @@
-#include "record/EngineText.h"
+#include "platform/Bytes.h"
 
 #include <bit>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace quillon::engine {
+namespace quillon {
 
 namespace {
 int hexValue(char16_t u)
@@ -23,7 +23,7 @@ inline char16_t unit(QStringView s, qsizetype i) { return s[i].unicode(); }
 inline char16_t unit(QByteArrayView s, qsizetype i) { return static_cast<unsigned char>(s[i]); }
 
 template <typename View>
-IntegerText readIntegerOf(View s)
+IntegerText readIntegerOf(View s, IntegerDigits radix)
 {
     IntegerText r;
     qsizetype i = 0;
@@ -35,12 +35,14 @@ IntegerText readIntegerOf(View s)
         ++i;
     }
     bool hex = false;
-    if (i < n && unit(s, i) == u'$') {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && unit(s, i) == u'0' && (unit(s, i + 1) == u'x' || unit(s, i + 1) == u'X')) {
-        hex = true;
-        i += 2;
+    if (radix == IntegerDigits::DecimalOrHex) {
+        if (i < n && unit(s, i) == u'$') {
+            hex = true;
+            ++i;
+        } else if (i + 1 < n && unit(s, i) == u'0' && (unit(s, i + 1) == u'x' || unit(s, i + 1) == u'X')) {
+            hex = true;
+            i += 2;
+        }
     }
     quint64 acc = 0;
     qsizetype digits = 0;
@@ -84,8 +86,8 @@ IntegerText readIntegerOf(View s)
 }
 } // namespace
 
-IntegerText readInteger(QStringView s) { return readIntegerOf(s); }
-IntegerText readInteger(QByteArrayView s) { return readIntegerOf(s); }
+IntegerText readInteger(QStringView s, IntegerDigits digits) { return readIntegerOf(s, digits); }
+IntegerText readInteger(QByteArrayView s, IntegerDigits digits) { return readIntegerOf(s, digits); }
 
 namespace {
 constexpr quint64 kHigh = 0x8080808080808080ULL;
@@ -135,6 +137,13 @@ bool isAscii(QByteArrayView b)
     return !(acc & kHigh) && !(tail & 0x80);
 }
 
+bool isAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
 qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max)
 {
     const char* p = line.data();
@@ -155,6 +164,23 @@ qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max)
         if (p[k] == '|') positions[found++] = k;
     }
     return found;
+}
+
+QByteArrayView secondValue(QByteArrayView line)
+{
+    qsizetype bars[2];
+    const qsizetype found = findBars(line, bars, 2);
+    if (found == 0) return {};
+    const qsizetype to = found == 2 ? bars[1] : line.size();
+    return line.sliced(bars[0] + 1, to - bars[0] - 1);
+}
+
+QStringView secondValue(QStringView line)
+{
+    const qsizetype first = line.indexOf(u'|');
+    if (first < 0) return {};
+    const qsizetype second = line.indexOf(u'|', first + 1);
+    return second < 0 ? line.sliced(first + 1) : line.sliced(first + 1, second - first - 1);
 }
 
 NonAsciiSpan findNonAscii(QByteArrayView b)
@@ -275,30 +301,4 @@ qsizetype advanceUnits(QByteArrayView b, qsizetype from, qsizetype units)
     return pos > n ? n : pos;
 }
 
-QString formatMessage(QStringView format, std::initializer_list<QString> args)
-{
-    QString out;
-    out.reserve(format.size() + 32);
-    auto arg = args.begin();
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.size()
-            && (format[i + 1] == u's' || format[i + 1] == u'd') && arg != args.end()) {
-            out += *arg++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
-
-QString asciiUpper(QStringView text)
-{
-    QString out = text.toString();
-    for (QChar& c : out) {
-        if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - 32);
-    }
-    return out;
-}
-
-} // namespace quillon::engine
+} // namespace quillon
