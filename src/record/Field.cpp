@@ -2,7 +2,6 @@
 
 #include "platform/SysText.h"
 #include "platform/Bytes.h"
-#include "record/RecordType.h"
 
 #include <QDate>
 #include <QLocale>
@@ -19,25 +18,39 @@ Field::Field(const FieldDefinition& def, RecordType* owner)
 {
 }
 
-void Field::refill() const { m_owner->fillField(*this); }
+void Field::bind(FieldSource* source, int index)
+{
+    m_source = source;
+    m_index = index;
+    m_sourceStamp = source ? source->stamp() : nullptr;
+    m_stamp = m_sourceStamp ? *m_sourceStamp : 0; // starts empty
+}
+
+void Field::refill() const
+{
+    m_stamp = *m_sourceStamp;
+    m_value.bytes = {};
+    m_value.pad = 0;
+    m_source->fillField(m_index, m_value);
+}
 
 QByteArrayView Field::value() const
 {
     sync();
-    if (m_pad > 0) {
+    if (m_value.pad > 0) {
         // The unpadded bytes never lie in the buffer while blanks are pending.
-        const qsizetype n = m_value.size();
-        const qsizetype total = n + m_pad;
+        const qsizetype n = m_value.bytes.size();
+        const qsizetype total = n + m_value.pad;
         if (m_paddedCapacity < total) {
             m_paddedCapacity = std::max<qsizetype>(total, 32);
             m_padded = std::make_unique<char[]>(size_t(m_paddedCapacity));
         }
-        if (n) std::memcpy(m_padded.get(), m_value.data(), size_t(n));
-        std::memset(m_padded.get() + n, ' ', size_t(m_pad));
-        m_value = QByteArrayView(m_padded.get(), total);
-        m_pad = 0;
+        if (n) std::memcpy(m_padded.get(), m_value.bytes.data(), size_t(n));
+        std::memset(m_padded.get() + n, ' ', size_t(m_value.pad));
+        m_value.bytes = QByteArrayView(m_padded.get(), total);
+        m_value.pad = 0;
     }
-    return m_value;
+    return m_value.bytes;
 }
 
 QString Field::asString() const
@@ -52,7 +65,7 @@ QString Field::text() const
     if (m_type != FieldType::Number) return asString();
     const QByteArrayView value = bytes();
     // Trailing blanks make the text no integer: it stays as it is.
-    if (m_pad > 0) return asString();
+    if (m_value.pad > 0) return asString();
     const QString s = QString::fromUtf8(value);
     const IntegerText n = readInteger(s);
     if (n.whole && n.value > 0 && s.size() < m_len)
@@ -100,17 +113,17 @@ float Field::asFloat() const
 
 void Field::setAsString(const QString& text)
 {
-    m_own = text.toUtf8();
-    m_value = m_own;
-    m_pad = 0;
+    m_value.own = text.toUtf8();
+    m_value.bytes = m_value.own;
+    m_value.pad = 0;
     written();
 }
 
 void Field::setAsBytes(QByteArrayView bytes)
 {
-    m_own = bytes.toByteArray();
-    m_value = m_own;
-    m_pad = 0;
+    m_value.own = bytes.toByteArray();
+    m_value.bytes = m_value.own;
+    m_value.pad = 0;
     written();
 }
 
@@ -126,9 +139,9 @@ void Field::setAsFloat(float value)
 
 void Field::setAsNumber(qint64 value)
 {
-    m_own = QByteArray::number(value);
-    m_value = m_own;
-    m_pad = 0;
+    m_value.own = QByteArray::number(value);
+    m_value.bytes = m_value.own;
+    m_value.pad = 0;
     written();
 }
 
@@ -139,9 +152,9 @@ void Field::fillFieldWithChar(QChar c)
 
 void Field::resetField()
 {
-    m_own.clear();
-    m_value = {};
-    m_pad = 0;
+    m_value.own.clear();
+    m_value.bytes = {};
+    m_value.pad = 0;
     written();
 }
 
