@@ -7,7 +7,12 @@
 #include <new>
 #include <stdexcept>
 
-#if defined(__linux__)
+// QUILLON_MAPPED_STORE is set by the build where the system has MADV_POPULATE_WRITE;
+// everywhere else (and with -DQUILLON_MAPPED_STORE=OFF) chunks come from malloc.
+#ifndef QUILLON_MAPPED_STORE
+#define QUILLON_MAPPED_STORE 0
+#endif
+#if QUILLON_MAPPED_STORE
 #include <sys/mman.h>
 #endif
 
@@ -17,24 +22,20 @@ namespace {
 constexpr qsizetype kMinChunk = qsizetype(1) << 16;
 constexpr qsizetype kMaxChunk = qsizetype(1) << 25;
 
+#if QUILLON_MAPPED_STORE
 constexpr qsizetype kMapped = qsizetype(1) << 20;
 constexpr qsizetype kPopulateStep = qsizetype(1) << 20;
-
-bool mapped(qsizetype capacity)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    return capacity >= kMapped;
-#else
-    Q_UNUSED(capacity);
-    return false;
 #endif
-}
+
+#if QUILLON_MAPPED_STORE
+bool mapped(qsizetype capacity) { return capacity >= kMapped; }
+#endif
 
 // Large chunks are mapped and their pages filled in a megabyte at a time as the chunk
 // fills (one call instead of a page fault per 4 KiB while a big file is loaded).
 char* allocateChunk(qsizetype capacity)
 {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if QUILLON_MAPPED_STORE
     if (mapped(capacity)) {
         void* p = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
@@ -46,9 +47,9 @@ char* allocateChunk(qsizetype capacity)
     return static_cast<char*>(p);
 }
 
-void freeChunk(char* data, qsizetype capacity)
+void freeChunk(char* data, [[maybe_unused]] qsizetype capacity)
 {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if QUILLON_MAPPED_STORE
     if (mapped(capacity)) {
         munmap(data, size_t(capacity));
         return;
@@ -61,7 +62,7 @@ void freeChunk(char* data, qsizetype capacity)
 void populate(char* data, qsizetype capacity, qsizetype& populated, qsizetype needed)
 {
     if (needed <= populated) return;
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if QUILLON_MAPPED_STORE
     if (mapped(capacity)) {
         const qsizetype to = std::min(capacity, std::max(needed, populated + kPopulateStep));
         // Without the advice (older systems) the pages come with faults as usual.
