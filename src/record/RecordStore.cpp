@@ -1,11 +1,12 @@
 #include "record/RecordStore.h"
 
+#include "platform/Error.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <stdexcept>
 
 // QUILLON_MAPPED_STORE is set by the build where the system has MADV_POPULATE_WRITE;
 // everywhere else (and with -DQUILLON_MAPPED_STORE=OFF) chunks come from malloc.
@@ -79,7 +80,7 @@ void populate(char* data, qsizetype capacity, qsizetype& populated, qsizetype ne
 void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
 {
     const qsizetype size = bytes.size();
-    if (size > qsizetype(kSizeMask)) throw std::length_error("record too long");
+    if (size > qsizetype(kSizeMask)) throw Error(QStringLiteral("record too long"));
     if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < size) {
         // Chunks grow with the store, so a small record type stays small.
         qsizetype capacity = std::clamp(m_allocated, kMinChunk, kMaxChunk);
@@ -95,7 +96,7 @@ void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
     const quint32 j = quint32(m_count) + kFirstBlock;
     const int b = blockOf(j);
     if (size_t(b) == m_blocks.size()) {
-        if (m_count == std::numeric_limits<int>::max()) throw std::length_error("too many records");
+        if (m_count == std::numeric_limits<int>::max()) throw Error(QStringLiteral("too many records"));
         const qsizetype bytes = qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b);
         m_blocks.push_back(reinterpret_cast<Entry*>(allocateChunk(bytes)));
         m_blockPopulated = 0;

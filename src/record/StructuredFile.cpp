@@ -146,9 +146,6 @@ bool StructuredFile::runLoad(int expectedLineCount, const ProgressHandler* progr
     } catch (const Error& e) {
         throw Error(e.message() + u'\r'
                     + formatMessage(u"批次載入資料檔:%s有誤", {m_dataFileName}));
-    } catch (const std::exception& e) {
-        throw Error(QString::fromLocal8Bit(e.what()) + u'\r'
-                    + formatMessage(u"批次載入資料檔:%s有誤", {m_dataFileName}));
     }
     return true;
 }
