@@ -1,6 +1,7 @@
 #include "crypto/SealedFiling.h"
 
 #include "platform/Error.h"
+#include "platform/SysText.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -34,7 +35,7 @@ QString firstFieldOfText(const QString& text)
         const QChar c = text[i];
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-            start += QStringLiteral("\r\n");
+            start += kCrLf;
         } else {
             start += c;
         }

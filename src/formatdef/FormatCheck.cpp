@@ -3,6 +3,7 @@
 #include "formatdef/FieldSplitter.h"
 #include "formatdef/JsonLookup.h"
 #include "platform/Error.h"
+#include "platform/SysText.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -255,7 +256,7 @@ private:
     {
         if (!m_onError) return;
         QString text;
-        for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+        for (const QString& line : lines) text += line + kCrLf;
         m_onError(nullptr, text);
     }
 
