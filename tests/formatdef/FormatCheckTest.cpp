@@ -64,11 +64,12 @@ TEST(FieldSplitter, Fields)
         {"a|", {"a", ""}},
         {"|", {"", ""}},
         {" a | b ", {" a ", " b "}},
-        {"a|\"b|c\"|d", {"a", "b|c", "d"}},
-        {"\"x\"\"y\"", {"x\"y"}},
-        {"\"x\"tail|z", {"x", "tail", "z"}},
-        {"\"open|to end", {"open|to end"}},
-        {"\"q\"|", {"q", ""}},
+        // Quotes are ordinary characters: every '|' splits, as in the record engine.
+        {"a|\"b|c\"|d", {"a", "\"b", "c\"", "d"}},
+        {"\"x\"\"y\"", {"\"x\"\"y\""}},
+        {"\"x\"tail|z", {"\"x\"tail", "z"}},
+        {"\"open|to end", {"\"open", "to end"}},
+        {"\"q\"|", {"\"q\"", ""}},
         {"a\"b|c", {"a\"b", "c"}},
     };
     FieldSplitter splitter;
