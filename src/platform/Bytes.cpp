@@ -1,5 +1,7 @@
 #include "platform/Bytes.h"
 
+#include <QStringDecoder>
+
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -181,6 +183,15 @@ QStringView secondValue(QStringView line)
     if (first < 0) return {};
     const qsizetype second = line.indexOf(u'|', first + 1);
     return second < 0 ? line.sliced(first + 1) : line.sliced(first + 1, second - first - 1);
+}
+
+QString textOfUtf8(QByteArrayView utf8)
+{
+    // Only a mark at the very start is at risk; everything else takes Qt's quick decoder.
+    if (!utf8.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
 }
 
 NonAsciiSpan findNonAscii(QByteArrayView b)

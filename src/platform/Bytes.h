@@ -3,6 +3,7 @@
 // over UTF-8 bytes and the platform's text-to-integer reading. One home, so a fast path is
 // written and tested once.
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 namespace quillon {
@@ -48,6 +49,11 @@ QStringView secondValue(QStringView line);
 
 // Whether the bytes are valid UTF-8 (the same answer as QByteArrayView::isValidUtf8).
 bool isValidUtf8(QByteArrayView bytes);
+
+// UTF-8 decoded as it stands: a leading byte-order mark stays a U+FEFF (QString::fromUtf8
+// drops it), broken sequences become U+FFFD. Only the readings that are told to skip a mark
+// (the format check, the plain-file test, the definitions document) use anything else.
+QString textOfUtf8(QByteArrayView utf8);
 
 // The span [first, last] holding every non-ASCII byte; first > last when there is none.
 struct NonAsciiSpan {

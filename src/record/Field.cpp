@@ -55,7 +55,7 @@ QByteArrayView Field::value() const
 
 QString Field::asString() const
 {
-    QString s = QString::fromUtf8(bytes());
+    QString s = textOfUtf8(bytes());
     if (s.size() < m_len) s.append(QString(m_len - s.size(), u' '));
     return s;
 }
@@ -66,7 +66,7 @@ QString Field::text() const
     const QByteArrayView value = bytes();
     // Trailing blanks make the text no integer: it stays as it is.
     if (m_value.pad > 0) return asString();
-    const QString s = QString::fromUtf8(value);
+    const QString s = textOfUtf8(value);
     const IntegerText n = readInteger(s);
     if (n.whole && n.value > 0 && s.size() < m_len)
         return QString(m_len - s.size(), u'0') + s;
@@ -94,7 +94,7 @@ QByteArrayView trimBytesRight(QByteArrayView v)
 
 QString Field::beautifyStr() const
 {
-    return QString::fromUtf8(trimBytesRight(bytes()));
+    return textOfUtf8(trimBytesRight(bytes()));
 }
 
 qint64 Field::asNumber() const
@@ -105,7 +105,7 @@ qint64 Field::asNumber() const
 
 float Field::asFloat() const
 {
-    const QString s = QString::fromUtf8(trimBytes(bytes()));
+    const QString s = textOfUtf8(trimBytes(bytes()));
     bool ok = false;
     const float v = QLocale::system().toFloat(s, &ok);
     return ok ? v : 0.0f;
@@ -188,7 +188,7 @@ bool isRocDay(QStringView t)
 
 bool Field::valueMatchDataType() const
 {
-    const QString s = QString::fromUtf8(trimBytes(bytes()));
+    const QString s = textOfUtf8(trimBytes(bytes()));
     const QStringView t = s;
     if (t.isEmpty()) return true;
     switch (m_type) {

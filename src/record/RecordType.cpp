@@ -245,7 +245,7 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
         const NonAsciiSpan wide = findNonAscii(line);
         if (wide.last >= wide.first && !isValidUtf8(line.sliced(wide.first, wide.last - wide.first + 1))) {
             // Decoding replaces the broken sequences; the stored record is valid UTF-8.
-            repaired = QString::fromUtf8(line).toUtf8();
+            repaired = textOfUtf8(line).toUtf8();
             line = repaired;
         }
         if (delimited) {

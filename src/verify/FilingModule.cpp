@@ -37,9 +37,9 @@ bool sameBytes(QByteArrayView value, QByteArrayView expected)
 QString lineBan(QByteArrayView line)
 {
     const qsizetype first = line.indexOf('|');
-    if (first >= 0 && line.indexOf('|', first + 1) >= 0) return QString::fromUtf8(line.first(first));
+    if (first >= 0 && line.indexOf('|', first + 1) >= 0) return textOfUtf8(line.first(first));
     // Eight UTF-16 units never take more than 32 bytes.
-    return QString::fromUtf8(line.first(qMin<qsizetype>(line.size(), 32))).left(8);
+    return textOfUtf8(line.first(qMin<qsizetype>(line.size(), 32))).left(8);
 }
 
 QString lineNumber(const QString& number)

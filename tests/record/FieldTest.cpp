@@ -102,3 +102,17 @@ INSTANTIATE_TEST_SUITE_P(Table, MatchType, ::testing::Values(
     MatchCase{"OTHER", "x", true}));
 
 } // namespace
+
+namespace {
+
+// Qt's UTF-8 decoder drops a leading U+FEFF; a field's value keeps every character.
+TEST(FieldBom, ALeadingByteOrderMarkIsPartOfTheValue)
+{
+    const QString bom(QChar(0xFEFF));
+    Field lone({QStringLiteral("F"), QStringLiteral("STRING"), 10, QStringLiteral("f")}, nullptr);
+    lone.setAsBytes("\xEF\xBB\xBF" "12345675");
+    EXPECT_EQ(lone.asString(), bom + QStringLiteral("12345675 "));
+    EXPECT_EQ(lone.beautifyStr(), bom + QStringLiteral("12345675"));
+}
+
+} // namespace
