@@ -29,7 +29,8 @@ void RecordLayout::parseFieldLine(const QString& line)
     FieldDefinition def;
     def.name = asciiUpper(sysTrimView(QStringView(line).left(c1)));
     def.typeWord = asciiUpper(sysTrimView(QStringView(line).mid(c1 + 1, c2 - c1 - 1)));
-    const IntegerText len = readInteger(sysTrimView(QStringView(line).mid(c2 + 1, c3 - c2 - 1)));
+    const IntegerText len =
+        readInteger(sysTrimView(QStringView(line).mid(c2 + 1, c3 - c2 - 1)), IntegerDigits::Decimal);
     const bool fits = len.whole && len.value >= std::numeric_limits<qint32>::min()
                       && len.value <= std::numeric_limits<qint32>::max();
     def.length = fits ? qint32(len.value) : 0;
