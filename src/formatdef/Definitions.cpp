@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -36,7 +37,13 @@ std::optional<QJsonObject> parseDefinitions(QByteArrayView bytes)
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError || document.isNull()) return std::nullopt;
+    if (error.error != QJsonParseError::NoError || document.isNull()) {
+        // Qt parses only an object or an array as a document; a number, a string or null
+        // parses too, as a root that is no object.
+        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + bytes.toByteArray() + "]", &error);
+        if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1) return std::nullopt;
+        throw JsonError(QStringLiteral("JSON document: cannot convert %1 to object").arg(QStringLiteral("value")));
+    }
     if (!document.isObject())
         throw JsonError(QStringLiteral("JSON document: cannot convert %1 to object")
                             .arg(document.isArray() ? QStringLiteral("array") : QStringLiteral("value")));

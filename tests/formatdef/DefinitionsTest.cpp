@@ -93,6 +93,16 @@ TEST(Definitions, ParseOutcomes)
     EXPECT_FALSE(parseDefinitions("").has_value());
     EXPECT_TRUE(parseDefinitions("\xEF\xBB\xBF{\"a\":1}").has_value());
     EXPECT_THROW(parseDefinitions("[1,2]"), JsonError);
+    // A root that is a number, a string or null is no object either.
+    for (const char* root : {"5", "\"text\"", "null", " -1.5e3 "}) {
+        try {
+            parseDefinitions(root);
+            ADD_FAILURE() << root;
+        } catch (const JsonError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("JSON document: cannot convert value to object")) << root;
+        }
+    }
+    EXPECT_FALSE(parseDefinitions("5 6").has_value());
 }
 
 TEST(Definitions, LoadFromFile)
