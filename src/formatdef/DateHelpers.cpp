@@ -1,6 +1,7 @@
 #include "formatdef/DateHelpers.h"
 
 #include "formatdef/TextHelpers.h"
+#include "platform/Bytes.h"
 
 namespace quillon {
 
@@ -29,9 +30,9 @@ void replaceToken(QString& pattern, const QList<QString>& tokens, const QString&
 
 QString formatROCDate(QStringView isROCDate, QStringView isDateFormat)
 {
-    bool ok = false;
-    const qlonglong number = isROCDate.toLongLong(&ok, 10);
-    const bool negative = ok && number < 0;
+    // The platform's integer reading: a blank after the digits makes the text no number.
+    const IntegerText number = readInteger(isROCDate, IntegerDigits::Decimal);
+    const bool negative = number.whole && number.value < 0;
 
     QString date = isROCDate.toString();
     date.replace(u'-', u'0');
