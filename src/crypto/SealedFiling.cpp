@@ -26,22 +26,6 @@ bool digitsOnly(QStringView text)
 
 constexpr qsizetype kChunk = qsizetype(1) << 16;
 
-// The bytes of `chunk` that end with a whole UTF-8 sequence; the rest (at most 3 bytes of
-// a sequence cut by the chunk's end) waits for the next chunk.
-qsizetype wholeSequences(QByteArrayView chunk)
-{
-    const qsizetype n = chunk.size();
-    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
-        const auto c = static_cast<unsigned char>(chunk[n - back]);
-        if (c < 0x80) return n;
-        if (c >= 0xC0) {
-            const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-            return length > back ? n - back : n;
-        }
-    }
-    return n;
-}
-
 // The first field of the UTF-8 reading, worked out from the text a piece at a time: the
 // first line up to its first "|" when that line has more than two "|", else the first 8
 // characters of the text with every line (the last one too) followed by CR LF. It keeps
@@ -149,7 +133,7 @@ bool isPlainFiling(const QString& fileName, const QString& ban)
         if (!carry.isEmpty()) chunk.prepend(carry);
         if (first && chunk.startsWith("\xEF\xBB\xBF")) chunk.remove(0, 3); // a leading mark is skipped here
         first = false;
-        const qsizetype whole = end ? chunk.size() : wholeSequences(chunk);
+        const qsizetype whole = end ? chunk.size() : wholeUtf8Sequences(chunk);
         const QByteArrayView piece = QByteArrayView(chunk).first(whole);
         carry = chunk.sliced(whole);
         if (!isValidUtf8(piece)) return byBytes;

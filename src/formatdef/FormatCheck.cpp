@@ -2,6 +2,7 @@
 
 #include "formatdef/FieldSplitter.h"
 #include "formatdef/JsonLookup.h"
+#include "platform/Bytes.h"
 #include "platform/Error.h"
 #include "platform/SysText.h"
 
@@ -300,8 +301,19 @@ bool hasUTF8BOM(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-    return bytes.startsWith("\xEF\xBB\xBF") && decodeUtf8(bytes).has_value();
+    // Three bytes answer most files; a file with the mark is checked for valid UTF-8 a chunk
+    // at a time instead of being decoded whole.
+    if (file.read(3) != "\xEF\xBB\xBF") return false;
+    QByteArray carry;
+    while (true) {
+        QByteArray chunk = file.read(qsizetype(1) << 16);
+        const bool end = chunk.isEmpty();
+        if (!carry.isEmpty()) chunk.prepend(carry);
+        const qsizetype whole = end ? chunk.size() : wholeUtf8Sequences(chunk);
+        if (!isValidUtf8(QByteArrayView(chunk).first(whole))) return false;
+        if (end) return true;
+        carry = chunk.sliced(whole);
+    }
 }
 
 int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,

@@ -185,6 +185,20 @@ QStringView secondValue(QStringView line)
     return second < 0 ? line.sliced(first + 1) : line.sliced(first + 1, second - first - 1);
 }
 
+qsizetype wholeUtf8Sequences(QByteArrayView chunk)
+{
+    const qsizetype n = chunk.size();
+    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+        const auto c = static_cast<unsigned char>(chunk[n - back]);
+        if (c < 0x80) return n;
+        if (c >= 0xC0) {
+            const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            return length > back ? n - back : n;
+        }
+    }
+    return n;
+}
+
 QString textOfUtf8(QByteArrayView utf8)
 {
     // Only a mark at the very start is at risk; everything else takes Qt's quick decoder.

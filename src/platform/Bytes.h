@@ -50,6 +50,11 @@ QStringView secondValue(QStringView line);
 // Whether the bytes are valid UTF-8 (the same answer as QByteArrayView::isValidUtf8).
 bool isValidUtf8(QByteArrayView bytes);
 
+// The length of the part of `chunk` that ends with a whole UTF-8 sequence: reading a file a
+// chunk at a time, the rest (at most 3 bytes of a sequence cut by the chunk's end) goes with
+// the next chunk.
+qsizetype wholeUtf8Sequences(QByteArrayView chunk);
+
 // UTF-8 decoded as it stands: a leading byte-order mark stays a U+FEFF (QString::fromUtf8
 // drops it), broken sequences become U+FFFD. Only the readings that are told to skip a mark
 // (the format check, the plain-file test, the definitions document) use anything else.

@@ -294,6 +294,10 @@ TEST(HasUTF8BOM, Cases)
         {"two bytes", "\xEF\xBB", false},
         {"bom, then not UTF-8", "\xEF\xBB\xBF\xFF", false},
         {"empty", "", false},
+        // Longer than one read: every byte still counts.
+        {"long and valid", "\xEF\xBB\xBF" + QByteArray(65535, 'x') + "\xE4\xB8\xAD" + QByteArray(70000, 'y'), true},
+        {"not UTF-8 far in", "\xEF\xBB\xBF" + QByteArray(200000, 'x') + "\xB4", false},
+        {"cut at the end", "\xEF\xBB\xBF" + QByteArray(65536, 'x') + "\xE4\xB8", false},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath("f.C01");

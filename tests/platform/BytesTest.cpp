@@ -26,6 +26,19 @@ TEST(Bytes, SecondValue)
     }
 }
 
+TEST(Bytes, WholeUtf8Sequences)
+{
+    struct Case {
+        QByteArray chunk;
+        qsizetype whole;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"abc", 3}, Case{"ab\xE4\xB8", 2}, Case{"ab\xE4\xB8\xAD", 5},
+                          Case{"\xF0\x9F\x98", 0}, Case{"\xF0\x9F\x98\x80", 4}, Case{"a\xC3", 1},
+                          Case{"\x80\x80\x80\x80", 4}}) {
+        EXPECT_EQ(wholeUtf8Sequences(c.chunk), c.whole) << c.chunk.toHex().constData();
+    }
+}
+
 TEST(Bytes, AsciiTests)
 {
     EXPECT_TRUE(isAscii(QByteArrayView("0123456789abcdef|")));
