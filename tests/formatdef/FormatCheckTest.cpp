@@ -331,3 +331,28 @@ TEST(CheckTextFormat, DiagnosticTraceIsOffByDefault)
     EXPECT_EQ(g_trace, QStringList({"Line 1: table count = 9PIO count = 8, Not Match",
                                     "  Field 3 is too long: def is 30, data is 31"}));
 }
+
+// A file of several megabytes is checked a piece of whole lines at a time: the lines, their
+// numbers and their breaks (CR LF, LF or a lone CR, wherever a piece ends) are those of the
+// whole file.
+TEST(FormatCheck, LargeFilesKeepTheirLineNumbers)
+{
+    const QByteArray card = holderFields().join(u'|').toUtf8();
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    QByteArray bytes = "\xEF\xBB\xBF" + headerFields().join(u'|').toUtf8() + "\r\n";
+    QList<int> shortLines;
+    int line = 1;
+    while (bytes.size() < (3 << 20)) {
+        ++line;
+        // Short lines all around the first piece's end and at a few other places.
+        const bool nearEnd = bytes.size() > (1 << 20) - 2000 && bytes.size() < (1 << 20) + 2000;
+        const bool isShort = nearEnd ? line % 3 == 0 : line % 5000 == 0;
+        if (isShort) shortLines.append(line);
+        bytes += (isShort ? QByteArray("x|y") : card) + breaks[line % 3];
+    }
+    QString want = kHeader;
+    for (int n : shortLines) want += U("第") + QString::number(n) + U("行, 表號, 流水號無此表定義\r\n");
+    const Outcome out = check(bytes);
+    EXPECT_EQ(out.code, kFormatStructure);
+    EXPECT_EQ(out.text, want);
+}
