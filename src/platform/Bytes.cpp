@@ -103,6 +103,8 @@ quint64 load8(const char* p)
 }
 } // namespace
 
+// Eight bytes a step: counting a field's characters costs a few instructions per word
+// instead of a decode into a QString.
 qsizetype utf16Units(QByteArrayView b)
 {
     const char* p = b.data();
@@ -127,6 +129,8 @@ qsizetype utf16Units(QByteArrayView b)
     return units;
 }
 
+// ORs eight bytes a step and tests the high bits once: the usual all-ASCII line never
+// branches per byte.
 bool isAscii(QByteArrayView b)
 {
     const char* p = b.data();
@@ -146,6 +150,8 @@ bool isAscii(QStringView text)
     return true;
 }
 
+// Looks for "|" eight bytes at a time (a zero-byte test on the word XOR bars), so a line of
+// long values is crossed in a fraction of the byte steps.
 qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max)
 {
     const char* p = line.data();
@@ -208,6 +214,8 @@ QString textOfUtf8(QByteArrayView utf8)
     return decoder.decode(utf8);
 }
 
+// Sixteen bytes a step with SSE2 (eight without): most lines are ASCII and then every later
+// cut of them is a plain byte count.
 NonAsciiSpan findNonAscii(QByteArrayView b)
 {
     const char* p = b.data();
@@ -237,6 +245,8 @@ NonAsciiSpan findNonAscii(QByteArrayView b)
     return span;
 }
 
+// Finds the bars and compares the values' byte lengths with their widths in the same pass
+// over the line, so the common case (no value too long) needs no second look.
 qsizetype scanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer)
 {
     const char* p = line.data();
