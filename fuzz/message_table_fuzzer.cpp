@@ -3,7 +3,7 @@
 // table written back must read as the same table (written again, the same bytes).
 #include "environment/MessageTable.h"
 #include "environment/MessageCsv.h"
-#include "environment/MessageFormat.h"
+#include "platform/MessageFormat.h"
 #include "platform/Error.h"
 
 #include <QByteArray>

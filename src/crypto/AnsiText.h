@@ -2,17 +2,11 @@
 // ANSI bytes of a text, without the code page converter when the text is plain ASCII
 // (passwords, salts and Base64 almost always are). Internal to the crypto layer.
 #include "platform/AnsiCodec.h"
+#include "platform/Bytes.h"
 
 #include <QString>
 
 namespace quillon::detail {
-
-inline bool isAscii(QStringView text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) return false;
-    return true;
-}
 
 inline QByteArray ansiBytes(const QString& text)
 {

@@ -5,6 +5,7 @@
 #include "crypto/Digests.h"
 #include "crypto/AnsiText.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Bytes.h"
 #include "platform/Error.h"
 
 #include <QIODevice>
@@ -51,21 +52,7 @@ QByteArrayView charBytes(QStringView text, bool forDecoding, QByteArray& kept)
     return kept;
 }
 
-bool isPlainAscii(QByteArrayView bytes)
-{
-    if (bytes.contains('"')) return false;
-    const char* p = bytes.data();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ull) return false;
-    }
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
-    return true;
-}
+bool isPlainAscii(QByteArrayView bytes) { return !bytes.contains('"') && isAscii(bytes); }
 
 // The container read as text: a byte-order mark selects the encoding, otherwise the ANSI
 // code page. Pure ASCII without quotes (every container this system meets) is split as bytes.

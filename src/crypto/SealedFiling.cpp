@@ -1,9 +1,11 @@
 #include "crypto/SealedFiling.h"
 
+#include "platform/Bytes.h"
 #include "platform/Error.h"
 
 #include <QFile>
-#include <QStringDecoder>
+
+#include <optional>
 
 namespace quillon {
 namespace {
@@ -22,24 +24,94 @@ bool digitsOnly(QStringView text)
     return true;
 }
 
-QString firstFieldOfText(const QString& text)
-{
-    qsizetype lineEnd = 0;
-    while (lineEnd < text.size() && text[lineEnd] != QLatin1Char('\r') && text[lineEnd] != QLatin1Char('\n')) ++lineEnd;
-    const QStringView firstLine = QStringView(text).first(lineEnd);
-    if (firstLine.count(QLatin1Char('|')) > 2) return firstLine.first(firstLine.indexOf(QLatin1Char('|'))).toString();
-    // The first 8 characters of the text with every line ended by CR LF.
-    QString start;
-    for (qsizetype i = 0; i < text.size() && start.size() < 8; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-            start += QStringLiteral("\r\n");
-        } else {
-            start += c;
+constexpr qsizetype kChunk = qsizetype(1) << 16;
+
+// The first field of the UTF-8 reading, worked out from the text a piece at a time: the
+// first line up to its first "|" when that line has more than two "|", else the first 8
+// characters of the text with every line (the last one too) followed by CR LF. It keeps
+// only those few characters, and says as soon as the verdict on the field is known.
+class FirstField {
+public:
+    explicit FirstField(const QString& ban) : m_ban(ban) {}
+
+    // Whether the verdict is known after this piece.
+    bool take(QStringView text)
+    {
+        for (QChar c : text) {
+            if (m_afterCr) {
+                m_afterCr = false;
+                if (c == QLatin1Char('\n')) continue;
+            }
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                m_afterCr = c == QLatin1Char('\r');
+                m_lineOpen = false;
+                appendToStart(u"\r\n");
+                if (m_inFirstLine) {
+                    m_inFirstLine = false;
+                    m_beforeBarDone = true;
+                }
+            } else {
+                m_lineOpen = true;
+                appendToStart(QStringView(&c, 1));
+                if (m_inFirstLine) {
+                    if (c == QLatin1Char('|')) {
+                        m_beforeBarDone = true;
+                        ++m_bars;
+                    } else if (!m_beforeBarDone && m_beforeBar.size() <= m_ban.size()) {
+                        m_beforeBar += c;
+                    }
+                }
+            }
+            if (known()) return true;
         }
+        return false;
     }
-    return start.left(8);
+
+    // At the end of the text.
+    void finish()
+    {
+        if (m_lineOpen) appendToStart(u"\r\n");
+        m_inFirstLine = false;
+        m_beforeBarDone = true;
+        m_ended = true;
+    }
+
+    bool known() const { return verdict().has_value(); }
+    std::optional<bool> verdict() const
+    {
+        const bool startDone = m_start.size() >= 8 || m_ended;
+        if (m_bars > 2) return matches(m_beforeBar);
+        if (!m_inFirstLine && startDone) return matches(m_start);
+        // Before the first line is over, both readings may agree already.
+        if (m_beforeBarDone && startDone && matches(m_beforeBar) == matches(m_start)) return matches(m_start);
+        return std::nullopt;
+    }
+
+private:
+    bool matches(const QString& field) const { return !field.isEmpty() && digitsOnly(QStringView(field)) && field == m_ban; }
+    void appendToStart(QStringView text)
+    {
+        if (m_start.size() < 8) m_start += text.left(8 - m_start.size());
+    }
+
+    const QString& m_ban;
+    QString m_beforeBar; // at most one character more than the BAN
+    QString m_start;     // at most 8 characters
+    int m_bars = 0;
+    bool m_inFirstLine = true;
+    bool m_beforeBarDone = false;
+    bool m_lineOpen = false;
+    bool m_afterCr = false;
+    bool m_ended = false;
+};
+
+// Not UTF-8: three digit runs in the first 15 bytes, missing bytes counting as NUL.
+bool plainByBytes(QByteArray head, const QString& ban)
+{
+    head.append(15 - head.size(), '\0');
+    const QByteArrayView v(head);
+    return digitsOnly(v.first(8)) && digitsOnly(v.sliced(8, 3)) && digitsOnly(v.sliced(11, 4))
+           && QString::fromLatin1(v.first(8)) == ban;
 }
 
 } // namespace
@@ -48,20 +120,35 @@ bool isPlainFiling(const QString& fileName, const QString& ban)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes); // a leading byte-order mark is skipped
-    if (!utf8.hasError()) {
-        const QString field = firstFieldOfText(text);
-        return !field.isEmpty() && digitsOnly(QStringView(field)) && field == ban;
+    // The file is read a chunk at a time: only the head that decides the first field is
+    // decoded, and the rest is only checked for valid UTF-8 when the verdict depends on it.
+    const bool byBytes = plainByBytes(file.peek(15), ban);
+    FirstField field(ban);
+    std::optional<bool> byText;
+    QByteArray carry;
+    bool first = true;
+    while (true) {
+        QByteArray chunk = file.read(kChunk);
+        const bool end = chunk.isEmpty();
+        if (!carry.isEmpty()) chunk.prepend(carry);
+        if (first && chunk.startsWith("\xEF\xBB\xBF")) chunk.remove(0, 3); // a leading mark is skipped here
+        first = false;
+        const qsizetype whole = end ? chunk.size() : wholeUtf8Sequences(chunk);
+        const QByteArrayView piece = QByteArrayView(chunk).first(whole);
+        carry = chunk.sliced(whole);
+        if (!isValidUtf8(piece)) return byBytes;
+        if (!byText) {
+            if (field.take(textOfUtf8(piece))) byText = field.verdict();
+            // Both readings agree: the rest of the file cannot change the answer.
+            if (byText && *byText == byBytes) return byBytes;
+        }
+        if (end) break;
     }
-    // Not UTF-8: three digit runs in the first 15 bytes, missing bytes counting as NUL.
-    QByteArray head = bytes.left(15);
-    head.append(15 - head.size(), '\0');
-    const QByteArrayView v(head);
-    return digitsOnly(v.first(8)) && digitsOnly(v.sliced(8, 3)) && digitsOnly(v.sliced(11, 4))
-           && QString::fromLatin1(v.first(8)) == ban;
+    if (!byText) {
+        field.finish();
+        byText = field.verdict();
+    }
+    return *byText;
 }
 
 void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan)

@@ -5,7 +5,7 @@
 #include "platform/SaveFileCommit.h"
 #include "platform/SysText.h"
 #include "environment/MessageCsv.h"
-#include "environment/MessageFormat.h"
+#include "platform/MessageFormat.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,8 +14,6 @@
 
 namespace quillon {
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QStringList splitLines(const QString& text)
 {

@@ -1,6 +1,7 @@
 #include "formatdef/DataTypeCheck.h"
 
 #include "formatdef/TextHelpers.h"
+#include "platform/Bytes.h"
 
 namespace quillon {
 
@@ -11,13 +12,6 @@ qint64 toInt64(QStringView text)
     bool ok = false;
     const qint64 v = text.toLongLong(&ok, 10);
     return ok ? v : 0;
-}
-
-bool allAscii(QStringView v)
-{
-    for (QChar c : v)
-        if (c.unicode() >= 128) return false;
-    return true;
 }
 
 bool allNonAscii(QStringView v)
@@ -82,7 +76,7 @@ QString bracketed(QStringView value)
 
 bool checkDataType(QStringView value, QStringView constraint, QStringView argument)
 {
-    if (constraint == u"ASCII") return allAscii(value);
+    if (constraint == u"ASCII") return isAscii(value);
     if (constraint == u"NUMBER") return isAllDigits(value);
     if (constraint == u"INTEGER") return digitsOrMinus(value);
     if (constraint == u"NONASCII") return allNonAscii(value);

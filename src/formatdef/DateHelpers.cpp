@@ -1,6 +1,7 @@
 #include "formatdef/DateHelpers.h"
 
 #include "formatdef/TextHelpers.h"
+#include "platform/Bytes.h"
 
 namespace quillon {
 
@@ -25,28 +26,13 @@ void replaceToken(QString& pattern, const QList<QString>& tokens, const QString&
     }
 }
 
-// Whether the text is a negative whole number in the platform's decimal reading: leading
-// blanks, an optional sign, then digits and nothing after them (not even a blank), within
-// 64 bits. Qt's own reading also takes trailing blanks.
-bool isNegativeNumber(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ') ++i;
-    const QStringView number = text.sliced(i);
-    qsizetype digits = number.startsWith(u'+') || number.startsWith(u'-') ? 1 : 0;
-    if (digits == number.size()) return false;
-    for (; digits < number.size(); ++digits)
-        if (number[digits] < u'0' || number[digits] > u'9') return false;
-    bool ok = false;
-    const qlonglong value = number.toLongLong(&ok, 10);
-    return ok && value < 0;
-}
-
 } // namespace
 
 QString formatROCDate(QStringView isROCDate, QStringView isDateFormat)
 {
-    const bool negative = isNegativeNumber(isROCDate);
+    // The platform's integer reading: a blank after the digits makes the text no number.
+    const IntegerText number = readInteger(isROCDate, IntegerDigits::Decimal);
+    const bool negative = number.whole && number.value < 0;
 
     QString date = isROCDate.toString();
     date.replace(u'-', u'0');

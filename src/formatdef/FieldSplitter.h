@@ -1,7 +1,7 @@
 #pragma once
-// Splits one line of a filing into its '|'-separated fields. Fields are not trimmed; a field
-// that begins with a double quote runs to its closing quote (a doubled quote inside stands
-// for one), and whatever follows the closing quote up to the next '|' is a field of its own.
+// Splits one line of a filing into its '|'-separated fields, at every '|', exactly as the
+// record engine reads the line: a double quote is an ordinary character. Fields are not
+// trimmed.
 #include <QString>
 #include <QStringView>
 
@@ -11,13 +11,11 @@ namespace quillon {
 
 class FieldSplitter {
 public:
-    // The views stay valid until the next Split or until the line's text goes away. Quoted
-    // fields are unescaped into storage of the splitter, so only they allocate.
+    // The views stay valid until the next split or until the line's text goes away.
     const std::vector<QStringView>& split(QStringView line);
 
 private:
     std::vector<QStringView> m_fields;
-    std::vector<QString> m_unquoted;
 };
 
 // Calls onLine(number, line) for each line of text, numbered from 1; lines end at CR LF, LF

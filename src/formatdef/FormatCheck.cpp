@@ -2,7 +2,9 @@
 
 #include "formatdef/FieldSplitter.h"
 #include "formatdef/JsonLookup.h"
+#include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/SysText.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -114,6 +116,25 @@ private:
     TableRule* m_last = nullptr;
 };
 
+// A piece of about 1 MiB from `from` that ends right after a line break (never between the
+// CR and the LF of one), or at the end; a longer line is a piece of its own.
+qsizetype pieceEnd(QByteArrayView utf8, qsizetype from)
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    const qsizetype n = utf8.size();
+    if (n - from <= kPiece) return n;
+    const qsizetype window = from + kPiece;
+    for (qsizetype i = window - 1; i > from; --i) {
+        if (utf8[i] == '\n') return i + 1;
+        if (utf8[i] == '\r' && i + 1 < window) return i + 1;
+    }
+    for (qsizetype i = window; i < n; ++i) {
+        if (utf8[i] == '\n') return i + 1;
+        if (utf8[i] == '\r' && i + 1 < n && utf8[i + 1] != '\n') return i + 1;
+    }
+    return n;
+}
+
 class FormatCheckRun {
 public:
     FormatCheckRun(bool checkFields, QStringView selector, const FormatErrorCallback& onError)
@@ -121,12 +142,25 @@ public:
     {
     }
 
-    int run(QStringView text, const QJsonObject& root)
+    // `utf8` is valid UTF-8 without a leading byte-order mark. It is decoded a piece of whole
+    // lines at a time, so the text never stands beside the whole file's bytes.
+    int run(QByteArrayView utf8, const QJsonObject& root)
     {
         try {
             DocumentRules rules(root);
             FieldSplitter splitter;
-            forEachLine(text, [&](qsizetype n, QStringView line) { checkLine(rules, n, splitter.split(line)); });
+            qsizetype before = 0; // lines of the earlier pieces
+            for (qsizetype from = 0; from < utf8.size();) {
+                const qsizetype to = pieceEnd(utf8, from);
+                const QString text = textOfUtf8(utf8.sliced(from, to - from));
+                qsizetype lines = 0;
+                forEachLine(text, [&](qsizetype n, QStringView line) {
+                    lines = n;
+                    checkLine(rules, before + n, splitter.split(line));
+                });
+                before += lines;
+                from = to;
+            }
         } catch (...) {
             settle();
             throw;
@@ -255,7 +289,7 @@ private:
     {
         if (!m_onError) return;
         QString text;
-        for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+        for (const QString& line : lines) text += line + kCrLf;
         m_onError(nullptr, text);
     }
 
@@ -271,12 +305,11 @@ private:
 
 // Strict UTF-8: a byte-order mark at the start is dropped; any malformed or truncated
 // sequence gives no text.
-std::optional<QString> decodeUtf8(QByteArrayView bytes)
+std::optional<QByteArrayView> strictUtf8(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) return std::nullopt;
-    return text;
+    if (!isValidUtf8(bytes)) return std::nullopt;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    return bytes;
 }
 
 QString notUtf8Message(const QString& name)
@@ -285,12 +318,12 @@ QString notUtf8Message(const QString& name)
     return QStringLiteral("檔案不是有效的 UTF-8 文字：%1").arg(name);
 }
 
-int checkText(const std::optional<QString>& text, const QString& name, const QJsonObject& root, bool checkFields,
-              QStringView selector, const FormatErrorCallback& onError)
+int checkText(const std::optional<QByteArrayView>& utf8, const QString& name, const QJsonObject& root,
+              bool checkFields, QStringView selector, const FormatErrorCallback& onError)
 {
     FormatCheckRun run(checkFields, selector, onError);
-    if (!text) run.failReading(notUtf8Message(name));
-    return run.run(*text, root);
+    if (!utf8) run.failReading(notUtf8Message(name));
+    return run.run(*utf8, root);
 }
 
 } // namespace
@@ -299,8 +332,19 @@ bool hasUTF8BOM(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-    return bytes.startsWith("\xEF\xBB\xBF") && decodeUtf8(bytes).has_value();
+    // Three bytes answer most files; a file with the mark is checked for valid UTF-8 a chunk
+    // at a time instead of being decoded whole.
+    if (file.read(3) != "\xEF\xBB\xBF") return false;
+    QByteArray carry;
+    while (true) {
+        QByteArray chunk = file.read(qsizetype(1) << 16);
+        const bool end = chunk.isEmpty();
+        if (!carry.isEmpty()) chunk.prepend(carry);
+        const qsizetype whole = end ? chunk.size() : wholeUtf8Sequences(chunk);
+        if (!isValidUtf8(QByteArrayView(chunk).first(whole))) return false;
+        if (end) return true;
+        carry = chunk.sliced(whole);
+    }
 }
 
 int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,
@@ -314,16 +358,14 @@ int checkTextFormat(const QString& fileName, const QJsonObject* definitions, boo
         FormatCheckRun run(checkFields, tableSelector, onError);
         run.failReading(QStringLiteral("無法讀取檔案：%1").arg(fileName));
     }
-    const std::optional<QString> text = decodeUtf8(bytes);
-    bytes = QByteArray(); // only the decoded text is needed from here on
-    return checkText(text, fileName, *definitions, checkFields, tableSelector, onError);
+    return checkText(strictUtf8(bytes), fileName, *definitions, checkFields, tableSelector, onError);
 }
 
 int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields,
                          QStringView tableSelector, const FormatErrorCallback& onError)
 {
     if (!definitions) return kFormatPassed;
-    return checkText(decodeUtf8(bytes), QString(), *definitions, checkFields, tableSelector, onError);
+    return checkText(strictUtf8(bytes), QString(), *definitions, checkFields, tableSelector, onError);
 }
 
 } // namespace quillon

@@ -14,14 +14,6 @@ constexpr int kLetterCode[26] = {10, 11, 12, 13, 14, 15, 16, 17, 34, 18, 19, 20,
 
 int digitAt(QStringView t, qsizetype i) { return t[i].unicode() - u'0'; }
 
-QString asciiUpper(QStringView t)
-{
-    QString out = t.toString();
-    for (QChar& c : out)
-        if (isAsciiLower(c)) c = QChar(char16_t(c.unicode() - u'a' + u'A'));
-    return out;
-}
-
 } // namespace
 
 bool isNationalIDFormat(QStringView text)

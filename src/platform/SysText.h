@@ -6,6 +6,9 @@
 
 namespace quillon {
 
+// The line break of every text the system writes.
+inline constexpr QLatin1String kCrLf("\r\n");
+
 inline bool isSysBlank(QChar c) { return c.unicode() <= 0x20; }
 
 inline QStringView sysTrimView(QStringView s)
@@ -27,6 +30,16 @@ inline QString sysTrimRight(QStringView s)
     qsizetype e = s.size();
     while (e > 0 && isSysBlank(s[e - 1])) --e;
     return s.left(e).toString();
+}
+
+// Upper-cases ASCII letters only (names in definition texts; no locale, no other script).
+inline QString asciiUpper(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar& c : out) {
+        if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - 32);
+    }
+    return out;
 }
 
 } // namespace quillon

@@ -1,8 +1,7 @@
 #include "record/Field.h"
 
 #include "platform/SysText.h"
-#include "record/EngineText.h"
-#include "record/RecordType.h"
+#include "platform/Bytes.h"
 
 #include <QDate>
 #include <QLocale>
@@ -19,30 +18,44 @@ Field::Field(const FieldDefinition& def, RecordType* owner)
 {
 }
 
-void Field::refill() const { m_owner->fillField(*this); }
+void Field::bind(FieldSource* source, int index)
+{
+    m_source = source;
+    m_index = index;
+    m_sourceStamp = source ? source->stamp() : nullptr;
+    m_stamp = m_sourceStamp ? *m_sourceStamp : 0; // starts empty
+}
+
+void Field::refill() const
+{
+    m_stamp = *m_sourceStamp;
+    m_value.bytes = {};
+    m_value.pad = 0;
+    m_source->fillField(m_index, m_value);
+}
 
 QByteArrayView Field::value() const
 {
     sync();
-    if (m_pad > 0) {
+    if (m_value.pad > 0) {
         // The unpadded bytes never lie in the buffer while blanks are pending.
-        const qsizetype n = m_value.size();
-        const qsizetype total = n + m_pad;
+        const qsizetype n = m_value.bytes.size();
+        const qsizetype total = n + m_value.pad;
         if (m_paddedCapacity < total) {
             m_paddedCapacity = std::max<qsizetype>(total, 32);
             m_padded = std::make_unique<char[]>(size_t(m_paddedCapacity));
         }
-        if (n) std::memcpy(m_padded.get(), m_value.data(), size_t(n));
-        std::memset(m_padded.get() + n, ' ', size_t(m_pad));
-        m_value = QByteArrayView(m_padded.get(), total);
-        m_pad = 0;
+        if (n) std::memcpy(m_padded.get(), m_value.bytes.data(), size_t(n));
+        std::memset(m_padded.get() + n, ' ', size_t(m_value.pad));
+        m_value.bytes = QByteArrayView(m_padded.get(), total);
+        m_value.pad = 0;
     }
-    return m_value;
+    return m_value.bytes;
 }
 
 QString Field::asString() const
 {
-    QString s = QString::fromUtf8(bytes());
+    QString s = textOfUtf8(bytes());
     if (s.size() < m_len) s.append(QString(m_len - s.size(), u' '));
     return s;
 }
@@ -52,9 +65,9 @@ QString Field::text() const
     if (m_type != FieldType::Number) return asString();
     const QByteArrayView value = bytes();
     // Trailing blanks make the text no integer: it stays as it is.
-    if (m_pad > 0) return asString();
-    const QString s = QString::fromUtf8(value);
-    const engine::IntegerText n = engine::readInteger(s);
+    if (m_value.pad > 0) return asString();
+    const QString s = textOfUtf8(value);
+    const IntegerText n = readInteger(s);
     if (n.whole && n.value > 0 && s.size() < m_len)
         return QString(m_len - s.size(), u'0') + s;
     return s;
@@ -81,18 +94,18 @@ QByteArrayView trimBytesRight(QByteArrayView v)
 
 QString Field::beautifyStr() const
 {
-    return QString::fromUtf8(trimBytesRight(bytes()));
+    return textOfUtf8(trimBytesRight(bytes()));
 }
 
 qint64 Field::asNumber() const
 {
     // Digits, signs, "$" and "x" are ASCII, so reading the bytes reads the decoded text.
-    return engine::readInteger(trimBytes(bytes())).value;
+    return readInteger(trimBytes(bytes())).value;
 }
 
 float Field::asFloat() const
 {
-    const QString s = QString::fromUtf8(trimBytes(bytes()));
+    const QString s = textOfUtf8(trimBytes(bytes()));
     bool ok = false;
     const float v = QLocale::system().toFloat(s, &ok);
     return ok ? v : 0.0f;
@@ -100,17 +113,17 @@ float Field::asFloat() const
 
 void Field::setAsString(const QString& text)
 {
-    m_own = text.toUtf8();
-    m_value = m_own;
-    m_pad = 0;
+    m_value.own = text.toUtf8();
+    m_value.bytes = m_value.own;
+    m_value.pad = 0;
     written();
 }
 
 void Field::setAsBytes(QByteArrayView bytes)
 {
-    m_own = bytes.toByteArray();
-    m_value = m_own;
-    m_pad = 0;
+    m_value.own = bytes.toByteArray();
+    m_value.bytes = m_value.own;
+    m_value.pad = 0;
     written();
 }
 
@@ -126,9 +139,9 @@ void Field::setAsFloat(float value)
 
 void Field::setAsNumber(qint64 value)
 {
-    m_own = QByteArray::number(value);
-    m_value = m_own;
-    m_pad = 0;
+    m_value.own = QByteArray::number(value);
+    m_value.bytes = m_value.own;
+    m_value.pad = 0;
     written();
 }
 
@@ -139,9 +152,9 @@ void Field::fillFieldWithChar(QChar c)
 
 void Field::resetField()
 {
-    m_own.clear();
-    m_value = {};
-    m_pad = 0;
+    m_value.own.clear();
+    m_value.bytes = {};
+    m_value.pad = 0;
     written();
 }
 
@@ -175,7 +188,7 @@ bool isRocDay(QStringView t)
 
 bool Field::valueMatchDataType() const
 {
-    const QString s = QString::fromUtf8(trimBytes(bytes()));
+    const QString s = textOfUtf8(trimBytes(bytes()));
     const QStringView t = s;
     if (t.isEmpty()) return true;
     switch (m_type) {

@@ -1,6 +1,7 @@
 #pragma once
 // Field: one field of a record type, its definition and its value in the current record.
 #include "record/FieldDefinition.h"
+#include "record/FieldSource.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -48,33 +49,32 @@ public:
     // Whether the value fits the field's type (empty after trimming always fits).
     bool valueMatchDataType() const;
 
-private:
-    friend class RecordType;
+    // Makes the field the one at `index` of `source`: from now on it takes its value from
+    // the record the source shows, when it is read.
+    void bind(FieldSource* source, int index);
 
-    // A field of a record type takes its value from the record the record type shows only
-    // when it is read (the record type bumps its stamp whenever that record changes).
+private:
     void sync() const
     {
-        if (m_ownerStamp && *m_ownerStamp != m_stamp) refill();
+        if (m_sourceStamp && *m_sourceStamp != m_stamp) refill();
     }
     void refill() const;
-    void written() { if (m_ownerStamp) m_stamp = *m_ownerStamp; }
+    void written() { if (m_sourceStamp) m_stamp = *m_sourceStamp; }
     // Unpadded bytes and the number of blanks that follow them in the value.
-    QByteArrayView bytes() const { sync(); return m_value; }
+    QByteArrayView bytes() const { sync(); return m_value.bytes; }
 
     QString m_name;
     FieldType m_type;
     qint32 m_len;
     QString m_remark;
     RecordType* m_owner;
-    int m_index = -1;                      // position in the owner's fields
-    const quint64* m_ownerStamp = nullptr; // the owner's stamp (none for a lone field)
-    mutable quint64 m_stamp = 0;           // the owner's stamp when the value was taken
-    mutable QByteArray m_own;       // the value when the field owns it
+    FieldSource* m_source = nullptr;        // none for a lone field
+    int m_index = -1;                       // position in the source's fields
+    const quint64* m_sourceStamp = nullptr;
+    mutable quint64 m_stamp = 0;            // the source's stamp when the value was taken
+    mutable FieldValue m_value;             // bytes into own, m_padded or the source's records
     mutable std::unique_ptr<char[]> m_padded; // the padded value built by value()
     mutable qsizetype m_paddedCapacity = 0;
-    mutable QByteArrayView m_value; // into m_own, m_padded or the owner's stored records
-    mutable qint32 m_pad = 0;       // blanks that follow m_value in the value
 };
 
 } // namespace quillon

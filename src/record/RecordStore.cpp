@@ -1,13 +1,19 @@
 #include "record/RecordStore.h"
 
+#include "platform/Error.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <stdexcept>
 
-#if defined(__linux__)
+// QUILLON_MAPPED_STORE is set by the build where the system has MADV_POPULATE_WRITE;
+// everywhere else (and with -DQUILLON_MAPPED_STORE=OFF) chunks come from malloc.
+#ifndef QUILLON_MAPPED_STORE
+#define QUILLON_MAPPED_STORE 0
+#endif
+#if QUILLON_MAPPED_STORE
 #include <sys/mman.h>
 #endif
 
@@ -17,24 +23,20 @@ namespace {
 constexpr qsizetype kMinChunk = qsizetype(1) << 16;
 constexpr qsizetype kMaxChunk = qsizetype(1) << 25;
 
+#if QUILLON_MAPPED_STORE
 constexpr qsizetype kMapped = qsizetype(1) << 20;
 constexpr qsizetype kPopulateStep = qsizetype(1) << 20;
-
-bool mapped(qsizetype capacity)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    return capacity >= kMapped;
-#else
-    Q_UNUSED(capacity);
-    return false;
 #endif
-}
+
+#if QUILLON_MAPPED_STORE
+bool mapped(qsizetype capacity) { return capacity >= kMapped; }
+#endif
 
 // Large chunks are mapped and their pages filled in a megabyte at a time as the chunk
 // fills (one call instead of a page fault per 4 KiB while a big file is loaded).
 char* allocateChunk(qsizetype capacity)
 {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if QUILLON_MAPPED_STORE
     if (mapped(capacity)) {
         void* p = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
@@ -46,9 +48,9 @@ char* allocateChunk(qsizetype capacity)
     return static_cast<char*>(p);
 }
 
-void freeChunk(char* data, qsizetype capacity)
+void freeChunk(char* data, [[maybe_unused]] qsizetype capacity)
 {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if QUILLON_MAPPED_STORE
     if (mapped(capacity)) {
         munmap(data, size_t(capacity));
         return;
@@ -61,7 +63,7 @@ void freeChunk(char* data, qsizetype capacity)
 void populate(char* data, qsizetype capacity, qsizetype& populated, qsizetype needed)
 {
     if (needed <= populated) return;
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if QUILLON_MAPPED_STORE
     if (mapped(capacity)) {
         const qsizetype to = std::min(capacity, std::max(needed, populated + kPopulateStep));
         // Without the advice (older systems) the pages come with faults as usual.
@@ -78,7 +80,7 @@ void populate(char* data, qsizetype capacity, qsizetype& populated, qsizetype ne
 void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
 {
     const qsizetype size = bytes.size();
-    if (size > qsizetype(kSizeMask)) throw std::length_error("record too long");
+    if (size > qsizetype(kSizeMask)) throw Error(QStringLiteral("record too long"));
     if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < size) {
         // Chunks grow with the store, so a small record type stays small.
         qsizetype capacity = std::clamp(m_allocated, kMinChunk, kMaxChunk);
@@ -94,7 +96,7 @@ void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
     const quint32 j = quint32(m_count) + kFirstBlock;
     const int b = blockOf(j);
     if (size_t(b) == m_blocks.size()) {
-        if (m_count == std::numeric_limits<int>::max()) throw std::length_error("too many records");
+        if (m_count == std::numeric_limits<int>::max()) throw Error(QStringLiteral("too many records"));
         const qsizetype bytes = qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b);
         m_blocks.push_back(reinterpret_cast<Entry*>(allocateChunk(bytes)));
         m_blockPopulated = 0;

@@ -37,7 +37,7 @@ public:
         return {e.data, qsizetype(e.size & kSizeMask), e.lineNo, e.size >> kFlagShift};
     }
 
-    // Throws std::length_error for a record of 1 GiB or more.
+    // Throws Error for a record of 1 GiB or more, or past the 2^31st record.
     void append(QByteArrayView bytes, int lineNo, unsigned flags = kPlain);
     void popLast() { --m_count; }
     void clear();

@@ -4,7 +4,9 @@
 #include "platform/Error.h"
 #include "platform/SysText.h"
 #include "record/EngineSettings.h"
-#include "record/EngineText.h"
+#include "platform/Bytes.h"
+#include "platform/MessageFormat.h"
+#include "record/RecordLayout.h"
 #include "record/StructuredFile.h"
 
 #include <algorithm>
@@ -13,28 +15,6 @@
 
 namespace quillon {
 
-using engine::formatMessage;
-
-namespace {
-constexpr int kLineNoWidth = 7;
-
-// The line number as decimal text padded on the right with blanks to 7 characters.
-qsizetype writeLineNo(char* out, int lineNo)
-{
-    char digits[16];
-    qsizetype n = 0;
-    unsigned v = lineNo < 0 ? 0u - unsigned(lineNo) : unsigned(lineNo);
-    do {
-        digits[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    qsizetype p = 0;
-    if (lineNo < 0) out[p++] = '-';
-    while (n) out[p++] = digits[--n];
-    while (p < kLineNoWidth) out[p++] = ' ';
-    return p;
-}
-} // namespace
 
 RecordType::RecordType(QString name) : m_name(std::move(name)), m_store(std::make_unique<RecordStore>()) {}
 
@@ -80,56 +60,24 @@ void RecordType::removeCollectorOf(StructuredFile* file)
 
 void RecordType::clearLayout()
 {
-    showNothing();
+    m_view.clearLayout();
     m_fields.clear();
-    m_widths.clear();
     m_fieldPtrs.clear();
     m_defs.clear();
     m_keyFields.clear();
     m_keyLabels.clear();
-    m_lineNoIndex = -1;
     m_recordLength = 0;
-    m_totalWidth = 0;
     m_active = false;
 }
 
 void RecordType::appendField(const FieldDefinition& def)
 {
-    m_totalWidth += def.length;
     m_defs.append(def);
-    m_widths.push_back(def.length);
+    m_view.appendField(def.length);
     m_fields.push_back(std::make_unique<Field>(def, this));
     Field& f = *m_fields.back();
-    f.m_index = int(m_fields.size()) - 1;
-    f.m_ownerStamp = &m_fieldsStamp;
-    f.m_stamp = m_fieldsStamp; // starts empty
+    f.bind(&m_view, int(m_fields.size()) - 1);
     m_fieldPtrs.append(&f);
-}
-
-void RecordType::parseDefinitionLine(const QString& line)
-{
-    const qsizetype c1 = line.indexOf(u',');
-    if (c1 < 0)
-        throw Error(formatMessage(u"找不到欄位名稱定義%s第1個逗點", {QStringLiteral("Field Name")}));
-    const qsizetype c2 = line.indexOf(u',', c1 + 1);
-    if (c2 < 0)
-        throw Error(formatMessage(u"找不到欄位型態定義%s第2個逗點", {QStringLiteral("Field Data Type")}));
-    const qsizetype c3 = line.indexOf(u',', c2 + 1);
-    if (c3 < 0)
-        throw Error(formatMessage(u"找不到欄位長度%s第3個逗點", {QStringLiteral("Field Data Length")}));
-
-    FieldDefinition def;
-    def.name = engine::asciiUpper(sysTrimView(QStringView(line).left(c1)));
-    def.typeWord = engine::asciiUpper(sysTrimView(QStringView(line).mid(c1 + 1, c2 - c1 - 1)));
-    const engine::IntegerText len = engine::readInteger(sysTrimView(QStringView(line).mid(c2 + 1, c3 - c2 - 1)));
-    const bool fits = len.whole && len.value >= std::numeric_limits<qint32>::min()
-                      && len.value <= std::numeric_limits<qint32>::max();
-    def.length = fits ? qint32(len.value) : 0;
-    if (def.length <= 0)
-        throw Error(formatMessage(u"欄位長度%d必需為大於0之整數", {QString::number(def.length)}));
-    def.remark = line.mid(c3 + 1);
-    appendField(def);
-    m_recordLength += def.length;
 }
 
 void RecordType::loaded()
@@ -139,52 +87,28 @@ void RecordType::loaded()
     m_recordName.clear();
     if (m_defineText.isEmpty()) return;
 
-    bool dataPart = false;
-    bool firstRow = true;
-    int lineNo = 0;
-    for (const QString& line : std::as_const(m_defineText)) {
-        ++lineNo;
-        if (line.isEmpty()) break;
-        if (dataPart) {
-            if (!m_loadDataFromDFS) continue;
-            if (firstRow) {
-                // Rows of a definition text decide the delimited test among themselves.
-                m_delimitedTest.markPending();
-                firstRow = false;
-            }
-            m_maintainData = true;
+    // A rejected text throws here, before anything of the layout changes.
+    const RecordLayout layout = RecordLayout::parse(m_defineText);
+    m_recordName = layout.recordName();
+    for (const FieldDefinition& def : layout.fields()) appendField(def);
+    m_recordLength = layout.recordLength();
+
+    if (m_loadDataFromDFS && !layout.dataRows().isEmpty()) {
+        // Rows of a definition text decide the delimited test among themselves.
+        m_delimitedTest.markPending();
+        m_maintainData = true;
+        for (const RecordLayout::DataRow& row : layout.dataRows()) {
             try {
-                const QByteArray bytes = textMode() == EngineTextMode::Ansi ? toAnsi(line) : line.toUtf8();
-                storeRecord(lineNo, bytes, m_delimitedTest);
-            } catch (const std::exception&) {
-                throw Error(formatMessage(u"載入資料\"%s\"時發生錯誤", {line}));
+                const QByteArray bytes = textMode() == EngineTextMode::Ansi ? toAnsi(row.text) : row.text.toUtf8();
+                storeRecord(row.lineNo, bytes, m_delimitedTest);
+            } catch (const Error&) {
+                throw Error(formatMessage(u"載入資料\"%s\"時發生錯誤", {row.text}));
             }
-            continue;
-        }
-        const QChar first = line[0];
-        if (first == u'#') continue;
-        if (first == u'*') {
-            dataPart = true;
-            continue;
-        }
-        const QStringView trimmed = sysTrimView(line);
-        if (trimmed.isEmpty()) continue;
-        if (trimmed[0] == u'[') {
-            m_recordName = trimmed.size() >= 2 ? trimmed.mid(1, trimmed.size() - 2).toString() : QString();
-            continue;
-        }
-        try {
-            parseDefinitionLine(line);
-        } catch (...) {
-            clear();
-            clearLayout();
-            throw;
         }
     }
     if (m_addReferenceLineNo) {
-        m_lineNoIndex = int(m_fields.size());
-        appendField({QStringLiteral("FromLineNo"), QStringLiteral("NUMBER"), kLineNoWidth,
-                     QStringLiteral("原始行數")});
+        m_view.setLineNoIndex(int(m_fields.size()));
+        appendField(RecordLayout::lineNoField());
     }
     m_active = true;
     // Records stored before FromLineNo existed get it from their kept line numbers.
@@ -250,7 +174,7 @@ QString RecordType::getFieldNameByIndex(int index) const { return getFieldDefine
 QByteArray RecordType::currentRecordBytes() const
 {
     if (m_recNo < 1 || m_recNo > count()) return {};
-    return storedBytes(m_store->at(m_recNo - 1));
+    return m_view.storedBytes(m_store->at(m_recNo - 1));
 }
 
 int RecordType::currentLineNo() const
@@ -263,7 +187,7 @@ int RecordType::currentLineNo() const
 
 void RecordType::clear()
 {
-    showNothing();
+    m_view.showNothing();
     m_store->clear();
     m_mismatch.clear();
     m_seenKeys.clear();
@@ -308,7 +232,7 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
             line = replaced;
         }
         if (!m_maintainData) {
-            showNothing();
+            m_view.showNothing();
             m_store->clear();
         }
         if (textMode() == EngineTextMode::Ansi) {
@@ -318,35 +242,36 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
         const bool delimited = test.decide(line);
         QByteArray repaired;
         // ASCII before and after the span is valid on its own.
-        const engine::NonAsciiSpan wide = engine::findNonAscii(line);
-        if (wide.last >= wide.first && !engine::isValidUtf8(line.sliced(wide.first, wide.last - wide.first + 1))) {
+        const NonAsciiSpan wide = findNonAscii(line);
+        if (wide.last >= wide.first && !isValidUtf8(line.sliced(wide.first, wide.last - wide.first + 1))) {
             // Decoding replaces the broken sequences; the stored record is valid UTF-8.
-            repaired = QString::fromUtf8(line).toUtf8();
+            repaired = textOfUtf8(line).toUtf8();
             line = repaired;
         }
         if (delimited) {
             // The line is kept as it is; its values are split and padded when read, and
             // storedBytes() gives the padded form the record stands for.
             m_store->append(line, lineNo,
-                            RecordStore::kDelimitedLine | (m_lineNoIndex >= 0 ? RecordStore::kWithLineNo : 0u));
-            show(m_store->at(count() - 1), true);
+                            RecordStore::kDelimitedLine | (m_view.lineNoIndex() >= 0 ? RecordStore::kWithLineNo : 0u));
+            m_view.show(m_store->at(count() - 1), true);
             m_recNo = 1;
         } else {
             storeFixedWidth(lineNo, line);
         }
-    } catch (const std::exception&) {
+    } catch (const Error&) {
     }
 }
 
 void RecordType::storeFixedWidth(int lineNo, QByteArrayView utf8)
 {
-    const qsizetype cut = engine::advanceUnits(utf8, 0, m_recordLength);
+    const qsizetype cut = advanceUnits(utf8, 0, m_recordLength);
     m_store->append(utf8.first(cut), lineNo);
     m_recNo = count();
+    // The record stays stored when its fields cannot be read; only its checks are skipped.
     try {
         fetchDataToFields();
         if (m_checkFieldValue) checkStoredValues(lineNo);
-    } catch (const std::exception&) {
+    } catch (const Error&) {
     }
 }
 
@@ -354,10 +279,11 @@ void RecordType::storeAnsi(int lineNo, QByteArrayView bytes)
 {
     m_store->append(bytes.first(std::clamp<qsizetype>(m_recordLength, 0, bytes.size())), lineNo);
     m_recNo = count();
+    // The record stays stored when its fields cannot be read; only its checks are skipped.
     try {
         fetchDataToFields();
         if (m_checkFieldValue) checkStoredValues(lineNo);
-    } catch (const std::exception&) {
+    } catch (const Error&) {
     }
 }
 
@@ -372,163 +298,10 @@ void RecordType::checkStoredValues(int lineNo)
 
 // ---- What the fields show -------------------------------------------------------------
 
-void RecordType::show(const RecordStore::Record& record, bool split)
-{
-    m_shown = record;
-    m_hasShown = true;
-    m_shownSplit = split;
-    m_prepared = false;
-    ++m_fieldsStamp;
-}
-
-void RecordType::showNothing()
-{
-    m_hasShown = false;
-    m_prepared = false;
-    ++m_fieldsStamp;
-}
-
-QByteArray RecordType::storedBytes(const RecordStore::Record& record) const
-{
-    if (!(record.flags & RecordStore::kDelimitedLine)) return record.bytes().toByteArray();
-    const QByteArrayView line = record.bytes();
-    const qsizetype values = valueFieldCount();
-    std::vector<qsizetype> bars(size_t(std::max<qsizetype>(values, 1)));
-    const qsizetype found = engine::findBars(line, bars.data(), values);
-    QByteArray out;
-    out.reserve(line.size() + m_totalWidth + 16);
-    for (qsizetype v = 0; v < values; ++v) {
-        qsizetype units = 0;
-        // Up to the next "|"; after the last one the rest of the line; past it nothing.
-        if (v <= found) {
-            const qsizetype from = v == 0 ? 0 : bars[size_t(v - 1)] + 1;
-            const qsizetype to = v < found ? bars[size_t(v)] : line.size();
-            const QByteArrayView value = line.sliced(from, to - from);
-            out += value;
-            units = engine::isAscii(value) ? value.size() : engine::utf16Units(value);
-        }
-        const qint32 width = m_fields[size_t(v)]->dataLen();
-        if (units < width) out.append(width - units, ' ');
-    }
-    if (record.flags & RecordStore::kWithLineNo) {
-        char text[16];
-        out.append(text, writeLineNo(text, record.lineNo));
-    }
-    return out;
-}
-
-void RecordType::prepare()
-{
-    m_prepared = true;
-    if (m_shown.flags & RecordStore::kDelimitedLine) {
-        // Re-read under tmANSI, the padded values are cut by bytes.
-        if (m_shownSplit || textMode() != EngineTextMode::Ansi) {
-            const QByteArrayView line = m_shown.bytes();
-            const qsizetype values = valueFieldCount();
-            if (qsizetype(m_bars.size()) < values) m_bars.resize(size_t(values));
-            bool longer = false;
-            m_barCount = engine::scanValues(line, m_bars.data(), m_widths.data(), values, longer);
-            m_wide = engine::findNonAscii(line);
-            m_layout = ShownLayout::Bars;
-            // Re-read from the padded values, each field gets its own value back unless a
-            // value is longer than its field (then the later fields shift). Bytes are at
-            // least characters, so only values with more bytes than their width need a look.
-            if (m_shownSplit || !longer || shownValuesFit()) return;
-        }
-        m_reread = storedBytes(m_shown);
-        m_rereadBytes = m_reread;
-    } else {
-        m_rereadBytes = m_shown.bytes();
-    }
-    splitByWidths();
-}
-
-void RecordType::splitByWidths()
-{
-    // Each field in order takes the next DataLen characters (bytes under tmANSI), fewer at
-    // the end of the record and none past it.
-    const bool ansi = textMode() == EngineTextMode::Ansi;
-    m_layout = ansi ? ShownLayout::AnsiBytes : ShownLayout::Characters;
-    m_bounds.assign(m_fields.size() * 2, 0);
-    const QByteArrayView record = m_rereadBytes;
-    const engine::NonAsciiSpan wide = ansi ? engine::NonAsciiSpan{} : engine::findNonAscii(record);
-    qsizetype pos = 0;
-    for (int index = 0; index < int(m_fields.size()); ++index) {
-        if (index == m_lineNoIndex) continue;
-        const qint32 width = m_fields[size_t(index)]->dataLen();
-        const qsizetype quick = std::min<qsizetype>(pos + width, record.size());
-        const qsizetype end = !ansi && wide.touches(pos, quick) ? engine::advanceUnits(record, pos, width) : quick;
-        m_bounds[size_t(index) * 2] = pos;
-        m_bounds[size_t(index) * 2 + 1] = end - pos;
-        pos = end;
-    }
-}
-
-bool RecordType::shownValuesFit() const
-{
-    const qsizetype values = valueFieldCount();
-    const qsizetype barred = std::min(values, m_barCount); // values ended by a "|"
-    const qsizetype* bars = m_bars.data();
-    const qint32* widths = m_widths.data();
-    const auto fits = [&](qsizetype v, qsizetype from, qsizetype to) {
-        return to - from <= widths[v]
-               || (m_wide.touches(from, to)
-                   && engine::utf16Units(QByteArrayView(m_shown.data + from, to - from)) <= widths[v]);
-    };
-    qsizetype from = 0;
-    for (qsizetype v = 0; v < barred; ++v) {
-        if (!fits(v, from, bars[v])) return false;
-        from = bars[v] + 1;
-    }
-    // The rest of the line after the last "|"; later values are empty.
-    return barred >= values || fits(barred, from, m_shown.size);
-}
-
-void RecordType::fillField(const Field& f)
-{
-    f.m_stamp = m_fieldsStamp;
-    f.m_value = {};
-    f.m_pad = 0;
-    if (!m_hasShown) {
-        f.m_own.clear();
-        return;
-    }
-    const int index = f.m_index;
-    try {
-        if (index == m_lineNoIndex) {
-            f.m_value = QByteArrayView(m_lineNoText, writeLineNo(m_lineNoText, m_shown.lineNo));
-            return;
-        }
-        if (!m_prepared) prepare();
-        if (m_layout == ShownLayout::Bars) {
-            // Up to the next "|"; after the last one the rest of the line; past it nothing.
-            qsizetype units = 0;
-            if (index <= m_barCount) {
-                const qsizetype from = index == 0 ? 0 : m_bars[size_t(index - 1)] + 1;
-                const qsizetype to = index < m_barCount ? m_bars[size_t(index)] : m_shown.size;
-                f.m_value = QByteArrayView(m_shown.data + from, to - from);
-                units = m_wide.touches(from, to) ? engine::utf16Units(f.m_value) : to - from;
-            }
-            if (units < f.m_len) f.m_pad = qint32(f.m_len - units);
-            return;
-        }
-        const QByteArrayView slice =
-            m_rereadBytes.sliced(m_bounds[size_t(index) * 2], m_bounds[size_t(index) * 2 + 1]);
-        if (m_layout == ShownLayout::AnsiBytes) {
-            f.m_own = fromAnsi(slice.toByteArray()).toUtf8();
-            f.m_value = f.m_own;
-        } else {
-            f.m_value = slice;
-        }
-    } catch (const std::exception&) {
-        throw Error(formatMessage(u"FetchDataToFields error: %d ", {QString::number(index)}));
-    }
-}
-
 void RecordType::fetchDataToFields()
 {
     if (m_recNo < 1 || m_recNo > count()) return;
-    show(m_store->at(m_recNo - 1), false);
+    m_view.show(m_store->at(m_recNo - 1), false);
 }
 
 // ---- Navigation -----------------------------------------------------------------------
@@ -537,7 +310,7 @@ void RecordType::loadAt(int recNo)
 {
     m_recNo = recNo;
     fetchDataToFields();
-    if (onRecordScrollBytes) onRecordScrollBytes(*this, storedBytes(m_store->at(recNo - 1)));
+    if (onRecordScrollBytes) onRecordScrollBytes(*this, m_view.storedBytes(m_store->at(recNo - 1)));
 }
 
 void RecordType::first()
@@ -599,7 +372,8 @@ QString RecordType::keyText() const
 
 QString RecordType::lineNoText() const
 {
-    if (m_lineNoIndex >= 0) return m_fields[size_t(m_lineNoIndex)]->beautifyStr();
+    const int lineNoIndex = m_view.lineNoIndex();
+    if (lineNoIndex >= 0) return m_fields[size_t(lineNoIndex)]->beautifyStr();
     return QString::number(currentLineNo());
 }
 

@@ -6,10 +6,10 @@
 // Use: construct, set the properties, call loaded() (the layout loading), then attach it
 // to a StructuredFile with setStructFile() or store lines yourself with fetchData().
 #include "record/EngineSettings.h"
-#include "record/EngineText.h"
+#include "record/Field.h"
 #include "record/FieldDefinition.h"
 #include "record/RecordStore.h"
-#include "record/Field.h"
+#include "record/RecordView.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -147,13 +147,11 @@ public:
 
 private:
     friend class StructuredFile;
-    friend class Field;
     void dropStructFile() { m_structFile = nullptr; }
     void addCollectorOf(StructuredFile* file);
     void removeCollectorOf(StructuredFile* file);
 
     void clearLayout();
-    void parseDefinitionLine(const QString& line);
     void appendField(const FieldDefinition& def);
     void parseUnique();
     // Offered by `file`: stores decide and reuse the file's delimited test.
@@ -164,19 +162,6 @@ private:
     void checkStoredValues(int lineNo);
     void loadAt(int recNo);
 
-    // The fields show one record: `split` gives a delimited line's values as split at the
-    // store (a long value whole); otherwise the record is re-read from its stored form,
-    // `DataLen` characters per field. Fields take their values when read (FillField).
-    void show(const RecordStore::Record& record, bool split);
-    void showNothing();
-    void prepare();
-    void splitByWidths();
-    bool shownValuesFit() const;
-    void fillField(const Field& field);
-    // The stored form of a record: a delimited line becomes its padded values followed by
-    // the line number, as the fields are re-read from it.
-    QByteArray storedBytes(const RecordStore::Record& record) const;
-    qsizetype valueFieldCount() const { return qsizetype(m_fields.size()) - (m_lineNoIndex >= 0 ? 1 : 0); }
     QString keyText() const;
     QString lineNoText() const;
     bool keySeen(const QString& key);
@@ -195,34 +180,17 @@ private:
     QStringList m_matchField;
     int m_minLength = 0;
 
+    RecordView m_view; // what the fields show; outlives the fields bound to it
     std::vector<std::unique_ptr<Field>> m_fields;
     QList<Field*> m_fieldPtrs;
-    std::vector<qint32> m_widths; // DataLen per field
     QList<FieldDefinition> m_defs;
-    int m_lineNoIndex = -1; // index of FromLineNo, -1 when absent
     int m_recordLength = 0;
-    qsizetype m_totalWidth = 0; // every DataLen, FromLineNo included
     QString m_recordName;
     bool m_active = false;
 
     DelimitedTest m_delimitedTest; // for lines not offered by a structured file
     std::unique_ptr<RecordStore> m_store;
 
-    // What the fields show (see Show) and how its values are found, worked out on the
-    // first read after a change.
-    enum class ShownLayout { Bars, Characters, AnsiBytes };
-    quint64 m_fieldsStamp = 1;
-    bool m_hasShown = false;
-    bool m_shownSplit = false;
-    bool m_prepared = false;
-    RecordStore::Record m_shown;
-    ShownLayout m_layout = ShownLayout::Bars;
-    std::vector<qsizetype> m_bars;     // positions of the "|" of a delimited line
-    qsizetype m_barCount = 0;
-    engine::NonAsciiSpan m_wide;       // outside it the line is ASCII
-    std::vector<qsizetype> m_bounds;   // start and length per field of a re-read record
-    QByteArray m_reread;               // stored form of a delimited line with a long value
-    QByteArrayView m_rereadBytes;      // the bytes m_bounds refer to
     int m_recNo = 0;
     bool m_bof = true;
     bool m_eof = true;
@@ -231,7 +199,6 @@ private:
     QList<Field*> m_keyFields;
     QString m_keyLabels;
     QSet<QString> m_seenKeys; // fetch-time key check
-    char m_lineNoText[16] = {}; // FromLineNo's bytes
 };
 
 } // namespace quillon

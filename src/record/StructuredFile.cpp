@@ -2,7 +2,8 @@
 
 #include "platform/Error.h"
 #include "record/EngineSettings.h"
-#include "record/EngineText.h"
+#include "platform/Bytes.h"
+#include "platform/MessageFormat.h"
 #include "record/LineReader.h"
 #include "record/RecordType.h"
 
@@ -144,10 +145,7 @@ bool StructuredFile::runLoad(int expectedLineCount, const ProgressHandler* progr
         }
     } catch (const Error& e) {
         throw Error(e.message() + u'\r'
-                    + engine::formatMessage(u"批次載入資料檔:%s有誤", {m_dataFileName}));
-    } catch (const std::exception& e) {
-        throw Error(QString::fromLocal8Bit(e.what()) + u'\r'
-                    + engine::formatMessage(u"批次載入資料檔:%s有誤", {m_dataFileName}));
+                    + formatMessage(u"批次載入資料檔:%s有誤", {m_dataFileName}));
     }
     return true;
 }

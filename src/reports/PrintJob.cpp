@@ -3,6 +3,7 @@
 #include "crypto/SealedFiling.h"
 #include "formatdef/IdHelpers.h"
 #include "formatdef/TextHelpers.h"
+#include "platform/Bytes.h"
 #include "platform/Error.h"
 #include "record/StructuredFile.h"
 #include "record/RecordType.h"
@@ -44,14 +45,6 @@ QStringList readUtf8Lines(const QString& path, bool& ok)
     QStringList lines;
     for (QStringView line : splitTextLines(text)) lines.append(line.toString());
     return lines;
-}
-
-QString secondField(const QString& line)
-{
-    const qsizetype first = line.indexOf(QLatin1Char('|'));
-    if (first < 0) return {};
-    const qsizetype second = line.indexOf(QLatin1Char('|'), first + 1);
-    return second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
 }
 
 } // namespace
@@ -111,7 +104,7 @@ int PrintJob::countCases(const QString& file, const QString& key)
     int i = 0;
     for (int n = 0; n < lines.size(); ++n) {
         kept.append(lines[n]);
-        if (secondField(lines[n]) == key) {
+        if (secondValue(QStringView(lines[n])) == key) {
             i = n;
             break;
         }

@@ -5,7 +5,6 @@
 namespace quillon {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QChar kWide(0x3000);
 
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }

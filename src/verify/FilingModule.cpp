@@ -1,6 +1,8 @@
 #include "verify/FilingModule.h"
 
 #include "formatdef/IdHelpers.h"
+#include "platform/Bytes.h"
+#include "platform/SysText.h"
 #include "formatdef/TextHelpers.h"
 #include "environment/SharedSettings.h"
 #include "verify/ErrorCatalog.h"
@@ -8,55 +10,11 @@
 #include "verify/FilingLayouts.h"
 #include "verify/ScheduleRules.h"
 
-#include <bit>
 #include <cstring>
 
 namespace quillon {
 
 namespace {
-
-const QString kCRLF = QStringLiteral("\r\n");
-
-// The positions of the first `want` "|" of a line, eight bytes at a time; returns how many
-// there are (at most `want`).
-int findBars(QByteArrayView line, qsizetype* bars, int want)
-{
-    constexpr quint64 kOnes = 0x0101010101010101ULL;
-    constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    const char* const begin = line.data();
-    const qsizetype size = line.size();
-    int found = 0;
-    qsizetype i = 0;
-    // The lowest set bit of a match marks the first byte in memory on a little-endian machine.
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= size && found < want; i += 8) {
-            quint64 word;
-            std::memcpy(&word, begin + i, sizeof word);
-            const quint64 t = word ^ (kOnes * quint64('|'));
-            // A high bit for exactly the bytes of t that are zero.
-            quint64 hits = ~(((t & kLow7) + kLow7) | t | kLow7);
-            while (hits && found < want) {
-                bars[found++] = i + (std::countr_zero(hits) >> 3);
-                hits &= hits - 1;
-            }
-        }
-    }
-    for (; i < size && found < want; ++i)
-        if (begin[i] == '|') bars[found++] = i;
-    return found;
-}
-
-// The second "|"-separated value of a line (missing: empty; without any "|" the line has
-// only a first value). Splitting the bytes gives the same values as splitting the decoded
-// text: "|" is never part of a multi-byte sequence.
-QByteArrayView secondValue(QByteArrayView line)
-{
-    qsizetype bars[2];
-    const int found = findBars(line, bars, 2);
-    if (found == 0) return {};
-    const qsizetype to = found == 2 ? bars[1] : line.size();
-    return line.sliced(bars[0] + 1, to - bars[0] - 1);
-}
 
 // Whether the third value is the one character `c`: it follows the second "|" and is
 // followed by a "|" or the end of the line. Only the first two bars need finding.
@@ -74,21 +32,14 @@ bool sameBytes(QByteArrayView value, QByteArrayView expected)
     return value.size() == expected.size() && std::memcmp(value.data(), expected.data(), size_t(value.size())) == 0;
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // The line's BAN: the text before the first "|" when the line holds two or more "|",
 // otherwise its first 8 characters.
 QString lineBan(QByteArrayView line)
 {
     const qsizetype first = line.indexOf('|');
-    if (first >= 0 && line.indexOf('|', first + 1) >= 0) return QString::fromUtf8(line.first(first));
+    if (first >= 0 && line.indexOf('|', first + 1) >= 0) return textOfUtf8(line.first(first));
     // Eight UTF-16 units never take more than 32 bytes.
-    return QString::fromUtf8(line.first(qMin<qsizetype>(line.size(), 32))).left(8);
+    return textOfUtf8(line.first(qMin<qsizetype>(line.size(), 32))).left(8);
 }
 
 QString lineNumber(const QString& number)
@@ -192,7 +143,7 @@ QString FilingModule::getErrorCodeMessage(const QString& code) const
 
 void FilingModule::addFatalLine(const QString& line)
 {
-    m_fatalErrorMessage += line + kCRLF;
+    m_fatalErrorMessage += line + kCrLf;
     m_fatalError = true;
     ++m_fatalErrorCount;
 }
@@ -202,7 +153,7 @@ void FilingModule::sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes,
     Q_UNUSED(accept); // every line is offered to the record types
     if (m_fatalErrorCount >= kFatalLineLimit) {
         stop = true;
-        m_fatalErrorMessage += kCRLF + QStringLiteral("　　格式錯誤資料超過７０筆，以下資料行數不詳列！") + kCRLF;
+        m_fatalErrorMessage += kCrLf + QStringLiteral("　　格式錯誤資料超過７０筆，以下資料行數不詳列！") + kCrLf;
         return;
     }
     // Most lines carry the BAN as plain ASCII: compare bytes and decode only when needed.

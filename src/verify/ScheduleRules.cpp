@@ -1,6 +1,7 @@
 #include "verify/ScheduleRules.h"
 
 #include "formatdef/IdHelpers.h"
+#include "platform/Bytes.h"
 #include "platform/SysText.h"
 #include "record/RecordType.h"
 #include "verify/ErrorCatalog.h"
@@ -16,7 +17,6 @@ namespace quillon {
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
 const QString kIndent(13, QLatin1Char(' '));
 const QString kLineA = QStringLiteral("           第 ");
 const QString kLineB = QStringLiteral("　　　　　　　第 ");
@@ -87,20 +87,8 @@ QByteArrayView trimmedBytes(QByteArrayView v)
 // blank: empty after removing blanks and control characters at both ends.
 bool isBlank(const Field& f) { return trimmedBytes(f.value()).isEmpty(); }
 
-// wide: some character above U+007F (some byte of 0x80 or more), eight bytes at a time.
-bool isWideBytes(QByteArrayView v)
-{
-    const char* p = v.data();
-    qsizetype n = v.size();
-    quint64 any = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        any |= word;
-    }
-    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
-    return (any & 0x8080808080808080ULL) != 0;
-}
+// wide: some character above U+007F, that is some byte of 0x80 or more.
+bool isWideBytes(QByteArrayView v) { return !isAscii(v); }
 
 bool isDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
@@ -252,7 +240,7 @@ void ScheduleRules::verify01(Collectors& g)
     for (size_t i = 0; i < kWide01.size(); ++i) wide[i] = &page.field(kWide01[i].field);
 
     for (page.first(); !page.atEnd(); page.next()) {
-        const auto lineHead = [&] { return kCRLF + kIndent + kLineA + lineNo.text() + kAfterA; };
+        const auto lineHead = [&] { return kCrLf + kIndent + kLineA + lineNo.text() + kAfterA; };
         const QByteArrayView item = r04.value();
         if (trimmedBytes(item).isEmpty()) {
             g.g1 += lineHead() + kItemNoBlank;
@@ -262,10 +250,10 @@ void ScheduleRules::verify01(Collectors& g)
         if (isBlank(r05)) g.g1 += lineHead() + kItemNameBlank;
         for (size_t i = 0; i < wide.size(); ++i) {
             if (isWideBytes(wide[i]->value()))
-                g.g4 += kLineB + lineNo.text() + kAfterA + kWide01[i].label + wide[i]->asString() + kWideChars + kCRLF;
+                g.g4 += kLineB + lineNo.text() + kAfterA + kWide01[i].label + wide[i]->asString() + kWideChars + kCrLf;
         }
         if (!isDigitsOrPoints(r10))
-            g.g4 += kLineB + lineNo.text() + kYearNotDigits + r10.asString() + kCloseBracket + kCRLF;
+            g.g4 += kLineB + lineNo.text() + kYearNotDigits + r10.asString() + kCloseBracket + kCrLf;
     }
 }
 
@@ -295,7 +283,7 @@ void ScheduleRules::verify02(Collectors& g)
             for (size_t i = 0; i < fields.size(); ++i) {
                 if (isWideBytes(values[i]))
                     g.g5 += kLineC + lineNo.text() + kAfterA + kLabels02[i].label + fields[i]->asString()
-                        + kWideChars + kCRLF;
+                        + kWideChars + kCrLf;
             }
         }
         if (anyNumberFault) {
@@ -305,12 +293,12 @@ void ScheduleRules::verify02(Collectors& g)
                 const bool sign = isSignLetterBytes(v);
                 if (!bad && !sign) continue;
                 const QString line = kLineC + lineNo.text() + kAfterB + kLabels02[size_t(i)].label
-                    + fields[size_t(i)]->asString() + kCRLF;
+                    + fields[size_t(i)]->asString() + kCrLf;
                 if (bad) g.g5 += line;
                 if (sign) g.g5 += line;
             }
         }
-        const auto lineHead = [&] { return kCRLF + kIndent + kLineA + lineNo.text() + kAfterA; };
+        const auto lineHead = [&] { return kCrLf + kIndent + kLineA + lineNo.text() + kAfterA; };
         const QByteArrayView item = values[0];
         if (trimmedBytes(item).isEmpty()) {
             g.g2 += lineHead() + kItemNoBlank;
@@ -334,7 +322,7 @@ void ScheduleRules::report(const Collectors& g)
     for (const auto& group : groups) {
         if (group.text.isEmpty()) continue;
         const QString message = m_catalog->getErrorCodeMessage(QString::fromUtf16(group.code), m_boxes);
-        m_errors.add(group.id, message, kCRLF + group.text + kCRLF + kCRLF);
+        m_errors.add(group.id, message, kCrLf + group.text + kCrLf + kCrLf);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "formatdef/IdHelpers.h"
 #include "crypto/SealedFiling.h"
 #include "platform/Error.h"
+#include "platform/SysText.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
@@ -19,7 +20,6 @@
 namespace quillon {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kOpenTitle = QStringLiteral(" 開 啟 媒 申 檔 案 Open File");
 const QString kOpenFilter = QStringLiteral("*.C01|*.C01|*.*|*.*");
 const QString kDecryptFailed = QStringLiteral("C01檔讀檔失敗！");

@@ -370,6 +370,14 @@ TEST(FilingContainer, IsPlainFilingFile)
         {"12345675114000\xB4", false, "not UTF-8, a non-digit among the first 15 bytes"},
         {"12345675\xB4", false, "not UTF-8, shorter than 15 bytes"},
         {"87654321114000\xB4\xFA", false, "not UTF-8, another BAN"},
+        {"1234567\r\n", false, "7 digits: the line's CR LF is among the first 8 characters"},
+        {"1234567\r", false, "a lone CR ends a line too"},
+        // Longer than one read: the verdict still depends on every byte being UTF-8.
+        {"12345675|0000001|1\r\n" + QByteArray(300000, 'x') + "\r\n", true, "valid after the head"},
+        {"12345675|0000001|1\r\n" + QByteArray(300000, 'x') + "\xB4\r\n", false, "not UTF-8 far after the head"},
+        {"12345675|0000001|1\r\n" + QByteArray(65535, 'x') + "\xE4\xB8\xAD", true, "a character across two reads"},
+        {"12345675|0000001|1\r\n" + QByteArray(65536, 'x') + "\xE4\xB8", false, "a character cut by the end"},
+        {"12345675" + QByteArray(300000, '|'), true, "a first line of bars only"},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(QStringLiteral("f.C01"));
@@ -377,6 +385,13 @@ TEST(FilingContainer, IsPlainFilingFile)
         EXPECT_EQ(isPlainFiling(path, ban), c.plain) << c.what;
     }
     EXPECT_FALSE(isPlainFiling(dir.filePath(QStringLiteral("missing.C01")), ban));
+    // The last line is followed by CR LF as well, with or without a break in the file.
+    const QString shortBan = QStringLiteral("7639");
+    for (const QByteArray& bytes : {QByteArray("7639"), QByteArray("7639\r\n")}) {
+        const QString path = dir.filePath(QStringLiteral("7639.C01"));
+        ASSERT_TRUE(test::writeBytes(path, bytes));
+        EXPECT_FALSE(isPlainFiling(path, shortBan)) << bytes.constData();
+    }
     const QString sealed = dir.filePath(QStringLiteral("s.C01"));
     ASSERT_TRUE(test::writeBytes(sealed, seal(plainFiling(), true)));
     EXPECT_FALSE(isPlainFiling(sealed, ban));

@@ -1,6 +1,6 @@
 #include "environment/MessageTable.h"
 #include "environment/MessageCsv.h"
-#include "environment/MessageFormat.h"
+#include "platform/MessageFormat.h"
 #include "environment/StandardBoxes.h"
 
 #include "support/ProgramTree.h"

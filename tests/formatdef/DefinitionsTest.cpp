@@ -93,6 +93,20 @@ TEST(Definitions, ParseOutcomes)
     EXPECT_FALSE(parseDefinitions("").has_value());
     EXPECT_TRUE(parseDefinitions("\xEF\xBB\xBF{\"a\":1}").has_value());
     EXPECT_THROW(parseDefinitions("[1,2]"), JsonError);
+    // A root that is a number, a string or null is no object either.
+    const struct {
+        const char* root;
+        const char* type;
+    } roots[] = {{"5", "number"}, {"\"text\"", "string"}, {"null", "null"}, {" -1.5e3 ", "number"}};
+    for (const auto& c : roots) {
+        try {
+            parseDefinitions(c.root);
+            ADD_FAILURE() << c.root;
+        } catch (const JsonError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("JSON document: cannot convert %1 to object").arg(c.type)) << c.root;
+        }
+    }
+    EXPECT_FALSE(parseDefinitions("5 6").has_value());
 }
 
 TEST(Definitions, ARootThatIsNoObjectIsATypeConversionError)

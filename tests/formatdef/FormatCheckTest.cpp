@@ -64,11 +64,12 @@ TEST(FieldSplitter, Fields)
         {"a|", {"a", ""}},
         {"|", {"", ""}},
         {" a | b ", {" a ", " b "}},
-        {"a|\"b|c\"|d", {"a", "b|c", "d"}},
-        {"\"x\"\"y\"", {"x\"y"}},
-        {"\"x\"tail|z", {"x", "tail", "z"}},
-        {"\"open|to end", {"open|to end"}},
-        {"\"q\"|", {"q", ""}},
+        // Quotes are ordinary characters: every '|' splits, as in the record engine.
+        {"a|\"b|c\"|d", {"a", "\"b", "c\"", "d"}},
+        {"\"x\"\"y\"", {"\"x\"\"y\""}},
+        {"\"x\"tail|z", {"\"x\"tail", "z"}},
+        {"\"open|to end", {"\"open", "to end"}},
+        {"\"q\"|", {"\"q\"", ""}},
         {"a\"b|c", {"a\"b", "c"}},
     };
     FieldSplitter splitter;
@@ -293,6 +294,10 @@ TEST(HasUTF8BOM, Cases)
         {"two bytes", "\xEF\xBB", false},
         {"bom, then not UTF-8", "\xEF\xBB\xBF\xFF", false},
         {"empty", "", false},
+        // Longer than one read: every byte still counts.
+        {"long and valid", "\xEF\xBB\xBF" + QByteArray(65535, 'x') + "\xE4\xB8\xAD" + QByteArray(70000, 'y'), true},
+        {"not UTF-8 far in", "\xEF\xBB\xBF" + QByteArray(200000, 'x') + "\xB4", false},
+        {"cut at the end", "\xEF\xBB\xBF" + QByteArray(65536, 'x') + "\xE4\xB8", false},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath("f.C01");
@@ -325,4 +330,29 @@ TEST(CheckTextFormat, DiagnosticTraceIsOffByDefault)
     qInstallMessageHandler(previous);
     EXPECT_EQ(g_trace, QStringList({"Line 1: table count = 9PIO count = 8, Not Match",
                                     "  Field 3 is too long: def is 30, data is 31"}));
+}
+
+// A file of several megabytes is checked a piece of whole lines at a time: the lines, their
+// numbers and their breaks (CR LF, LF or a lone CR, wherever a piece ends) are those of the
+// whole file.
+TEST(FormatCheck, LargeFilesKeepTheirLineNumbers)
+{
+    const QByteArray card = holderFields().join(u'|').toUtf8();
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    QByteArray bytes = "\xEF\xBB\xBF" + headerFields().join(u'|').toUtf8() + "\r\n";
+    QList<int> shortLines;
+    int line = 1;
+    while (bytes.size() < (3 << 20)) {
+        ++line;
+        // Short lines all around the first piece's end and at a few other places.
+        const bool nearEnd = bytes.size() > (1 << 20) - 2000 && bytes.size() < (1 << 20) + 2000;
+        const bool isShort = nearEnd ? line % 3 == 0 : line % 5000 == 0;
+        if (isShort) shortLines.append(line);
+        bytes += (isShort ? QByteArray("x|y") : card) + breaks[line % 3];
+    }
+    QString want = kHeader;
+    for (int n : shortLines) want += U("第") + QString::number(n) + U("行, 表號, 流水號無此表定義\r\n");
+    const Outcome out = check(bytes);
+    EXPECT_EQ(out.code, kFormatStructure);
+    EXPECT_EQ(out.text, want);
 }

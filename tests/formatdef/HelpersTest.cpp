@@ -69,6 +69,8 @@ TEST(FormatROCDate, Cases)
         {u"-010203", u"民國YY年MM月DD日", u"民國前01年02月03日"},
         {u"-010203", u"YYY/MM/DD", u"001/02/03"},
         {u"-010203", u"民國前Y年", u"民國前1年"},
+        // A blank after the digits makes the text no number, so no date before the era.
+        {u"-010203 ", u"民國YY年MM月DD日", u"民國01年02月03日"},
         {u"abc", u"YYY", u"abc"},
         {u"11", u"YYY-MM-DD", u"011-00-00"},
         // only a whole decimal number is a date before the era: nothing may follow the digits

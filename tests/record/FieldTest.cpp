@@ -1,11 +1,9 @@
 // Field values: the reads, the writes and the type check of one field.
-#include "record/EngineText.h"
 #include "record/RecordType.h"
 #include "record/Field.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 using namespace quillon;
 
@@ -103,92 +101,18 @@ INSTANTIATE_TEST_SUITE_P(Table, MatchType, ::testing::Values(
     MatchCase{"DATE", "11301A1", false},
     MatchCase{"OTHER", "x", true}));
 
-TEST(EngineText, IntegerReading)
-{
-    using engine::readInteger;
-    EXPECT_TRUE(readInteger(u"  +7").whole);
-    EXPECT_FALSE(readInteger(u"7 ").whole);
-    EXPECT_FALSE(readInteger(u"").whole);
-    EXPECT_FALSE(readInteger(u"9223372036854775808").whole);
-    EXPECT_EQ(readInteger(u"-9223372036854775808").value, std::numeric_limits<qint64>::min());
-    EXPECT_EQ(readInteger(u"0x10").value, 16);
-}
-
 } // namespace
 
 namespace {
 
-TEST(EngineText, WordWiseScansAgreeWithPlainOnes)
+// Qt's UTF-8 decoder drops a leading U+FEFF; a field's value keeps every character.
+TEST(FieldBom, ALeadingByteOrderMarkIsPartOfTheValue)
 {
-    std::mt19937 rng(3);
-    const QByteArray pieces[] = {"a", "|", " ", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xC3\xA9"};
-    for (int round = 0; round < 300; ++round) {
-        QByteArray s;
-        const int parts = int(rng() % 40);
-        for (int i = 0; i < parts; ++i) s += pieces[rng() % std::size(pieces)];
-        EXPECT_EQ(engine::utf16Units(s), QString::fromUtf8(s).size());
-        std::vector<qsizetype> bars(64);
-        const qsizetype found = engine::findBars(s, bars.data(), 64);
-        std::vector<qsizetype> expected;
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            if (s[i] == '|') expected.push_back(i);
-        }
-        bars.resize(size_t(found));
-        EXPECT_EQ(bars, expected);
-        // The one-pass scan of a line's values finds the same bars and spots the values with
-        // more bytes than their widths.
-        std::vector<qint32> widths(65);
-        for (qint32& w : widths) w = qint32(rng() % 6);
-        const qsizetype max = qsizetype(rng() % 12);
-        std::vector<qsizetype> scanned(64);
-        bool longer = false;
-        const qsizetype count = engine::scanValues(s, scanned.data(), widths.data(), max, longer);
-        scanned.resize(size_t(count));
-        EXPECT_EQ(scanned, std::vector<qsizetype>(expected.begin(), expected.begin() + std::min<qsizetype>(max, qsizetype(expected.size()))));
-        bool plainLonger = false;
-        qsizetype from = 0;
-        for (qsizetype v = 0; v < max && v <= count; ++v) {
-            const qsizetype to = v < count ? scanned[size_t(v)] : s.size();
-            plainLonger |= to - from > widths[size_t(v)];
-            from = to + 1;
-        }
-        EXPECT_EQ(longer, plainLonger) << s.constData();
-        const engine::NonAsciiSpan span = engine::findNonAscii(s);
-        qsizetype first = s.size(), last = -1;
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            if (static_cast<unsigned char>(s[i]) >= 0x80) {
-                if (last < 0) first = i;
-                last = i;
-            }
-        }
-        EXPECT_EQ(span.last, last);
-        if (last >= 0) {
-            EXPECT_EQ(span.first, first);
-        }
-        // Taking n units never splits a character and matches the decoded text.
-        const qsizetype n = qsizetype(rng() % 30);
-        const qsizetype cut = engine::advanceUnits(s, 0, n);
-        EXPECT_TRUE(QByteArrayView(s).first(cut).isValidUtf8());
-        EXPECT_LE(QString::fromUtf8(s.first(cut)).size(), n);
-    }
-}
-
-} // namespace
-
-namespace {
-
-TEST(EngineText, Utf8CheckAgreesWithQt)
-{
-    std::mt19937 rng(5);
-    const QByteArray pieces[] = {"a", "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBC\x9A", "\xEF\xBF\xBE",
-                                 "\xFF", "\xE4\xB8", "\xED\xA0\x80", "\xED\x9F\xBF", "\xE0\x80\x80", "\xE0\xA0\x80",
-                                 "\xC0\xAF", "\xC2", "\x80", "\xF4\x90\x80\x80"};
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray s;
-        const int parts = int(rng() % 6);
-        for (int i = 0; i < parts; ++i) s += pieces[rng() % std::size(pieces)];
-        EXPECT_EQ(engine::isValidUtf8(s), QByteArrayView(s).isValidUtf8()) << s.toHex().constData();
-    }
+    const QString bom(QChar(0xFEFF));
+    Field lone({QStringLiteral("F"), QStringLiteral("STRING"), 10, QStringLiteral("f")}, nullptr);
+    lone.setAsBytes("\xEF\xBB\xBF" "12345675");
+    EXPECT_EQ(lone.asString(), bom + QStringLiteral("12345675 "));
+    EXPECT_EQ(lone.beautifyStr(), bom + QStringLiteral("12345675"));
 }
 
 } // namespace

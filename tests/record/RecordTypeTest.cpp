@@ -96,6 +96,9 @@ TEST(Layout, RejectionsLeaveNoFields)
         {"X,STRING,-4,x", "欄位長度-4必需為大於0之整數"},
         {"X,STRING,abc,x", "欄位長度0必需為大於0之整數"},
         {"X,STRING,99999999999,x", "欄位長度0必需為大於0之整數"},
+        // A length is a decimal reading: no "$" or "0x" hexadecimal.
+        {"X,STRING,$A,x", "欄位長度0必需為大於0之整數"},
+        {"X,STRING,0x10,x", "欄位長度0必需為大於0之整數"},
     };
     for (const auto& c : cases) {
         RecordType r;

@@ -144,6 +144,16 @@ TEST_F(LoadFilingTest, RulesRunOverTheLoadedCards)
     EXPECT_EQ(module.applyRules(rules, errors), 0);
 }
 
+// A decrypted filing may start with a byte-order mark that no earlier step looked at: it is
+// part of line 1's BAN, which then differs from the file name's.
+TEST_F(LoadFilingTest, AByteOrderMarkIsPartOfTheFirstBan)
+{
+    const QString path = writeFiling(dir, {QChar(0xFEFF) + headerCard(), card01(), card02()});
+    ASSERT_EQ(module.loadFiling(path, kBan), LoadOutcome::Fatal);
+    EXPECT_EQ(module.fatalErrorMessage(), mismatch(QStringLiteral("   1")));
+    EXPECT_EQ(module.fatalErrorCount(), 1);
+}
+
 TEST_F(LoadFilingTest, ModulesAreIndependent)
 {
     FilingModule other;

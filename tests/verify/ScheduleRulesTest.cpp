@@ -84,6 +84,17 @@ TEST_F(RulesTest, G3IdentificationNumberByItsKind)
                   + wrong + QString(10, QLatin1Char(' ')));
 }
 
+// The rules see a U+FEFF in an ID: not a BAN (AQ04), and a character outside ASCII (AQ05).
+TEST_F(RulesTest, AByteOrderMarkInAnIdIsSeen)
+{
+    const ErrorList& errors = run({headerCard(), card01(), card02({{"R_06", QChar(0xFEFF) + QStringLiteral("12345675")},
+                                                                   {"R_07", "4"}})});
+    QStringList ids;
+    for (int i = 0; i < errors.count(); ++i) ids << errors.getErrorMsg(i)->code;
+    EXPECT_TRUE(ids.contains(QStringLiteral(" 《AQ04》 "))) << ids.join(u',').toStdString();
+    EXPECT_TRUE(ids.contains(QStringLiteral(" 《AQ05》 "))) << ids.join(u',').toStdString();
+}
+
 TEST_F(RulesTest, G4WideCharactersAndTheYearOfThe01Cards)
 {
     // Read past the year check of a load: the rules see every 01 card.

@@ -4,10 +4,11 @@
 // and %%; each may carry an index "n:", a "-" for left alignment, a width and a ".precision".
 // A placeholder without an argument left becomes empty; an unknown one is copied as is.
 #include <QString>
+#include <QStringView>
 #include <QVariantList>
 
 namespace quillon {
 
-QString formatMessage(const QString& format, const QVariantList& args);
+QString formatMessage(QStringView format, const QVariantList& args);
 
 } // namespace quillon

@@ -1,4 +1,6 @@
-#include "record/EngineText.h"
+#include "platform/Bytes.h"
+
+#include <QStringDecoder>
 
 #include <bit>
 #include <cstring>
@@ -8,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace quillon::engine {
+namespace quillon {
 
 namespace {
 int hexValue(char16_t u)
@@ -23,7 +25,7 @@ inline char16_t unit(QStringView s, qsizetype i) { return s[i].unicode(); }
 inline char16_t unit(QByteArrayView s, qsizetype i) { return static_cast<unsigned char>(s[i]); }
 
 template <typename View>
-IntegerText readIntegerOf(View s)
+IntegerText readIntegerOf(View s, IntegerDigits radix)
 {
     IntegerText r;
     qsizetype i = 0;
@@ -35,12 +37,14 @@ IntegerText readIntegerOf(View s)
         ++i;
     }
     bool hex = false;
-    if (i < n && unit(s, i) == u'$') {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && unit(s, i) == u'0' && (unit(s, i + 1) == u'x' || unit(s, i + 1) == u'X')) {
-        hex = true;
-        i += 2;
+    if (radix == IntegerDigits::DecimalOrHex) {
+        if (i < n && unit(s, i) == u'$') {
+            hex = true;
+            ++i;
+        } else if (i + 1 < n && unit(s, i) == u'0' && (unit(s, i + 1) == u'x' || unit(s, i + 1) == u'X')) {
+            hex = true;
+            i += 2;
+        }
     }
     quint64 acc = 0;
     qsizetype digits = 0;
@@ -84,8 +88,8 @@ IntegerText readIntegerOf(View s)
 }
 } // namespace
 
-IntegerText readInteger(QStringView s) { return readIntegerOf(s); }
-IntegerText readInteger(QByteArrayView s) { return readIntegerOf(s); }
+IntegerText readInteger(QStringView s, IntegerDigits digits) { return readIntegerOf(s, digits); }
+IntegerText readInteger(QByteArrayView s, IntegerDigits digits) { return readIntegerOf(s, digits); }
 
 namespace {
 constexpr quint64 kHigh = 0x8080808080808080ULL;
@@ -99,6 +103,8 @@ quint64 load8(const char* p)
 }
 } // namespace
 
+// Eight bytes a step: counting a field's characters costs a few instructions per word
+// instead of a decode into a QString.
 qsizetype utf16Units(QByteArrayView b)
 {
     const char* p = b.data();
@@ -123,6 +129,8 @@ qsizetype utf16Units(QByteArrayView b)
     return units;
 }
 
+// ORs eight bytes a step and tests the high bits once: the usual all-ASCII line never
+// branches per byte.
 bool isAscii(QByteArrayView b)
 {
     const char* p = b.data();
@@ -135,6 +143,15 @@ bool isAscii(QByteArrayView b)
     return !(acc & kHigh) && !(tail & 0x80);
 }
 
+bool isAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+// Looks for "|" eight bytes at a time (a zero-byte test on the word XOR bars), so a line of
+// long values is crossed in a fraction of the byte steps.
 qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max)
 {
     const char* p = line.data();
@@ -157,6 +174,48 @@ qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max)
     return found;
 }
 
+QByteArrayView secondValue(QByteArrayView line)
+{
+    qsizetype bars[2];
+    const qsizetype found = findBars(line, bars, 2);
+    if (found == 0) return {};
+    const qsizetype to = found == 2 ? bars[1] : line.size();
+    return line.sliced(bars[0] + 1, to - bars[0] - 1);
+}
+
+QStringView secondValue(QStringView line)
+{
+    const qsizetype first = line.indexOf(u'|');
+    if (first < 0) return {};
+    const qsizetype second = line.indexOf(u'|', first + 1);
+    return second < 0 ? line.sliced(first + 1) : line.sliced(first + 1, second - first - 1);
+}
+
+qsizetype wholeUtf8Sequences(QByteArrayView chunk)
+{
+    const qsizetype n = chunk.size();
+    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+        const auto c = static_cast<unsigned char>(chunk[n - back]);
+        if (c < 0x80) return n;
+        if (c >= 0xC0) {
+            const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            return length > back ? n - back : n;
+        }
+    }
+    return n;
+}
+
+QString textOfUtf8(QByteArrayView utf8)
+{
+    // Only a mark at the very start is at risk; everything else takes Qt's quick decoder.
+    if (!utf8.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+// Sixteen bytes a step with SSE2 (eight without): most lines are ASCII and then every later
+// cut of them is a plain byte count.
 NonAsciiSpan findNonAscii(QByteArrayView b)
 {
     const char* p = b.data();
@@ -186,6 +245,8 @@ NonAsciiSpan findNonAscii(QByteArrayView b)
     return span;
 }
 
+// Finds the bars and compares the values' byte lengths with their widths in the same pass
+// over the line, so the common case (no value too long) needs no second look.
 qsizetype scanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer)
 {
     const char* p = line.data();
@@ -275,30 +336,4 @@ qsizetype advanceUnits(QByteArrayView b, qsizetype from, qsizetype units)
     return pos > n ? n : pos;
 }
 
-QString formatMessage(QStringView format, std::initializer_list<QString> args)
-{
-    QString out;
-    out.reserve(format.size() + 32);
-    auto arg = args.begin();
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.size()
-            && (format[i + 1] == u's' || format[i + 1] == u'd') && arg != args.end()) {
-            out += *arg++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
-
-QString asciiUpper(QStringView text)
-{
-    QString out = text.toString();
-    for (QChar& c : out) {
-        if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - 32);
-    }
-    return out;
-}
-
-} // namespace quillon::engine
+} // namespace quillon

@@ -1,4 +1,4 @@
-#include "environment/MessageFormat.h"
+#include "platform/MessageFormat.h"
 
 namespace quillon {
 namespace {
@@ -12,7 +12,7 @@ struct Spec {
 };
 
 // Reads a run of digits at `i` (bounded, so no overflow).
-int readNumber(const QString& f, qsizetype& i)
+int readNumber(QStringView f, qsizetype& i)
 {
     int n = 0;
     while (i < f.size() && f[i].isDigit() && f[i].unicode() < 128) {
@@ -60,7 +60,7 @@ QString render(const Spec& s, const QVariant& arg)
 
 } // namespace
 
-QString formatMessage(const QString& format, const QVariantList& args)
+QString formatMessage(QStringView format, const QVariantList& args)
 {
     QString out;
     out.reserve(format.size());
