@@ -49,7 +49,7 @@ void DesktopWindows::createMainWindow()
 void DesktopWindows::createDialogs()
 {
     m_version = new VersionDialog(currentContactTexts(), m_main.get());
-    writeActionLog(m_seams.seams(), VersionDialog::versionLogLine(kApplicationTitle, m_version->VersionControl1));
+    writeActionLog(m_seams.seams(), VersionDialog::versionLogLine(kApplicationTitle, m_version->versionInfo()));
     m_main->setVersionDialog([this] { m_version->exec(); });
     m_seams.errorDialog();
     m_seams.waitDialog();

@@ -132,19 +132,19 @@ TEST(VerifyPrinterCupsTest, PrintsBothFormsOnTheChosenPrinter)
     FilingModule data;
     PrintDialog dialog(fake.seams(), &data);
     dialog.job().taxOfficeLookup = plainTaxOfficeLookup(csv);
-    dialog.runPrintDialog = [](QPrinter& printer) {
+    dialog.setPrinterChooser([](QPrinter& printer) {
         printer.setPrinterName(kQueue);
         return true;
-    };
+    });
     dialog.show();
     fake.openAnswers.push_back(filing);
-    dialog.OpenFileBtn->click();
-    qobject_cast<QRadioButton*>(dialog.rgPrnType.buttons->button(int(OutputKind::Printer)))->click();
-    qobject_cast<QRadioButton*>(dialog.rgPrnPage.buttons->button(1))->click(); // 一式二份
+    dialog.openFileButton()->click();
+    qobject_cast<QRadioButton*>(dialog.outputGroup().buttons()->button(int(OutputKind::Printer)))->click();
+    qobject_cast<QRadioButton*>(dialog.copiesGroup().buttons()->button(1))->click(); // 一式二份
 
     const QString out = cups.outputFolder();
     const QStringList before = QDir(out).entryList({"*.pdf"}, QDir::Files);
-    dialog.AllPrintBtn->click();
+    dialog.printAllButton()->click();
     EXPECT_TRUE(fake.shownOf("app-error").isEmpty());
 
     QStringList printed;

@@ -59,18 +59,18 @@ TEST_F(DeliveryFormTest, WithoutAHeaderCardOnlyTheBanTitleYearAndCountAreFilled)
     };
     form.setHeading(filing.data().srPageAQ1(), false, kTitle, "2", "114");
     EXPECT_FALSE(looked);
-    EXPECT_EQ(form.qrlBAN.caption, "76397250");
-    EXPECT_EQ(form.qrlRpTitle.caption, kTitle);
-    EXPECT_EQ(form.qrlYR.caption, "114");
-    EXPECT_EQ(form.qrlDataCnt.caption, "2");
-    EXPECT_EQ(form.QRLabel38.caption, "共計 1 片 2 件");
-    for (ReportLabel* l : {&form.qrlBusinessName, &form.qlLOSN, &form.qrlTaxArea, &form.qrlRoom, &form.qrlRecvName,
-                           &form.qrlOP, &form.qrlTel, &form.qrlAddr, &form.qrlFax})
+    EXPECT_EQ(form.banLabel().caption, "76397250");
+    EXPECT_EQ(form.dataNameLabel().caption, kTitle);
+    EXPECT_EQ(form.dataYearLabel().caption, "114");
+    EXPECT_EQ(form.recordCountLabel().caption, "2");
+    EXPECT_EQ(form.totalsLabel().caption, "共計 1 片 2 件");
+    for (ReportLabel* l : {&form.businessNameLabel(), &form.taxRegistrationLabel(), &form.taxOfficeLabel(), &form.departmentLabel(), &form.contactNameLabel(),
+                           &form.operatorLabel(), &form.telephoneLabel(), &form.addressLabel(), &form.faxLabel()})
         EXPECT_TRUE(l->caption.isEmpty()) << l->name.toStdString();
-    EXPECT_EQ(form.qulDataTP1.caption, "○原始資料");
-    EXPECT_EQ(form.qulDataTP2.caption, "○更正後資料");
-    EXPECT_EQ(form.qrlLableMK1.caption, "□");
-    EXPECT_EQ(form.qrlLableMK2.caption, "□");
+    EXPECT_EQ(form.originalDataMark().caption, "○原始資料");
+    EXPECT_EQ(form.correctedDataMark().caption, "○更正後資料");
+    EXPECT_EQ(form.mergedFileMark().caption, "□");
+    EXPECT_EQ(form.mergedWithReturnMark().caption, "□");
 
     const ReportPageStore pages = form.prepare();
     ASSERT_EQ(pages.pageCount(), 1);
@@ -87,12 +87,12 @@ TEST_F(DeliveryFormTest, HeaderCardFillsEveryCellAndTheReceivingOffice)
     DeliveryFormReport form;
     usePlainTable(form, csv);
     form.setHeading(filing.data().srPageAQ0(), true, kTitle, "12", "114");
-    EXPECT_EQ(form.qrlTaxArea.caption, "財政部臺北國稅局中正分局");
-    EXPECT_EQ(form.qulDataTP1.caption, "●原始資料");
-    EXPECT_EQ(form.qulDataTP2.caption, "○更正後資料");
-    EXPECT_EQ(form.qrlLableMK1.caption, "■");
-    EXPECT_EQ(form.qrlLableMK2.caption, "□");
-    EXPECT_EQ(form.QRLabel38.caption, "共計 1 片 12 件");
+    EXPECT_EQ(form.taxOfficeLabel().caption, "財政部臺北國稅局中正分局");
+    EXPECT_EQ(form.originalDataMark().caption, "●原始資料");
+    EXPECT_EQ(form.correctedDataMark().caption, "○更正後資料");
+    EXPECT_EQ(form.mergedFileMark().caption, "■");
+    EXPECT_EQ(form.mergedWithReturnMark().caption, "□");
+    EXPECT_EQ(form.totalsLabel().caption, "共計 1 片 12 件");
 
     const ReportPageStore pages = form.prepare();
     const QList<DrawnText> drawn = textsOf(pages, 0);
@@ -128,10 +128,10 @@ TEST_F(DeliveryFormTest, DataKindAndContentKindMarks)
         DeliveryFormReport form;
         usePlainTable(form, csv);
         form.setHeading(filing.data().srPageAQ0(), true, kTitle, "1", "114");
-        EXPECT_EQ(form.qulDataTP1.caption, QString::fromUtf8(c.tp1)) << c.a04;
-        EXPECT_EQ(form.qulDataTP2.caption, QString::fromUtf8(c.tp2)) << c.a04;
-        EXPECT_EQ(form.qrlLableMK1.caption, QString::fromUtf8(c.mk1)) << c.a05;
-        EXPECT_EQ(form.qrlLableMK2.caption, QString::fromUtf8(c.mk2)) << c.a05;
+        EXPECT_EQ(form.originalDataMark().caption, QString::fromUtf8(c.tp1)) << c.a04;
+        EXPECT_EQ(form.correctedDataMark().caption, QString::fromUtf8(c.tp2)) << c.a04;
+        EXPECT_EQ(form.mergedFileMark().caption, QString::fromUtf8(c.mk1)) << c.a05;
+        EXPECT_EQ(form.mergedWithReturnMark().caption, QString::fromUtf8(c.mk2)) << c.a05;
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(DeliveryFormTest, ReceivingOfficeKeyAndMisses)
         DeliveryFormReport form;
         usePlainTable(form, csv);
         form.setHeading(filing.data().srPageAQ0(), true, kTitle, "1", "114");
-        EXPECT_EQ(form.qrlTaxArea.caption, QString::fromUtf8(c.office)) << c.a02 << c.a03;
+        EXPECT_EQ(form.taxOfficeLabel().caption, QString::fromUtf8(c.office)) << c.a02 << c.a03;
     }
     FixedTable table;
     defineTaxAddTable(table);
@@ -167,19 +167,19 @@ TEST_F(DeliveryFormTest, PrintTimeFontSizes)
         double points;
         QString printed;
     } cases[] = {
-        {&form.qrlBusinessName, QString(33, u'公'), 10, QString(33, u'公')},
-        {&form.qrlBusinessName, QString(34, u'公'), 8, QString(34, u'公')},
-        {&form.qrlBusinessName, QString(53, u'公'), 6, QString(53, u'公')},
-        {&form.qrlBusinessName, "  " + QString(33, u'公') + "  ", 10, QString(33, u'公')},
-        {&form.qrlOP, QString(31, u'人'), 8, QString(31, u'人')},
-        {&form.qrlOP, QString(43, u'人'), 6, QString(43, u'人')},
-        {&form.qrlRecvName, QString(20, u'名'), 10, QString(20, u'名')},
-        {&form.qrlRecvName, QString(21, u'名'), 8, QString(21, u'名')},
-        {&form.qrlRoom, QString(31, u'室'), 6, QString(31, u'室')},
-        {&form.qrlAddr, QString(36, u'址'), 10, QString(36, u'址')},
-        {&form.qrlAddr, QString(37, u'址'), 8, QString(37, u'址')},
-        {&form.qrlAddr, QString(56, u'址'), 6, QString(56, u'址')},
-        {&form.qrlAddr, " " + QString(36, u'址'), 8, " " + QString(36, u'址')}, // measured with its blanks
+        {&form.businessNameLabel(), QString(33, u'公'), 10, QString(33, u'公')},
+        {&form.businessNameLabel(), QString(34, u'公'), 8, QString(34, u'公')},
+        {&form.businessNameLabel(), QString(53, u'公'), 6, QString(53, u'公')},
+        {&form.businessNameLabel(), "  " + QString(33, u'公') + "  ", 10, QString(33, u'公')},
+        {&form.operatorLabel(), QString(31, u'人'), 8, QString(31, u'人')},
+        {&form.operatorLabel(), QString(43, u'人'), 6, QString(43, u'人')},
+        {&form.contactNameLabel(), QString(20, u'名'), 10, QString(20, u'名')},
+        {&form.contactNameLabel(), QString(21, u'名'), 8, QString(21, u'名')},
+        {&form.departmentLabel(), QString(31, u'室'), 6, QString(31, u'室')},
+        {&form.addressLabel(), QString(36, u'址'), 10, QString(36, u'址')},
+        {&form.addressLabel(), QString(37, u'址'), 8, QString(37, u'址')},
+        {&form.addressLabel(), QString(56, u'址'), 6, QString(56, u'址')},
+        {&form.addressLabel(), " " + QString(36, u'址'), 8, " " + QString(36, u'址')}, // measured with its blanks
     };
     for (Case& c : cases) {
         ASSERT_TRUE(c.label->onPrint);
@@ -188,7 +188,7 @@ TEST_F(DeliveryFormTest, PrintTimeFontSizes)
         EXPECT_EQ(c.label->fontSize, c.points) << c.label->name.toStdString() << " " << c.text.size();
         EXPECT_EQ(text, c.printed);
     }
-    EXPECT_FALSE(form.qrlTel.onPrint);
+    EXPECT_FALSE(form.telephoneLabel().onPrint);
 }
 
 TEST_F(DeliveryFormTest, LookupDecryptsTheTableBesideTheProgram)

@@ -44,9 +44,9 @@ TEST_F(VeriErrLst, ReportSettings)
     EXPECT_EQ(report.orientation, QPageLayout::Portrait);
     for (double margin : {report.leftMargin, report.topMargin, report.rightMargin, report.bottomMargin})
         EXPECT_EQ(margin, 10.0);
-    EXPECT_EQ(report.QRRTErrLst.fontName, QStringLiteral("標楷體"));
-    EXPECT_EQ(report.QRRTErrLst.fontSize, 10.0);
-    EXPECT_DOUBLE_EQ(report.QRRTErrLst.geometry.width(), 190.0);
+    EXPECT_EQ(report.listText().fontName, QStringLiteral("標楷體"));
+    EXPECT_EQ(report.listText().fontSize, 10.0);
+    EXPECT_DOUBLE_EQ(report.listText().geometry.width(), 190.0);
 }
 
 TEST_F(VeriErrLst, AThreePageListIsWrittenUnderErrLstAndOpened)

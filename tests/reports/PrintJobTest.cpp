@@ -282,12 +282,12 @@ TEST_F(PrintJobTest, CaseTypeReachesTheLabel)
     job->options.caseType = CaseKind::Dissolution;
     job->printLabel();
     ASSERT_NE(job->labelReport(), nullptr); // kept between PDF requests
-    EXPECT_FALSE(job->labelReport()->qrl1.enabled);
-    EXPECT_TRUE(job->labelReport()->qrl2.enabled);
+    EXPECT_FALSE(job->labelReport()->finalReturnTick().enabled);
+    EXPECT_TRUE(job->labelReport()->dissolutionTick().enabled);
     ASSERT_EQ(job->deliveryReport(), nullptr);
     job->printDeliveryForm();
     ASSERT_NE(job->deliveryReport(), nullptr);
-    EXPECT_EQ(job->deliveryReport()->qrlTaxArea.caption, "財政部臺北國稅局中正分局");
-    EXPECT_EQ(job->deliveryReport()->qrlDataCnt.caption, "4");
-    EXPECT_EQ(job->deliveryReport()->qrlYR.caption, "114");
+    EXPECT_EQ(job->deliveryReport()->taxOfficeLabel().caption, "財政部臺北國稅局中正分局");
+    EXPECT_EQ(job->deliveryReport()->recordCountLabel().caption, "4");
+    EXPECT_EQ(job->deliveryReport()->dataYearLabel().caption, "114");
 }

@@ -62,7 +62,7 @@ test::FakeSeams verifySample(const QString& samples, const QString& sample, cons
     fake.openAnswers.push_back(chosen);
     FilingModule data;
     MainWindow form(fake.seams(), ContactTexts{}, &data);
-    form.N3->trigger();
+    form.verifyAction()->trigger();
     return fake;
 }
 
@@ -95,38 +95,38 @@ int main(int argc, char** argv)
     main.setGeometry(0, 0, 1024, 740);
     main.show();
     save(main, QStringLiteral("01-main-window"));
-    main.N1->popup(main.mapToGlobal(QPoint(0, main.menuBar()->height())));
-    save(*main.N1, QStringLiteral("02-menu-function"));
-    main.N1->hide();
-    main.N2->popup(main.mapToGlobal(QPoint(120, main.menuBar()->height())));
-    save(*main.N2, QStringLiteral("03-menu-help"));
-    main.N2->hide();
+    main.functionMenu()->popup(main.mapToGlobal(QPoint(0, main.menuBar()->height())));
+    save(*main.functionMenu(), QStringLiteral("02-menu-function"));
+    main.functionMenu()->hide();
+    main.helpMenu()->popup(main.mapToGlobal(QPoint(120, main.menuBar()->height())));
+    save(*main.helpMenu(), QStringLiteral("03-menu-help"));
+    main.helpMenu()->hide();
 
     VersionDialog version(contacts, &main);
     version.show();
     save(version, QStringLiteral("04-version-dialog"));
-    Q_EMIT version.CloseButton->onMouseEnter();
+    Q_EMIT version.closeButton()->onMouseEnter();
     save(version, QStringLiteral("05-version-dialog-hover"));
     version.hide();
 
     VanDialog van(fake, &main);
     van.show();
-    van.Van->setText(QStringLiteral("A12345678"));
+    van.vanEdit()->setText(QStringLiteral("A12345678"));
     save(van, QStringLiteral("06-van-prompt"));
     van.hide();
 
     PdfPasswordDialog password(fake, &main);
     password.show();
-    password.cedtPasswd->setText(QStringLiteral("abcd1234"));
-    password.cedtConfPasswd->setText(QStringLiteral("abcd1234"));
+    password.passwordEdit()->setText(QStringLiteral("abcd1234"));
+    password.confirmationEdit()->setText(QStringLiteral("abcd1234"));
     save(password, QStringLiteral("07-password-dialog"));
-    password.cedtPasswd->setEchoMode(QLineEdit::Normal);
+    password.passwordEdit()->setEchoMode(QLineEdit::Normal);
     save(password, QStringLiteral("08-password-dialog-revealed"));
     password.hide();
 
     WaitDialog wait(&main);
     wait.showWait(QStringLiteral("申報資料檔案讀取中...請稍候..."));
-    wait.Animate1->setFrame(WaitAnimation::kFrames / 2);
+    wait.animation()->setFrame(WaitAnimation::kFrames / 2);
     save(wait, QStringLiteral("09-wait-dialog"));
     wait.hideWait();
 
