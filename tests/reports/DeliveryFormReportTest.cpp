@@ -7,10 +7,12 @@
 #include "platform/Error.h"
 #include "reports/MediaLabelReport.h"
 #include "reports/PdfExport.h"
+#include "reports/ReportEngine.h"
 #include "reports/TaxOffice.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -214,6 +216,80 @@ TEST_F(DeliveryFormTest, LookupDecryptsTheTableBesideTheProgram)
 
 // The label and the form as the print dialog exports them, checked by a real PDF reader.
 // QUILLON_FORMS_OUT keeps the files (scripts/render-forms renders them to PNG).
+namespace {
+
+// The page at 254 dpi: ten pixels a millimetre.
+QImage renderAt254Dpi(const ReportPageStore& pages)
+{
+    const QSizeF mm = pages.pageSizeMm();
+    QImage image(qRound(mm.width() * 10), qRound(mm.height() * 10), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawReportPage(painter, pages, 0, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    return image;
+}
+
+struct Ink {
+    int inside = 0, outside = 0;
+};
+
+// Ink pixels inside and outside `boxMm` (paper millimetres, widened by a pixel for the
+// anti-aliased edge).
+Ink inkAround(const QImage& image, const QRectF& boxMm)
+{
+    const QRectF box(boxMm.left() * 10 - 1, boxMm.top() * 10 - 1, boxMm.width() * 10 + 2, boxMm.height() * 10 + 2);
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] < 224) ++(box.contains(QPointF(x + 0.5, y + 0.5)) ? ink.inside : ink.outside);
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(DeliveryFormTest, EveryLabelKeepsItsTextInsideItsBoxAtTheLongestValues)
+{
+    // Each field at the full length its layout allows, in full-width characters.
+    const auto full = [](int n, char16_t c) { return QString(n, QChar(c)).toUtf8(); };
+    LoadedFiling filing("76397250|A000000|" + full(30, u'營') + "|A|03|1|1|" + full(30, u'組') + "|" + full(30, u'姓')
+                        + "|" + full(30, u'操') + "|" + full(20, u'電') + "|" + full(50, u'址') + "|" + full(20, u'傳')
+                        + "\r\n" + kFirstCard);
+    DeliveryFormReport form;
+    usePlainTable(form, csv);
+    form.setHeading(filing.data().srPageAQ0(), true, kTitle, "9999999", "114");
+    ASSERT_EQ(form.operatorLabel().caption.size(), 30);
+
+    // One label at a time: in its own box, and in a box tall enough for anything, which
+    // shows whether the box cut any of its text off.
+    const double left = form.leftMargin, top = form.topMargin;
+    int checked = 0;
+    for (const auto& item : form.band().items()) {
+        auto* label = dynamic_cast<ReportLabel*>(item.get());
+        // Labels sized to their text and the cells left for hand-filling have no box to keep.
+        if (!label || label->geometry.width() <= 0 || label->geometry.height() <= 0 || label->caption.isEmpty())
+            continue;
+        for (const auto& other : form.band().items()) other->enabled = other.get() == label;
+        const QRectF box = label->geometry.translated(left, top);
+        const Ink inBox = inkAround(renderAt254Dpi(form.prepare()), box);
+
+        const QRectF geometry = label->geometry;
+        const Qt::Alignment alignment = label->alignment;
+        label->geometry.setHeight(150);
+        label->alignment = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        const Ink unbounded = inkAround(renderAt254Dpi(form.prepare()), label->geometry.translated(left, top));
+        label->geometry = geometry;
+        label->alignment = alignment;
+
+        EXPECT_EQ(inBox.outside, 0) << label->name.toStdString();
+        EXPECT_GT(inBox.inside, 0) << label->name.toStdString();
+        EXPECT_GE(inBox.inside, unbounded.inside * 0.98) << label->name.toStdString() << " is cut off";
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
+}
+
 TEST_F(DeliveryFormTest, ExportedFormsRenderInAPdfReader)
 {
     QString out = qEnvironmentVariable("QUILLON_FORMS_OUT");
