@@ -5,6 +5,7 @@
 #include "startup/StartupSequence.h"
 #include "ui/DesktopWindows.h"
 #include "ui/QtSeams.h"
+#include "ui/StandardTranslations.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     quillon::installFontSubstitutions();
+    quillon::installStandardTranslations(app);
 
     quillon::QtSeams seams;
     quillon::DesktopWindows windows(app, seams);

@@ -14,6 +14,7 @@
 #include "ui/PdfPasswordDialog.h"
 #include "ui/VersionDialog.h"
 #include "ui/PrintDialog.h"
+#include "ui/StandardTranslations.h"
 #include "ui/WaitDialog.h"
 #include "verify/FilingModule.h"
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     QDir().mkpath(g_out);
     installFontSubstitutions();
     QApplication::setApplicationDisplayName(QStringLiteral("Quillon"));
+    installStandardTranslations(app);
 
     QTemporaryDir work;
     QDir().mkpath(work.filePath(QStringLiteral("KOVA/ORV/BIN")));
