@@ -26,8 +26,10 @@ DesktopWindows::~DesktopWindows()
 
 void DesktopWindows::initApplication(const QString& title)
 {
+    // The name only: a display name would be appended to every window and box title on X11,
+    // and the titles are the program's own texts.
     QApplication::setApplicationName(title);
-    QApplication::setApplicationDisplayName(title);
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
 }
 
 void DesktopWindows::createDataModules()

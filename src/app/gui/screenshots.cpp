@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     const QString samples = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(g_out);
     installFontSubstitutions();
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillon"));
+    QApplication::setApplicationName(QStringLiteral("Quillon"));
     installStandardTranslations(app);
 
     QTemporaryDir work;
