@@ -1,5 +1,6 @@
 #include "reports/DeliveryFormReport.h"
 
+#include "platform/Error.h"
 #include "platform/SysText.h"
 #include "record/RecordType.h"
 #include "reports/ReportPictures.h"
@@ -241,7 +242,12 @@ void DeliveryFormReport::setHeading(const RecordType& cards, bool fromHeaderCard
             m_mergedWithReturnMark.caption = QStringLiteral("■");
         }
         const QString key = text(u"A_02").left(1) + text(u"A_03").left(2);
-        m_taxOfficeLabel.caption = taxArea(key, cards.atEnd());
+        try {
+            m_taxOfficeLabel.caption = taxArea(key, cards.atEnd());
+        } catch (const Error&) {
+            if (!onTaxOfficeUnreadable) throw;
+            onTaxOfficeUnreadable(kTaxOfficeUnreadable);
+        }
         m_departmentLabel.caption = text(u"A_06");
         m_contactNameLabel.caption = text(u"A_07");
         m_operatorLabel.caption = text(u"A_08");

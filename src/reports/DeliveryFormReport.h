@@ -19,6 +19,9 @@ public:
     // whether the header record type's cursor stands past its last record. Empty: the
     // tax-office lookup of TaxOffice.h beside the program folder.
     std::function<QString(const QString& key, bool headerAtEnd)> taxOfficeLookup;
+    // Told, with the user's message, when the tax-office table cannot be read; the form then
+    // goes on with the receiving office blank. Without it the lookup's error ends the fill.
+    std::function<void(const QString& message)> onTaxOfficeUnreadable;
 
     // `cards` is the header card record type when `fromHeaderCard` is true, otherwise the
     // 01 card record type (only R_01 is read). Throws what the tax-office lookup throws.
@@ -74,5 +77,8 @@ private:
 // Print-time font sizes of the long text items: 6 point when the text is longer than
 // `sixAbove` characters, 8 point when longer than `eightAbove`, 10 point otherwise.
 double printTimeFontSize(qsizetype length, qsizetype sixAbove, qsizetype eightAbove);
+
+inline const QString kTaxOfficeUnreadable =
+    QStringLiteral("無法讀取稽徵機關資料檔 TaxAdd.dat！\n媒體檔案遞送單之媒體收件單位將空白列印，請自行填寫。");
 
 } // namespace quillon

@@ -241,18 +241,22 @@ TEST_F(PrintJobTest, LockedFileLoopAsksUntilCancelled)
     EXPECT_TRUE(job->btn8Enabled());
 }
 
-TEST_F(PrintJobTest, AFailingReportIsDroppedAndItsButtonComesBack)
+TEST_F(PrintJobTest, AnUnreadableTaxOfficeTableIsSaidAndTheFormStillPrints)
 {
     ASSERT_TRUE(job->openFileBtnClick(filing));
     job->taxOfficeLookup = [](const QString&, bool) -> QString { throw Error("TaxAdd.dat missing"); };
     job->printDeliveryForm();
-    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(pdfPages(folder() + "114-76397250-C01-媒體檔案遞送單.pdf"), 1);
+    const auto errors = fake.shownOf("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].text, kTaxOfficeUnreadable);
+    EXPECT_TRUE(job->deliveryReport()->taxOfficeLabel().caption.isEmpty());
     EXPECT_TRUE(job->btn9Enabled());
-    EXPECT_TRUE(fake.shown.isEmpty());
 
-    // "All" still writes the label's pages alone.
+    // "All" writes both forms, and says it again.
     job->printAll();
-    EXPECT_EQ(pdfPages(folder() + "114-76397250-C01-全部報表.pdf"), 1);
+    EXPECT_EQ(pdfPages(folder() + "114-76397250-C01-全部報表.pdf"), 2);
+    EXPECT_EQ(fake.shownOf("error").size(), 2);
 }
 
 TEST_F(PrintJobTest, PreviewAndPrinterOutputs)
