@@ -172,7 +172,7 @@ double printTimeFontSize(qsizetype length, qsizetype sixAbove, qsizetype eightAb
 }
 
 DeliveryFormReport::DeliveryFormReport()
-    : Report(QString()),
+    : Report(QStringLiteral("媒體檔案遞送單")),
       m_band(buildFrame(addBand(QStringLiteral("qrbMain"), BandKind::Title, 284.4))),
       m_stamp(*find<ReportPicture>(QStringLiteral("QRImage1"))),
       m_businessNameLabel(variable(m_band, "qrlBusinessName", {28.3, 11.9, 41.5, 11.9, nullptr, false, true})),

@@ -5,11 +5,14 @@
 #include "ui/UiFonts.h"
 #include "verify/FilingModule.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -193,6 +196,11 @@ void PrintDialog::preview(const ReportPageStore& pages, const QString& title)
     preview.setWindowTitle(title);
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
             [&pages](QPrinter* target) { printReportPages(*target, {&pages}); });
+    // A whole A4 page in a dialog-sized window is too small to read: open large, at the
+    // page's width, through the dialog's own action so that its toolbar agrees.
+    if (const QScreen* screen = this->screen()) preview.resize(screen->availableGeometry().size() * 0.9);
+    if (QAction* fitWidth = preview.findChild<QAction*>(QStringLiteral("fitWidthAction")))
+        QTimer::singleShot(0, fitWidth, &QAction::trigger);
     preview.exec();
 }
 

@@ -8,13 +8,18 @@
 #include "ui/GradientButton.h"
 #include "verify/FilingModule.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -139,7 +144,7 @@ TEST_F(VerifyPrinterTest, LoadingEnablesTheReportsAndTheButtonsProduceThem)
         previews.append(title + QString::number(pages.pageCount()));
     });
     dialog->printAllButton()->click();
-    EXPECT_EQ(previews, QStringList({"媒體外標籤1", "1"}));
+    EXPECT_EQ(previews, QStringList({"媒體外標籤1", "媒體檔案遞送單1"}));
 
     choose(dialog->outputGroup(), 2);
     choose(dialog->copiesGroup(), 1);
@@ -163,4 +168,27 @@ TEST_F(VerifyPrinterTest, ShowingAgainDisablesTheReportButtons)
     dialog->hide();
     dialog->show();
     EXPECT_FALSE(reportButtonsEnabled());
+}
+
+TEST_F(VerifyPrinterTest, ThePreviewIsNamedAfterTheFormAndOpensAtThePageWidth)
+{
+    dialog->show();
+    fake.openAnswers.push_back(filing);
+    dialog->openFiling();
+    choose(dialog->outputGroup(), int(OutputKind::Preview));
+    QString title;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    bool fitWidthChecked = false;
+    QTimer::singleShot(300, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        title = preview->windowTitle();
+        if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) zoom = widget->zoomMode();
+        if (auto* action = preview->findChild<QAction*>("fitWidthAction")) fitWidthChecked = action->isChecked();
+        preview->close();
+    });
+    dialog->printDeliveryFormButton()->click();
+    EXPECT_EQ(title, "媒體檔案遞送單");
+    EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
+    EXPECT_TRUE(fitWidthChecked);
 }

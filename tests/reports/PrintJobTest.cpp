@@ -276,7 +276,7 @@ TEST_F(PrintJobTest, PreviewAndPrinterOutputs)
     output.calls.clear();
     output.printerAnswers = {true};
     job->printAll();
-    EXPECT_EQ(output.calls, QStringList({"choose", "print 媒體外標籤 1 x2", "print  1 x2"}));
+    EXPECT_EQ(output.calls, QStringList({"choose", "print 媒體外標籤 1 x2", "print 媒體檔案遞送單 1 x2"}));
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 }
 
