@@ -16,18 +16,26 @@
 #include "ui/PrintDialog.h"
 #include "ui/StandardTranslations.h"
 #include "ui/WaitDialog.h"
+#include "reports/DeliveryFormReport.h"
+#include "reports/PrintJob.h"
+#include "record/RecordType.h"
 #include "verify/FilingModule.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -45,12 +53,81 @@ void settle()
     }
 }
 
+// Under a window manager a top-level window is photographed from the screen with its frame
+// and title bar; anything else (menus, other platforms) is drawn by the widget itself.
+bool photographWithFrame(QWidget& w, const QString& path)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !w.isWindow() || w.windowType() == Qt::Popup)
+        return false;
+    if (qEnvironmentVariableIsEmpty("QUILLON_SCREENSHOT_FRAMES")) return false;
+    // The window manager frames the window some time after it is mapped.
+    for (int i = 0; i < 25; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-frame"), QStringLiteral("-window"), QString::number(w.winId()), path});
+    const bool ok = import.waitForFinished(20000) && import.exitCode() == 0;
+    if (!ok) std::fprintf(stderr, "import: %s\n", import.readAllStandardError().constData());
+    return ok;
+}
+
 void save(QWidget& w, const QString& name)
 {
     settle();
     const QString path = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!w.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    if (!photographWithFrame(w, path) && !w.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     else std::printf("%s\n", qPrintable(path));
+}
+
+// The delivery form of a filing whose header card fills every field to the length its layout
+// allows: the page itself at 254 dpi, and the preview window the print dialog opens for it.
+void photographLongestDeliveryForm(const Seams& seams, test::FakeSeams& fake, const QString& work, QWidget& parent,
+                                   const QString& name)
+{
+    const auto full = [](int n, char16_t c) { return QString(n, QChar(c)).toUtf8(); };
+    const QString filing = work + QStringLiteral("/longest/76397250.C01");
+    QDir().mkpath(work + QStringLiteral("/longest"));
+    QFile file(filing);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+    file.write("76397250|A000000|" + full(30, u'營') + "|A|03|1|1|" + full(30, u'組') + "|" + full(30, u'姓') + "|"
+               + full(30, u'操') + "|" + full(20, u'電') + "|" + full(50, u'址') + "|" + full(20, u'傳') + "\r\n"
+               + "76397250|0000001|1|01|低功耗感測晶片專利|經授字第11400012345號|113|1|114\r\n");
+    file.close();
+
+    // Forms need a printer and an output folder, a preview included.
+    fake.printers = {QStringLiteral("Office Laser")};
+    fake.writeString(kSystemRegistryKey, QStringLiteral("VUploadPath"), work + QStringLiteral("/out/"));
+    FilingModule data;
+    PrintDialog printer(seams, &data, &parent);
+    printer.job().taxOfficeLookup = [](const QString&, bool) { return QStringLiteral("財政部北區國稅局新竹縣分局竹北服務處"); };
+    printer.show();
+    fake.openAnswers.push_back(filing);
+    printer.openFiling();
+    printer.outputGroup().buttons()->button(int(OutputKind::Preview))->click();
+    QTimer::singleShot(800, [&] {
+        if (QWidget* preview = QApplication::activeModalWidget()) {
+            save(*preview, name + QStringLiteral("-preview"));
+            preview->close();
+        } else {
+            std::fprintf(stderr, "no preview window to photograph\n");
+        }
+    });
+    if (!printer.printDeliveryFormButton()->isEnabled()) std::fprintf(stderr, "the longest filing did not load\n");
+    printer.printDeliveryFormButton()->click();
+
+    DeliveryFormReport form;
+    form.taxOfficeLookup = printer.job().taxOfficeLookup;
+    data.srPageAQ0().first();
+    form.setHeading(data.srPageAQ0(), true, kDeliveryFormTitle, QStringLiteral("9999999"), QStringLiteral("114"));
+    const ReportPageStore pages = form.prepare();
+    QImage page(qRound(pages.pageSizeMm().width() * 10), qRound(pages.pageSizeMm().height() * 10), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    drawReportPage(painter, pages, 0, QRectF(QPointF(0, 0), QSizeF(page.size())));
+    painter.end();
+    const QString path = g_out + QLatin1Char('/') + name + QStringLiteral("-254dpi.png");
+    if (page.save(path)) std::printf("%s\n", qPrintable(path));
 }
 
 // Runs the Verify command on a sample and returns what it showed (error list, board text).
@@ -94,8 +171,11 @@ int main(int argc, char** argv)
     MainWindow main(seams, contacts);
     main.setWindowState(Qt::WindowNoState);
     main.setScreenSize([] { return QSize(1024, 768); });
-    main.setGeometry(0, 0, 1024, 740);
+    main.resize(1000, 700);
     main.show();
+    // Once shown and framed, move() places the frame, so the title bar stays on the screen.
+    settle();
+    main.move(0, 0);
     save(main, QStringLiteral("01-main-window"));
     main.functionMenu()->popup(main.mapToGlobal(QPoint(0, main.menuBar()->height())));
     save(*main.functionMenu(), QStringLiteral("02-menu-function"));
@@ -159,6 +239,8 @@ int main(int argc, char** argv)
         save(dialog, QStringLiteral("%1-error-dialog-%2-wide").arg(n++).arg(sample));
         dialog.hide();
     }
+
+    photographLongestDeliveryForm(seams, fake, work.path(), main, QStringLiteral("%1-delivery-form-longest").arg(n++));
 
     QWidget buttons;
     buttons.resize(320, 60);
