@@ -2,6 +2,7 @@
 
 #include "formatdef/DateHelpers.h"
 #include "platform/Error.h"
+#include "reports/ViewerNotice.h"
 #include "formatdef/Definitions.h"
 #include "environment/VersionInfo.h"
 #include "ui/TitlePicture.h"
@@ -223,7 +224,8 @@ void MainWindow::exitProgram() { close(); }
 void MainWindow::showHelp()
 {
     m_seams.boxes->showInfo(kUsageHelpText);
-    if (!m_contacts.helpPage.isEmpty()) m_seams.shell->open(m_contacts.helpPage);
+    if (!m_contacts.helpPage.isEmpty() && !m_seams.shell->open(m_contacts.helpPage))
+        m_seams.boxes->showInfo(noBrowserText(m_contacts.helpPage));
 }
 
 void MainWindow::showVersion()

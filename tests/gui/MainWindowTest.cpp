@@ -7,6 +7,7 @@
 #include "ui/GradientButton.h"
 #include "ui/QtSeams.h"
 #include "ui/MainWindow.h"
+#include "reports/ViewerNotice.h"
 #include "ui/TitlePicture.h"
 #include "verify/FilingModule.h"
 
@@ -117,6 +118,18 @@ TEST(MainWindow, UsageHelpOpensTheHelpPage)
     ASSERT_EQ(fake.shownOf("info").size(), 1);
     EXPECT_EQ(fake.shownOf("info")[0].text, kUsageHelpText);
     EXPECT_EQ(fake.opened, QList<QString>({QStringLiteral("https://portal.example.invalid/alltax.html?id=4")}));
+}
+
+TEST(MainWindow, AHelpPageNoBrowserOpensIsNamedInANotice)
+{
+    test::FakeSeams fake;
+    fake.shellSucceeds = false;
+    MainWindow form(fake.seams(), sampleContacts());
+    form.usageHelpAction()->trigger();
+    const auto infos = fake.shownOf("info");
+    ASSERT_EQ(infos.size(), 2);
+    EXPECT_EQ(infos[1].text, noBrowserText(QStringLiteral("https://portal.example.invalid/alltax.html?id=4")));
+    EXPECT_EQ(infos[1].caption, "系統提示訊息");
 }
 
 TEST(MainWindow, MenuItemsReachTheirDialogs)

@@ -1,6 +1,7 @@
 // The error-list report and its export as "<BAN>-錯誤清單.pdf".
 #include "reports/ReportEngine.h"
 #include "reports/ErrorListReport.h"
+#include "reports/ViewerNotice.h"
 
 #include "PdfClients.h"
 #include "ReportTestSupport.h"
@@ -63,6 +64,17 @@ TEST_F(VeriErrLst, AThreePageListIsWrittenUnderErrLstAndOpened)
     EXPECT_TRUE(enc.out.contains(QStringLiteral("extract for any purpose: not allowed")));
     EXPECT_FALSE(QFileInfo::exists(env.workingFolder + QStringLiteral("c01PDF")));
     test::keepForLooking(pdf, QStringLiteral("error-list.pdf"));
+}
+
+TEST_F(VeriErrLst, APdfNoViewerOpensIsNamedInANotice)
+{
+    fake.shellSucceeds = false;
+    ASSERT_TRUE(printErrLst(dialogLines(1), QStringLiteral("12345678"), dir.path(), QStringLiteral("114"), env));
+    const QString pdf = dir.filePath(QStringLiteral("ErrLst/114/12345678-錯誤清單.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    const auto infos = fake.shownOf(QStringLiteral("info"));
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_EQ(infos[0].text, noViewerText(pdf));
 }
 
 TEST_F(VeriErrLst, TheOutputFolderComesFromTheSettingsStore)
