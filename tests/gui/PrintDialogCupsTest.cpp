@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QDeadlineTimer>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -142,16 +143,18 @@ TEST(VerifyPrinterCupsTest, PrintsBothFormsOnTheChosenPrinter)
     qobject_cast<QRadioButton*>(dialog.outputGroup().buttons()->button(int(OutputKind::Printer)))->click();
     qobject_cast<QRadioButton*>(dialog.copiesGroup().buttons()->button(1))->click(); // 一式二份
 
+    // cups-pdf names a file after its job's title and number, so a run may rewrite a file an
+    // earlier run left: what is new is what was written from now on.
     const QString out = cups.outputFolder();
-    const QStringList before = QDir(out).entryList({"*.pdf"}, QDir::Files);
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     dialog.printAllButton()->click();
     EXPECT_TRUE(fake.shownOf("app-error").isEmpty());
 
     QStringList printed;
     for (QDeadlineTimer t(60000); !t.hasExpired(); QThread::msleep(250)) {
         printed.clear();
-        for (const QString& f : QDir(out).entryList({"*.pdf"}, QDir::Files, QDir::Time | QDir::Reversed))
-            if (!before.contains(f)) printed.append(out + f);
+        for (const QFileInfo& f : QDir(out).entryInfoList({"*.pdf"}, QDir::Files, QDir::Time | QDir::Reversed))
+            if (f.lastModified() >= start) printed.append(f.filePath());
         if (printed.size() >= 2 && pdfPages(printed.last()) > 0) break;
     }
     ASSERT_EQ(printed.size(), 2) << "one job for the label, one for the delivery form";
