@@ -114,7 +114,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 
 } // namespace
 
-TEST(VerifyPrinterCupsTest, PrintsBothFormsOnTheChosenPrinter)
+TEST(PrintDialogCupsTest, PrintsBothFormsOnTheChosenPrinter)
 {
     PrivateCups& cups = PrivateCups::instance();
     if (!cups.ready()) GTEST_SKIP() << cups.why().toStdString();

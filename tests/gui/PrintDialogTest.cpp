@@ -30,7 +30,7 @@ namespace {
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
 
-class VerifyPrinterTest : public ::testing::Test {
+class PrintDialogTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     FakeSeams fake;
@@ -71,7 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(VerifyPrinterTest, GroupsCaptionsAndDefaults)
+TEST_F(PrintDialogTest, GroupsCaptionsAndDefaults)
 {
     EXPECT_EQ(dialog->windowTitle(), "營利事業所得稅結(決)算審核作業【媒體申報列印】報表列印");
     EXPECT_EQ(dialog->size(), QSize(520, 345));
@@ -104,7 +104,7 @@ TEST_F(VerifyPrinterTest, GroupsCaptionsAndDefaults)
     EXPECT_LE(dialog->closeButton()->geometry().bottom(), 345);
 }
 
-TEST_F(VerifyPrinterTest, OutputChoiceShowsTheCopiesOrTheEncryptionGroup)
+TEST_F(PrintDialogTest, OutputChoiceShowsTheCopiesOrTheEncryptionGroup)
 {
     dialog->show();
     EXPECT_FALSE(reportButtonsEnabled());
@@ -124,7 +124,7 @@ TEST_F(VerifyPrinterTest, OutputChoiceShowsTheCopiesOrTheEncryptionGroup)
     if (!out.isEmpty()) dialog->grab().save(out + "/print-dialog.png");
 }
 
-TEST_F(VerifyPrinterTest, LoadingEnablesTheReportsAndTheButtonsProduceThem)
+TEST_F(PrintDialogTest, LoadingEnablesTheReportsAndTheButtonsProduceThem)
 {
     dialog->show();
     fake.openAnswers.push_back(filing);
@@ -159,7 +159,7 @@ TEST_F(VerifyPrinterTest, LoadingEnablesTheReportsAndTheButtonsProduceThem)
     EXPECT_TRUE(fake.shownOf("app-error").isEmpty());
 }
 
-TEST_F(VerifyPrinterTest, ShowingAgainDisablesTheReportButtons)
+TEST_F(PrintDialogTest, ShowingAgainDisablesTheReportButtons)
 {
     dialog->show();
     fake.openAnswers.push_back(filing);
@@ -170,7 +170,7 @@ TEST_F(VerifyPrinterTest, ShowingAgainDisablesTheReportButtons)
     EXPECT_FALSE(reportButtonsEnabled());
 }
 
-TEST_F(VerifyPrinterTest, ThePreviewIsNamedAfterTheFormAndOpensAtThePageWidth)
+TEST_F(PrintDialogTest, ThePreviewIsNamedAfterTheFormAndOpensAtThePageWidth)
 {
     dialog->show();
     fake.openAnswers.push_back(filing);
