@@ -97,7 +97,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opening what the program wrote, and the fonts of the forms.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-arphic-ukai, fonts-arphic-uming")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-arphic-ukai, fonts-arphic-uming, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -1,5 +1,6 @@
 #include "reports/DeliveryFormReport.h"
 
+#include "platform/Error.h"
 #include "platform/SysText.h"
 #include "record/RecordType.h"
 #include "reports/ReportPictures.h"
@@ -171,88 +172,93 @@ double printTimeFontSize(qsizetype length, qsizetype sixAbove, qsizetype eightAb
 }
 
 DeliveryFormReport::DeliveryFormReport()
-    : Report(QString()),
-      qrbMain(buildFrame(addBand(QStringLiteral("qrbMain"), BandKind::Title, 284.4))),
-      QRImage1(*find<ReportPicture>(QStringLiteral("QRImage1"))),
-      qrlBusinessName(variable(qrbMain, "qrlBusinessName", {28.3, 11.9, 41.5, 11.9, nullptr, false, true})),
-      qrlBAN(variable(qrbMain, "qrlBAN", {90.0, 16.1, 18.5, 4.0, kMing8, true})),
-      qrlTaxArea(variable(qrbMain, "qrlTaxArea", {28.6, 25.4, 41.3, 8.5, nullptr, false, true})),
-      qlLOSN(variable(qrbMain, "qlLOSN", {90.0, 27.5, 18.5, 4.0, kMing8, true})),
-      qulDataTP1(variable(qrbMain, "qulDataTP1", {34.1, 37.3, 27.5, 4.0, nullptr, false, false, true, "○原始資料"})),
-      qulDataTP2(variable(qrbMain, "qulDataTP2", {72.2, 37.3, 31.0, 4.0, nullptr, false, false, true, "○更正後資料"})),
-      qrlRpTitle(variable(qrbMain, "qrlRpTitle", {28.8, 65.4, 37.6, 14.3, nullptr, false, true})),
-      qrlYR(variable(qrbMain, "qrlYR", {70.9, 70.9, 17.7, 4.0, kMing8, true})),
-      qrlDataCnt(variable(qrbMain, "qrlDataCnt", {126.5, 70.9, 31.2, 4.0, kMing8, true})),
-      qrlLableMK1(variable(qrbMain, "qrlLableMK1", {5.6, 79.4, 5.3, 5.8, nullptr, false, false, true, "□"})),
-      qrlLableMK2(variable(qrbMain, "qrlLableMK2", {5.6, 103.7, 5.3, 5.8, nullptr, false, false, true, "□"})),
-      QRLabel38(variable(qrbMain, "QRLabel38", {112.2, 168.5, 45.2, 5.3, nullptr, true, false, true, "共計　片　　　　　件"})),
-      qrlRoom(variable(qrbMain, "qrlRoom", {28.6, 182.0, 17.7, 17.7, nullptr, false, true})),
-      qrlRecvName(variable(qrbMain, "qrlRecvName", {48.4, 182.0, 17.7, 18.0, nullptr, false, true})),
-      qrlOP(variable(qrbMain, "qrlOP", {68.3, 182.3, 24.1, 17.7, nullptr, false, true})),
-      qrlTel(variable(qrbMain, "qrlTel", {93.4, 182.0, 17.7, 16.9, nullptr, false, true})),
-      qrlAddr(variable(qrbMain, "qrlAddr", {28.8, 207.4, 37.0, 15.3, nullptr, false, true})),
-      qrlFax(variable(qrbMain, "qrlFax", {67.5, 207.4, 43.4, 15.3, nullptr, false, true}))
+    : Report(QStringLiteral("媒體檔案遞送單")),
+      m_band(buildFrame(addBand(QStringLiteral("qrbMain"), BandKind::Title, 284.4))),
+      m_stamp(*find<ReportPicture>(QStringLiteral("QRImage1"))),
+      m_businessNameLabel(variable(m_band, "qrlBusinessName", {28.3, 11.9, 41.5, 11.9, nullptr, false, true})),
+      m_banLabel(variable(m_band, "qrlBAN", {90.0, 16.1, 18.5, 4.0, kMing8, true})),
+      m_taxOfficeLabel(variable(m_band, "qrlTaxArea", {28.6, 25.4, 41.3, 8.5, nullptr, false, true})),
+      m_taxRegistrationLabel(variable(m_band, "qlLOSN", {90.0, 27.5, 18.5, 4.0, kMing8, true})),
+      m_originalDataMark(variable(m_band, "qulDataTP1", {34.1, 37.3, 27.5, 4.0, nullptr, false, false, true, "○原始資料"})),
+      m_correctedDataMark(variable(m_band, "qulDataTP2", {72.2, 37.3, 31.0, 4.0, nullptr, false, false, true, "○更正後資料"})),
+      m_dataNameLabel(variable(m_band, "qrlRpTitle", {28.8, 65.4, 37.6, 14.3, nullptr, false, true})),
+      m_dataYearLabel(variable(m_band, "qrlYR", {70.9, 70.9, 17.7, 4.0, kMing8, true})),
+      m_recordCountLabel(variable(m_band, "qrlDataCnt", {126.5, 70.9, 31.2, 4.0, kMing8, true})),
+      m_mergedFileMark(variable(m_band, "qrlLableMK1", {5.6, 79.4, 5.3, 5.8, nullptr, false, false, true, "□"})),
+      m_mergedWithReturnMark(variable(m_band, "qrlLableMK2", {5.6, 103.7, 5.3, 5.8, nullptr, false, false, true, "□"})),
+      m_totalsLabel(variable(m_band, "QRLabel38", {112.2, 168.5, 45.2, 5.3, nullptr, true, false, true, "共計　片　　　　　件"})),
+      m_departmentLabel(variable(m_band, "qrlRoom", {28.6, 182.0, 17.7, 17.7, nullptr, false, true})),
+      m_contactNameLabel(variable(m_band, "qrlRecvName", {48.4, 182.0, 17.7, 18.0, nullptr, false, true})),
+      m_operatorLabel(variable(m_band, "qrlOP", {68.3, 182.3, 24.1, 17.7, nullptr, false, true})),
+      m_telephoneLabel(variable(m_band, "qrlTel", {93.4, 182.0, 17.7, 16.9, nullptr, false, true})),
+      m_addressLabel(variable(m_band, "qrlAddr", {28.8, 207.4, 37.0, 15.3, nullptr, false, true})),
+      m_faxLabel(variable(m_band, "qrlFax", {67.5, 207.4, 43.4, 15.3, nullptr, false, true}))
 {
     paperSize = QStringLiteral("A4");
     orientation = QPageLayout::Portrait;
     leftMargin = topMargin = rightMargin = bottomMargin = 10.0;
-    qrlBusinessName.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    qrlRpTitle.autoStretch = true;
-    sizeWhenPrinted(qrlBusinessName, 52, 33, true);
-    sizeWhenPrinted(qrlOP, 42, 30, true);
-    sizeWhenPrinted(qrlRecvName, 30, 20, true);
-    sizeWhenPrinted(qrlRoom, 30, 20, true);
-    sizeWhenPrinted(qrlAddr, 55, 36, false);
+    m_businessNameLabel.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    m_dataNameLabel.autoStretch = true;
+    sizeWhenPrinted(m_businessNameLabel, 52, 33, true);
+    sizeWhenPrinted(m_operatorLabel, 42, 30, true);
+    sizeWhenPrinted(m_contactNameLabel, 30, 20, true);
+    sizeWhenPrinted(m_departmentLabel, 30, 20, true);
+    sizeWhenPrinted(m_addressLabel, 55, 36, false);
 }
 
 QString DeliveryFormReport::taxArea(const QString& key, bool headerAtEnd) const
 {
     if (taxOfficeLookup) return taxOfficeLookup(key, headerAtEnd);
-    FixedTable mpTaxAdd;
-    defineTaxAddTable(mpTaxAdd);
-    return lookupTaxOffice(mpTaxAdd, folders().programFolder(), key, headerAtEnd);
+    FixedTable table;
+    defineTaxAddTable(table);
+    return lookupTaxOffice(table, folders().programFolder(), key, headerAtEnd);
 }
 
-void DeliveryFormReport::setHeading(const RecordType& srPageInput, bool flgInupt, const QString& RPTitle,
-                          const QString& DataCnt, const QString& YR)
+void DeliveryFormReport::setHeading(const RecordType& cards, bool fromHeaderCard, const QString& title,
+                          const QString& count, const QString& year)
 {
-    for (ReportLabel* l : {&qrlBusinessName, &qlLOSN, &qrlTaxArea, &qrlRpTitle, &qrlYR, &qrlDataCnt, &qrlRoom,
-                           &qrlRecvName, &qrlOP, &qrlTel, &qrlAddr, &qrlFax})
+    for (ReportLabel* l : {&m_businessNameLabel, &m_taxRegistrationLabel, &m_taxOfficeLabel, &m_dataNameLabel, &m_dataYearLabel, &m_recordCountLabel, &m_departmentLabel,
+                           &m_contactNameLabel, &m_operatorLabel, &m_telephoneLabel, &m_addressLabel, &m_faxLabel})
         l->caption.clear();
-    auto text = [&](const char16_t* field) { return srPageInput.field(field).asString(); };
-    qrlBAN.caption = text(u"R_01");
-    if (flgInupt) {
-        qrlBusinessName.caption = text(u"A_01");
-        qlLOSN.caption.clear();
+    auto text = [&](const char16_t* field) { return cards.field(field).asString(); };
+    m_banLabel.caption = text(u"R_01");
+    if (fromHeaderCard) {
+        m_businessNameLabel.caption = text(u"A_01");
+        m_taxRegistrationLabel.caption.clear();
         const QString dataKind = sysTrim(text(u"A_04"));
         if (dataKind == QLatin1String("1")) {
-            qulDataTP1.caption = QStringLiteral("●原始資料");
-            qulDataTP2.caption = QStringLiteral("○更正後資料");
+            m_originalDataMark.caption = QStringLiteral("●原始資料");
+            m_correctedDataMark.caption = QStringLiteral("○更正後資料");
         } else if (dataKind == QLatin1String("2")) {
-            qulDataTP1.caption = QStringLiteral("○原始資料");
-            qulDataTP2.caption = QStringLiteral("●更正後資料");
+            m_originalDataMark.caption = QStringLiteral("○原始資料");
+            m_correctedDataMark.caption = QStringLiteral("●更正後資料");
         }
         const QString content = sysTrim(text(u"A_05"));
         if (content == QLatin1String("1")) {
-            qrlLableMK1.caption = QStringLiteral("■");
-            qrlLableMK2.caption = QStringLiteral("□");
+            m_mergedFileMark.caption = QStringLiteral("■");
+            m_mergedWithReturnMark.caption = QStringLiteral("□");
         } else if (content == QLatin1String("2")) {
-            qrlLableMK1.caption = QStringLiteral("□");
-            qrlLableMK2.caption = QStringLiteral("■");
+            m_mergedFileMark.caption = QStringLiteral("□");
+            m_mergedWithReturnMark.caption = QStringLiteral("■");
         }
         const QString key = text(u"A_02").left(1) + text(u"A_03").left(2);
-        qrlTaxArea.caption = taxArea(key, srPageInput.atEnd());
-        qrlRoom.caption = text(u"A_06");
-        qrlRecvName.caption = text(u"A_07");
-        qrlOP.caption = text(u"A_08");
-        qrlTel.caption = text(u"A_09");
-        qrlAddr.caption = text(u"A_10");
-        qrlFax.caption = text(u"A_11");
+        try {
+            m_taxOfficeLabel.caption = taxArea(key, cards.atEnd());
+        } catch (const Error&) {
+            if (!onTaxOfficeUnreadable) throw;
+            onTaxOfficeUnreadable(kTaxOfficeUnreadable);
+        }
+        m_departmentLabel.caption = text(u"A_06");
+        m_contactNameLabel.caption = text(u"A_07");
+        m_operatorLabel.caption = text(u"A_08");
+        m_telephoneLabel.caption = text(u"A_09");
+        m_addressLabel.caption = text(u"A_10");
+        m_faxLabel.caption = text(u"A_11");
     }
-    qrlRpTitle.caption = RPTitle;
-    qrlYR.caption = YR;
-    qrlDataCnt.caption = DataCnt;
-    QRLabel38.caption = QStringLiteral("共計 1 片 ") + DataCnt + QStringLiteral(" 件");
+    m_dataNameLabel.caption = title;
+    m_dataYearLabel.caption = year;
+    m_recordCountLabel.caption = count;
+    m_totalsLabel.caption = QStringLiteral("共計 1 片 ") + count + QStringLiteral(" 件");
 }
 
 } // namespace quillon

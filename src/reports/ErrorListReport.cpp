@@ -31,16 +31,16 @@ QString fileNamePart(QString text)
 
 ErrorListReport::ErrorListReport()
     : Report(QStringLiteral("審核異常清單")),
-      QRSubDetail1(addBand(QStringLiteral("QRSubDetail1"), BandKind::SubDetail, kBandHeightMm)),
-      QRRTErrLst(QRSubDetail1.addRichText(QStringLiteral("QRRTErrLst"), QRectF(0, 0, printableWidthMm(), kBandHeightMm)))
+      m_band(addBand(QStringLiteral("QRSubDetail1"), BandKind::SubDetail, kBandHeightMm)),
+      m_listText(m_band.addRichText(QStringLiteral("QRRTErrLst"), QRectF(0, 0, printableWidthMm(), kBandHeightMm)))
 {
-    QRRTErrLst.setFont(QStringLiteral("標楷體"), 10);
-    QRSubDetail1.beforePrint = [this](ReportBand& band, bool& printBand) { QRSubDetail1BeforePrint(band, printBand); };
+    m_listText.setFont(QStringLiteral("標楷體"), 10);
+    m_band.beforePrint = [this](ReportBand& band, bool& printBand) { fillLines(band, printBand); };
 }
 
-void ErrorListReport::QRSubDetail1BeforePrint(ReportBand&, bool&)
+void ErrorListReport::fillLines(ReportBand&, bool&)
 {
-    QRRTErrLst.lines = m_errData;
+    m_listText.lines = m_errData;
 }
 
 bool printErrLst(const QStringList& lines, const QString& ban, const QString& outputFolder, const QString& year,

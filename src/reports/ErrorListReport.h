@@ -17,11 +17,14 @@ public:
     // Before the band prints its rich text takes these lines (the dialog's text control's).
     void setErrData(const QStringList& lines) { m_errData = lines; }
 
-    ReportBand& QRSubDetail1;
-    ReportRichText& QRRTErrLst;
+    ReportBand& band() const { return m_band; }
+    ReportRichText& listText() const { return m_listText; }
 
 private:
-    void QRSubDetail1BeforePrint(ReportBand& band, bool& printBand);
+    ReportBand& m_band;
+    ReportRichText& m_listText;
+
+    void fillLines(ReportBand& band, bool& printBand);
     QStringList m_errData;
 };
 

@@ -78,36 +78,36 @@ ReportLabel& variable(ReportBand& band, const QString& name, QRectF geometry, co
 
 MediaLabelReport::MediaLabelReport()
     : Report(QStringLiteral("媒體外標籤")),
-      qrbMain(buildFrame(addBand(QStringLiteral("qrbMain"), BandKind::Title, 284.4))),
-      QRImage1(*find<ReportPicture>(QStringLiteral("QRImage1"))),
-      QRLabYR(variable(qrbMain, QStringLiteral("QRLabYR"), QRectF(67.7, 56.6, 7.7, 3.7), kKai, 10)),
-      qrl1(tick(qrbMain, QStringLiteral("qrl1"), 67.5, 61.1)),
-      qrl2(tick(qrbMain, QStringLiteral("qrl2"), 67.5, 64.8)),
-      qrlBAN(variable(qrbMain, QStringLiteral("qrlBAN"), QRectF(84.9, 90.2, 38.4, 3.7), kMing, 10)),
-      qrlBusinessName(variable(qrbMain, QStringLiteral("qrlBusinessName"), QRectF(89.2, 94.5, 35.5, 7.4), kKai, 8))
+      m_band(buildFrame(addBand(QStringLiteral("qrbMain"), BandKind::Title, 284.4))),
+      m_stamp(*find<ReportPicture>(QStringLiteral("QRImage1"))),
+      m_yearLabel(variable(m_band, QStringLiteral("QRLabYR"), QRectF(67.7, 56.6, 7.7, 3.7), kKai, 10)),
+      m_finalReturnTick(tick(m_band, QStringLiteral("qrl1"), 67.5, 61.1)),
+      m_dissolutionTick(tick(m_band, QStringLiteral("qrl2"), 67.5, 64.8)),
+      m_banLabel(variable(m_band, QStringLiteral("qrlBAN"), QRectF(84.9, 90.2, 38.4, 3.7), kMing, 10)),
+      m_businessNameLabel(variable(m_band, QStringLiteral("qrlBusinessName"), QRectF(89.2, 94.5, 35.5, 7.4), kKai, 8))
 {
     paperSize = QStringLiteral("A4");
     orientation = QPageLayout::Portrait;
     leftMargin = topMargin = rightMargin = bottomMargin = 10.0;
-    QRLabYR.transparent = false;
-    qrbMain.beforePrint = [this](ReportBand& band, bool& printBand) { qrbMainBeforePrint(band, printBand); };
+    m_yearLabel.transparent = false;
+    m_band.beforePrint = [this](ReportBand& band, bool& printBand) { fillYear(band, printBand); };
 }
 
-void MediaLabelReport::setHeading(const RecordType& srPageAQ1, bool /*fPrint*/, CaseKind caseType)
+void MediaLabelReport::setHeading(const RecordType& cards, bool /*printing*/, CaseKind caseType)
 {
-    qrlBusinessName.caption.clear();
-    qrlBAN.caption = srPageAQ1.field(u"R_01").asString();
-    qrl1.enabled = false;
-    qrl2.enabled = false;
-    if (caseType == CaseKind::FinalReturn) qrl1.enabled = true;
-    if (caseType == CaseKind::Dissolution) qrl2.enabled = true;
+    m_businessNameLabel.caption.clear();
+    m_banLabel.caption = cards.field(u"R_01").asString();
+    m_finalReturnTick.enabled = false;
+    m_dissolutionTick.enabled = false;
+    if (caseType == CaseKind::FinalReturn) m_finalReturnTick.enabled = true;
+    if (caseType == CaseKind::Dissolution) m_dissolutionTick.enabled = true;
 }
 
-void MediaLabelReport::qrbMainBeforePrint(ReportBand& /*band*/, bool& /*printBand*/)
+void MediaLabelReport::fillYear(ReportBand& /*band*/, bool& /*printBand*/)
 {
     // The year is filled and then hidden: the space before "年度" stays for hand-filling.
-    QRLabYR.caption = filingYear();
-    QRLabYR.enabled = false;
+    m_yearLabel.caption = filingYear();
+    m_yearLabel.enabled = false;
 }
 
 } // namespace quillon

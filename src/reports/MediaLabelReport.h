@@ -16,19 +16,27 @@ public:
     MediaLabelReport();
 
     // Fills the BAN from field R_01 of the current 01 card and ticks the box of `caseType`
-    // (the print dialog's rgCaseType index). `fPrint` changes nothing.
-    void setHeading(const RecordType& srPageAQ1, bool fPrint, CaseKind caseType);
+    // (the print dialog's case type). `printing` changes nothing.
+    void setHeading(const RecordType& cards, bool printing, CaseKind caseType);
 
-    ReportBand& qrbMain;
-    ReportPicture& QRImage1;
-    ReportLabel& QRLabYR;
-    ReportLabel& qrl1;
-    ReportLabel& qrl2;
-    ReportLabel& qrlBAN;
-    ReportLabel& qrlBusinessName;
+    ReportBand& band() const { return m_band; }
+    ReportPicture& stamp() const { return m_stamp; }
+    ReportLabel& yearLabel() const { return m_yearLabel; }
+    ReportLabel& finalReturnTick() const { return m_finalReturnTick; }
+    ReportLabel& dissolutionTick() const { return m_dissolutionTick; }
+    ReportLabel& banLabel() const { return m_banLabel; }
+    ReportLabel& businessNameLabel() const { return m_businessNameLabel; }
 
 private:
-    void qrbMainBeforePrint(ReportBand& band, bool& printBand);
+    ReportBand& m_band;
+    ReportPicture& m_stamp;
+    ReportLabel& m_yearLabel;
+    ReportLabel& m_finalReturnTick;
+    ReportLabel& m_dissolutionTick;
+    ReportLabel& m_banLabel;
+    ReportLabel& m_businessNameLabel;
+
+    void fillYear(ReportBand& band, bool& printBand);
 };
 
 } // namespace quillon

@@ -1,4 +1,5 @@
 #include "reports/PdfExport.h"
+#include "reports/ViewerNotice.h"
 
 #include "platform/Error.h"
 #include "reports/PdfExportDocument.h"
@@ -161,7 +162,7 @@ bool exportReportsToPdf(const QList<const ReportPageStore*>& reports, const QStr
         // The PDF library's own failures.
         throw Error(kPdfFailedText + QString::fromLocal8Bit(e.what()));
     }
-    if (openAfter && env.shell) env.shell->open(fileName);
+    if (openAfter && env.shell && !env.shell->open(fileName) && env.boxes) env.boxes->showInfo(noViewerText(fileName));
     return true;
 }
 

@@ -257,6 +257,7 @@ void PrintJob::printReport(Which which, bool blnFlg, const QString& pdfPW)
         if (which == Which::Delivery && !m_rptP04A4) {
             m_rptP04A4 = std::make_unique<DeliveryFormReport>();
             m_rptP04A4->taxOfficeLookup = taxOfficeLookup;
+            m_rptP04A4->onTaxOfficeUnreadable = [this](const QString& message) { m_seams.boxes->showError(message); };
         }
         letMessagesRun();
         const int copies = options.prnPage == 1 ? 2 : 1;

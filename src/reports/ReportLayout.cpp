@@ -149,7 +149,9 @@ void ReportLayout::placeLabel(ReportLabel& label, int page, double left, double 
                 px(label.geometry.height()));
     const bool autoSize = label.geometry.width() <= 0;
     const QList<TextLine> lines = wrapAnywhere(text, font, (label.wordWrap && !autoSize) ? rect.width() : 0.0);
-    const double lineHeight = fm.lineSpacing();
+    // Lines advance by the point size, as the forms were laid out; the font's own spacing
+    // (about 1.1 em for the Kai face) would push the last line of a full box onto the rule below.
+    const double lineHeight = font.pixelSize();
     const double textHeight = lineHeight * lines.size();
     if (autoSize) {
         double widest = 0;
@@ -167,11 +169,16 @@ void ReportLayout::placeLabel(ReportLabel& label, int page, double left, double 
     const bool opaque = !label.transparent;
     const QColor background = label.background, color = label.color;
     const Qt::Alignment alignment = label.alignment;
+    // Where the font's height exceeds the em, the excess is shared above and below the line.
+    const double firstBaseline = y + fm.ascent() - (fm.height() - lineHeight) / 2;
     addOp(page, [=](QPainter& p) {
         if (opaque) p.fillRect(rect, background);
+        // A label never paints outside its rectangle, whatever its text.
+        p.save();
+        p.setClipRect(rect);
         p.setFont(font);
         p.setPen(color);
-        double baseline = y + QFontMetricsF(font).ascent();
+        double baseline = firstBaseline;
         for (const auto& line : lines) {
             double x = rect.left();
             if (alignment & Qt::AlignHCenter)
@@ -181,6 +188,7 @@ void ReportLayout::placeLabel(ReportLabel& label, int page, double left, double 
             p.drawText(QPointF(x, baseline), line.text);
             baseline += lineHeight;
         }
+        p.restore();
     });
 }
 

@@ -26,8 +26,10 @@ DesktopWindows::~DesktopWindows()
 
 void DesktopWindows::initApplication(const QString& title)
 {
+    // The name only: a display name would be appended to every window and box title on X11,
+    // and the titles are the program's own texts.
     QApplication::setApplicationName(title);
-    QApplication::setApplicationDisplayName(title);
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
 }
 
 void DesktopWindows::createDataModules()
@@ -49,7 +51,7 @@ void DesktopWindows::createMainWindow()
 void DesktopWindows::createDialogs()
 {
     m_version = new VersionDialog(currentContactTexts(), m_main.get());
-    writeActionLog(m_seams.seams(), VersionDialog::versionLogLine(kApplicationTitle, m_version->VersionControl1));
+    writeActionLog(m_seams.seams(), VersionDialog::versionLogLine(kApplicationTitle, m_version->versionInfo()));
     m_main->setVersionDialog([this] { m_version->exec(); });
     m_seams.errorDialog();
     m_seams.waitDialog();

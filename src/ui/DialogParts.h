@@ -8,7 +8,7 @@
 
 namespace quillon {
 
-inline GradientButton* makeGradBtn(QWidget* parent, const QString& caption, const char* name, const QFont& font,
+inline GradientButton* makeGradientButton(QWidget* parent, const QString& caption, const char* name, const QFont& font,
                              const QRect& geometry)
 {
     auto* b = new GradientButton(caption, parent);

@@ -45,7 +45,7 @@ ErrorDialog::ErrorDialog(const Seams& seams, QWidget* parent)
     setMinimumSize(669, 459);
     resize(kClientWidth, kClientHeight);
 
-    Memo1 = makeReadOnlyMemo(this, QTextEdit::NoWrap);
+    m_listView = makeReadOnlyMemo(this, QTextEdit::NoWrap);
 
     const QFont buttonFont = uiFont(kKaiFont, 16, true);
     auto button = [&](const QString& caption, const char* name) {
@@ -55,15 +55,15 @@ ErrorDialog::ErrorDialog(const Seams& seams, QWidget* parent)
         b->setAutoDefault(false);
         return b;
     };
-    BitBtn1 = button(QStringLiteral("列印錯誤清單 &Print"), "BitBtn1");
-    BitBtn3 = button(QStringLiteral("存       檔  &Save"), "BitBtn3");
-    BitBtn2 = button(QStringLiteral("結       束  &Close"), "BitBtn2");
-    connect(BitBtn1, &QPushButton::clicked, this, &ErrorDialog::bitBtn1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ErrorDialog::bitBtn3Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    m_printButton = button(QStringLiteral("列印錯誤清單 &Print"), "BitBtn1");
+    m_saveButton = button(QStringLiteral("存       檔  &Save"), "BitBtn3");
+    m_closeButton = button(QStringLiteral("結       束  &Close"), "BitBtn2");
+    connect(m_printButton, &QPushButton::clicked, this, &ErrorDialog::printList);
+    connect(m_saveButton, &QPushButton::clicked, this, &ErrorDialog::saveList);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     m_print = [this](const QStringList& lines, const QString& ban) { printErrLst(lines, ban, m_seams); };
-    formResize();
+    placeControls();
 }
 
 ErrorDialog::ButtonPlaces ErrorDialog::layoutFor(int clientWidth, int screenWidth)
@@ -77,34 +77,34 @@ ErrorDialog::ButtonPlaces ErrorDialog::layoutFor(int clientWidth, int screenWidt
     return {1, 222, 223, 222, 439, 222};
 }
 
-void ErrorDialog::formResize()
+void ErrorDialog::placeControls()
 {
     const int memoHeight = qMax(0, height() + kFrameHeight - 65);
-    Memo1->setGeometry(0, 0, width(), memoHeight);
+    m_listView->setGeometry(0, 0, width(), memoHeight);
     const ButtonPlaces p = layoutFor(width(), m_screenWidth ? m_screenWidth() : realScreenWidth());
     const int top = height() - kButtonHeight;
-    BitBtn1->setGeometry(p.printLeft, top, p.printWidth, kButtonHeight);
-    BitBtn3->setGeometry(p.saveLeft, top, p.saveWidth, kButtonHeight);
-    BitBtn2->setGeometry(p.closeLeft, top, p.closeWidth, kButtonHeight);
+    m_printButton->setGeometry(p.printLeft, top, p.printWidth, kButtonHeight);
+    m_saveButton->setGeometry(p.saveLeft, top, p.saveWidth, kButtonHeight);
+    m_closeButton->setGeometry(p.closeLeft, top, p.closeWidth, kButtonHeight);
 }
 
 void ErrorDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    formResize();
+    placeControls();
 }
 
 void ErrorDialog::setErrorList(const QString& framedText, const QString& ban)
 {
     m_ban = ban;
     m_lines = errorListBodyLines(framedText);
-    Memo1->clear();
-    Memo1->setPlainText(m_lines.join(QLatin1Char('\n')));
+    m_listView->clear();
+    m_listView->setPlainText(m_lines.join(QLatin1Char('\n')));
     // Every line one cell high, whichever fonts its characters come from, so columns of
     // the framed text stay in step.
     QTextBlockFormat block;
-    block.setLineHeight(QFontMetrics(Memo1->font()).height(), QTextBlockFormat::FixedHeight);
-    QTextCursor cursor(Memo1->document());
+    block.setLineHeight(QFontMetrics(m_listView->font()).height(), QTextBlockFormat::FixedHeight);
+    QTextCursor cursor(m_listView->document());
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(block);
 }
@@ -115,7 +115,7 @@ void ErrorDialog::showErrorList(const QString& framedText, const QString& ban)
     exec();
 }
 
-void ErrorDialog::bitBtn1Click()
+void ErrorDialog::printList()
 {
     try {
         if (m_print) m_print(m_lines, m_ban);
@@ -126,7 +126,7 @@ void ErrorDialog::bitBtn1Click()
     }
 }
 
-void ErrorDialog::bitBtn3Click()
+void ErrorDialog::saveList()
 {
     FileDialogRequest request;
     request.filter = QStringLiteral("錯誤清單 *.TXT|*.TXT");

@@ -40,19 +40,25 @@ public:
     };
     static ButtonPlaces layoutFor(int clientWidth, int screenWidth);
 
-    QTextEdit* Memo1 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // print
-    QPushButton* BitBtn3 = nullptr; // save
-    QPushButton* BitBtn2 = nullptr; // close
+    QTextEdit* listView() const { return m_listView; }
+    QPushButton* printButton() const { return m_printButton; }
+    QPushButton* saveButton() const { return m_saveButton; }
+    QPushButton* closeButton() const { return m_closeButton; }
 
-    void bitBtn1Click();
-    void bitBtn3Click();
-    void formResize();
+    void printList();
+    void saveList();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeControls();
+
+    QTextEdit* m_listView = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+
     Seams m_seams;
     QString m_ban;
     QStringList m_lines;

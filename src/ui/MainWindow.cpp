@@ -2,6 +2,7 @@
 
 #include "formatdef/DateHelpers.h"
 #include "platform/Error.h"
+#include "reports/ViewerNotice.h"
 #include "formatdef/Definitions.h"
 #include "environment/VersionInfo.h"
 #include "ui/TitlePicture.h"
@@ -128,23 +129,23 @@ MainWindow::MainWindow(const Seams& seams, const ContactTexts& contacts, FilingM
 {
     setWindowTitle(kMainCaption);
     setFont(QFont(kKaiFont, 12));
-    imgLogo = makeTitlePicture();
+    m_titlePicture = makeTitlePicture();
 
     const VersionInfo version;
     m_texts.notices = noticeLines(contacts.portal);
     m_texts.versions = versionLines(contacts, version.productVersionMajor(), version.productVersionMinor(),
                                     version.productVersionRelease(), version.productVersionBuild());
 
-    ClientArea = new MainWindowBackground(this);
-    ClientArea->paintBackground = [this](QPainter& p, const QRect& r) {
-        paintMainBackground(p, r, screenSize(), imgLogo, m_texts);
+    m_background = new MainWindowBackground(this);
+    m_background->paintBackground = [this](QPainter& p, const QRect& r) {
+        paintMainBackground(p, r, screenSize(), m_titlePicture, m_texts);
     };
-    setCentralWidget(ClientArea);
+    setCentralWidget(m_background);
     createMenu();
 
     // The rules object and the error list of the Verify command.
-    ORV_PAGEAQ0 = std::make_unique<ScheduleRules>(nullptr, m_seams.boxes);
-    Errors = std::make_unique<ErrorList>();
+    m_rules = std::make_unique<ScheduleRules>(nullptr, m_seams.boxes);
+    m_errors = std::make_unique<ErrorList>();
     m_data->setMessageBoxes(m_seams.boxes);
     setWindowState(Qt::WindowMaximized);
 }
@@ -168,36 +169,36 @@ void MainWindow::createMenu()
     auto item = [this](QMenu* menu, const QString& caption, void (MainWindow::*command)()) {
         return menu->addAction(caption, this, [this, command] { runCommand(command); });
     };
-    N1 = menuBar()->addMenu(QStringLiteral("　功能表選項　"));
-    N3 = item(N1, QStringLiteral("前  端  審  核 &Verify"), &MainWindow::verify);
-    N1->addSeparator();
-    Print1 = item(N1, QStringLiteral("列  印  報  表  &Print"), &MainWindow::openPrintDialog);
-    N1->addSeparator();
-    Exit1 = item(N1, QStringLiteral("離              開 &Exit"), &MainWindow::exitProgram);
-    N2 = menuBar()->addMenu(QStringLiteral("　說　　明　"));
-    N6 = item(N2, QStringLiteral("使　用　說　明"), &MainWindow::showHelp);
-    N7 = item(N2, QStringLiteral("版　本　說　明"), &MainWindow::showVersion);
-    N3->setObjectName(QStringLiteral("N3"));
-    Print1->setObjectName(QStringLiteral("Print1"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
-    N6->setObjectName(QStringLiteral("N6"));
-    N7->setObjectName(QStringLiteral("N7"));
+    m_functionMenu = menuBar()->addMenu(QStringLiteral("　功能表選項　"));
+    m_verifyAction = item(m_functionMenu, QStringLiteral("前  端  審  核 &Verify"), &MainWindow::verify);
+    m_functionMenu->addSeparator();
+    m_printAction = item(m_functionMenu, QStringLiteral("列  印  報  表  &Print"), &MainWindow::openPrintDialog);
+    m_functionMenu->addSeparator();
+    m_exitAction = item(m_functionMenu, QStringLiteral("離              開 &Exit"), &MainWindow::exitProgram);
+    m_helpMenu = menuBar()->addMenu(QStringLiteral("　說　　明　"));
+    m_usageHelpAction = item(m_helpMenu, QStringLiteral("使　用　說　明"), &MainWindow::showHelp);
+    m_versionAction = item(m_helpMenu, QStringLiteral("版　本　說　明"), &MainWindow::showVersion);
+    m_verifyAction->setObjectName(QStringLiteral("N3"));
+    m_printAction->setObjectName(QStringLiteral("Print1"));
+    m_exitAction->setObjectName(QStringLiteral("Exit1"));
+    m_usageHelpAction->setObjectName(QStringLiteral("N6"));
+    m_versionAction->setObjectName(QStringLiteral("N7"));
 }
 
 void MainWindow::setScreenSize(std::function<QSize()> screenSize)
 {
     m_screenSize = std::move(screenSize);
-    ClientArea->viewport()->update();
+    m_background->viewport()->update();
 }
 
 QSize MainWindow::screenSize() const { return m_screenSize ? m_screenSize() : realScreenSize(); }
 
 QImage MainWindow::renderBackground()
 {
-    const QSize size = ClientArea->viewport()->size().expandedTo(QSize(1, 1));
+    const QSize size = m_background->viewport()->size().expandedTo(QSize(1, 1));
     QImage image(size, QImage::Format_RGB32);
     QPainter p(&image);
-    paintMainBackground(p, QRect(QPoint(0, 0), size), screenSize(), imgLogo, m_texts);
+    paintMainBackground(p, QRect(QPoint(0, 0), size), screenSize(), m_titlePicture, m_texts);
     return image;
 }
 
@@ -206,8 +207,8 @@ void MainWindow::verify()
     VerifyContext context;
     context.seams = m_seams;
     context.data = m_data;
-    context.rules = ORV_PAGEAQ0.get();
-    context.errors = Errors.get();
+    context.rules = m_rules.get();
+    context.errors = m_errors.get();
     context.definitions = embeddedDefinitions().get();
     context.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
     runVerifyCommand(context);
@@ -223,7 +224,8 @@ void MainWindow::exitProgram() { close(); }
 void MainWindow::showHelp()
 {
     m_seams.boxes->showInfo(kUsageHelpText);
-    if (!m_contacts.helpPage.isEmpty()) m_seams.shell->open(m_contacts.helpPage);
+    if (!m_contacts.helpPage.isEmpty() && !m_seams.shell->open(m_contacts.helpPage))
+        m_seams.boxes->showInfo(noBrowserText(m_contacts.helpPage));
 }
 
 void MainWindow::showVersion()

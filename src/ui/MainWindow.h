@@ -68,7 +68,7 @@ public:
 
     // The screen whose size anchors the text blocks; the real one unless set (tests).
     void setScreenSize(std::function<QSize()> screenSize);
-    // Shows the version dialog (N7) and the print dialog (Print1); set by whoever creates them.
+    // Shows the version dialog and the print dialog; set by whoever creates them.
     void setVersionDialog(std::function<void()> show) { m_showVersion = std::move(show); }
     void setPrintDialog(std::function<void()> show) { m_showPrint = std::move(show); }
 
@@ -82,23 +82,32 @@ public:
     QImage renderBackground();
     const BackgroundTexts& texts() const { return m_texts; }
 
-    MainWindowBackground* ClientArea = nullptr;
-    QMenu* N1 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* Print1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* N2 = nullptr;
-    QAction* N6 = nullptr;
-    QAction* N7 = nullptr;
-    QImage imgLogo;
-
-    std::unique_ptr<ScheduleRules> ORV_PAGEAQ0;
-    std::unique_ptr<ErrorList> Errors;
+    // The menus and their commands.
+    QMenu* functionMenu() const { return m_functionMenu; }
+    QAction* verifyAction() const { return m_verifyAction; }
+    QAction* printAction() const { return m_printAction; }
+    QAction* exitAction() const { return m_exitAction; }
+    QMenu* helpMenu() const { return m_helpMenu; }
+    QAction* usageHelpAction() const { return m_usageHelpAction; }
+    QAction* versionAction() const { return m_versionAction; }
+    const QImage& titlePicture() const { return m_titlePicture; }
 
 private:
     void createMenu();
     void runCommand(void (MainWindow::*command)());
     QSize screenSize() const;
+
+    MainWindowBackground* m_background = nullptr;
+    QMenu* m_functionMenu = nullptr;
+    QAction* m_verifyAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QAction* m_usageHelpAction = nullptr;
+    QAction* m_versionAction = nullptr;
+    QImage m_titlePicture;
+    std::unique_ptr<ScheduleRules> m_rules;
+    std::unique_ptr<ErrorList> m_errors;
 
     Seams m_seams;
     ContactTexts m_contacts;

@@ -17,20 +17,20 @@ MessageBoard::MessageBoard(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(kWidth, kHeight);
 
-    Memo1 = makeReadOnlyMemo(this, QTextEdit::WidgetWidth);
-    Memo1->setGeometry(0, 0, kWidth, kHeight - kButtonHeight);
+    m_messageView = makeReadOnlyMemo(this, QTextEdit::WidgetWidth);
+    m_messageView->setGeometry(0, 0, kWidth, kHeight - kButtonHeight);
 
-    bbnClose = new QPushButton(QStringLiteral("結            束  &Close"), this);
-    bbnClose->setObjectName(QStringLiteral("bbnClose"));
-    bbnClose->setFont(uiFont(QString(), 16, true));
-    bbnClose->setGeometry(0, kHeight - kButtonHeight, kWidth, kButtonHeight);
-    connect(bbnClose, &QPushButton::clicked, this, &QDialog::accept);
+    m_closeButton = new QPushButton(QStringLiteral("結            束  &Close"), this);
+    m_closeButton->setObjectName(QStringLiteral("bbnClose"));
+    m_closeButton->setFont(uiFont(QString(), 16, true));
+    m_closeButton->setGeometry(0, kHeight - kButtonHeight, kWidth, kButtonHeight);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void MessageBoard::setMessage(const QString& text)
 {
-    Memo1->clear();
-    Memo1->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_messageView->clear();
+    m_messageView->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void MessageBoard::showMessageBoard(const QString& text)

@@ -17,8 +17,12 @@ public:
     // The same without waiting (screenshots, tests).
     void setMessage(const QString& text);
 
-    QTextEdit* Memo1 = nullptr;
-    QPushButton* bbnClose = nullptr;
+    QTextEdit* messageView() const { return m_messageView; }
+    QPushButton* closeButton() const { return m_closeButton; }
+
+private:
+    QTextEdit* m_messageView = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };
 
 } // namespace quillon

@@ -50,10 +50,10 @@ PdfPasswordDialog::PdfPasswordDialog(MessageBoxes& boxes, QWidget* parent) : QDi
     setFixedSize(582, 285);
     setFont(QFont(QStringLiteral("Tahoma")));
 
-    lblHeading = new QLabel(QStringLiteral("PDF 檔案加密"), this);
-    lblHeading->setFont(uiFont(kMingFont, 19, true));
-    lblHeading->setAlignment(Qt::AlignCenter);
-    lblHeading->setGeometry(0, 20, 582, 30);
+    m_heading = new QLabel(QStringLiteral("PDF 檔案加密"), this);
+    m_heading->setFont(uiFont(kMingFont, 19, true));
+    m_heading->setAlignment(Qt::AlignCenter);
+    m_heading->setGeometry(0, 20, 582, 30);
 
     const QFont rowFont = uiFont(kMingFont, 16);
     auto row = [&](const QString& caption, int top) {
@@ -68,26 +68,26 @@ PdfPasswordDialog::PdfPasswordDialog(MessageBoxes& boxes, QWidget* parent) : QDi
         confineEdit(*edit, kMaxLength, &isPasswordCharacter);
         return edit;
     };
-    cedtPasswd = row(QStringLiteral("設定密碼："), 75);
-    cedtPasswd->setObjectName(QStringLiteral("cedtPasswd"));
-    cedtConfPasswd = row(QStringLiteral("請再次輸入密碼："), 120);
-    cedtConfPasswd->setObjectName(QStringLiteral("cedtConfPasswd"));
-    BitBtn1 = revealButton(cedtPasswd);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = revealButton(cedtConfPasswd);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    m_passwordEdit = row(QStringLiteral("設定密碼："), 75);
+    m_passwordEdit->setObjectName(QStringLiteral("cedtPasswd"));
+    m_confirmationEdit = row(QStringLiteral("請再次輸入密碼："), 120);
+    m_confirmationEdit->setObjectName(QStringLiteral("cedtConfPasswd"));
+    m_revealPasswordButton = revealButton(m_passwordEdit);
+    m_revealPasswordButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_revealConfirmationButton = revealButton(m_confirmationEdit);
+    m_revealConfirmationButton->setObjectName(QStringLiteral("BitBtn2"));
 
-    lblHint = new QLabel(QStringLiteral("請輸入8位以上英文數字"), this);
-    lblHint->setFont(uiFont(kMingFont, 16));
-    lblHint->setAlignment(Qt::AlignCenter);
-    lblHint->setGeometry(0, 165, 582, 26);
+    m_hint = new QLabel(QStringLiteral("請輸入8位以上英文數字"), this);
+    m_hint->setFont(uiFont(kMingFont, 16));
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setGeometry(0, 165, 582, 26);
 
     const QFont buttonFont = uiFont(kKaiFont, 19, true);
-    btnLogin = makeGradBtn(this, QStringLiteral("確定"), "btnLogin", buttonFont, QRect(150, 215, 120, 36));
-    btnCancel = makeGradBtn(this, QStringLiteral("取消"), "btnCancel", buttonFont, QRect(312, 215, 120, 36));
+    m_okButton = makeGradientButton(this, QStringLiteral("確定"), "btnLogin", buttonFont, QRect(150, 215, 120, 36));
+    m_cancelButton = makeGradientButton(this, QStringLiteral("取消"), "btnCancel", buttonFont, QRect(312, 215, 120, 36));
 
-    connect(btnLogin, &GradientButton::onClick, this, &PdfPasswordDialog::btnLoginClick);
-    connect(btnCancel, &GradientButton::onClick, this, [this] {
+    connect(m_okButton, &GradientButton::onClick, this, &PdfPasswordDialog::acceptPassword);
+    connect(m_cancelButton, &GradientButton::onClick, this, [this] {
         m_password.clear();
         reject();
     });
@@ -109,27 +109,27 @@ QToolButton* PdfPasswordDialog::revealButton(QLineEdit* edit)
 void PdfPasswordDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    for (QLineEdit* edit : {cedtPasswd, cedtConfPasswd}) {
+    for (QLineEdit* edit : {m_passwordEdit, m_confirmationEdit}) {
         edit->clear();
         edit->setReadOnly(false);
         edit->setEchoMode(QLineEdit::Password);
     }
-    cedtPasswd->setFocus(Qt::OtherFocusReason);
+    m_passwordEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void PdfPasswordDialog::btnLoginClick()
+void PdfPasswordDialog::acceptPassword()
 {
-    if (cedtPasswd->text().size() < kMinLength) {
+    if (m_passwordEdit->text().size() < kMinLength) {
         m_boxes.showInfo(QStringLiteral("密碼需為8位以上英文數字！"));
-        cedtPasswd->setFocus(Qt::OtherFocusReason);
+        m_passwordEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (cedtPasswd->text() != cedtConfPasswd->text()) {
+    if (m_passwordEdit->text() != m_confirmationEdit->text()) {
         m_boxes.showInfo(QStringLiteral("兩次輸入的密碼不同，請再次確認！"));
-        cedtPasswd->setFocus(Qt::OtherFocusReason);
+        m_passwordEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_password = cedtPasswd->text();
+    m_password = m_passwordEdit->text();
     accept();
 }
 

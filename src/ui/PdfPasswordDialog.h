@@ -25,20 +25,29 @@ public:
     // The confirmed password; empty unless 確定 accepted it.
     const QString& password() const { return m_password; }
 
-    QLabel* lblHeading = nullptr;
-    QLineEdit* cedtPasswd = nullptr;
-    QLineEdit* cedtConfPasswd = nullptr;
-    QToolButton* BitBtn1 = nullptr;
-    QToolButton* BitBtn2 = nullptr;
-    QLabel* lblHint = nullptr;
-    GradientButton* btnLogin = nullptr;
-    GradientButton* btnCancel = nullptr;
+    QLabel* heading() const { return m_heading; }
+    QLineEdit* passwordEdit() const { return m_passwordEdit; }
+    QLineEdit* confirmationEdit() const { return m_confirmationEdit; }
+    QToolButton* revealPasswordButton() const { return m_revealPasswordButton; }
+    QToolButton* revealConfirmationButton() const { return m_revealConfirmationButton; }
+    QLabel* hint() const { return m_hint; }
+    GradientButton* okButton() const { return m_okButton; }
+    GradientButton* cancelButton() const { return m_cancelButton; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void btnLoginClick();
+    QLabel* m_heading = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QLineEdit* m_confirmationEdit = nullptr;
+    QToolButton* m_revealPasswordButton = nullptr;
+    QToolButton* m_revealConfirmationButton = nullptr;
+    QLabel* m_hint = nullptr;
+    GradientButton* m_okButton = nullptr;
+    GradientButton* m_cancelButton = nullptr;
+
+    void acceptPassword();
     QToolButton* revealButton(QLineEdit* edit);
 
     MessageBoxes& m_boxes;

@@ -5,11 +5,14 @@
 #include "ui/UiFonts.h"
 #include "verify/FilingModule.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -41,45 +44,45 @@ GradientButton* commandButton(QWidget* parent, const QString& name, const QStrin
 RadioGroup::RadioGroup(QWidget* parent, const QString& name, const QString& caption, const QStringList& items,
                          int itemIndex)
 {
-    box = new QGroupBox(caption, parent);
-    box->setObjectName(name);
-    box->setFont(uiFont(kKaiFont, 15));
-    buttons = new QButtonGroup(box);
-    auto* layout = new QVBoxLayout(box);
+    m_box = new QGroupBox(caption, parent);
+    m_box->setObjectName(name);
+    m_box->setFont(uiFont(kKaiFont, 15));
+    m_buttons = new QButtonGroup(m_box);
+    auto* layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(8, 4, 4, 4);
     layout->setSpacing(2);
     for (int i = 0; i < items.size(); ++i) {
-        auto* radio = new QRadioButton(items[i], box);
-        buttons->addButton(radio, i);
+        auto* radio = new QRadioButton(items[i], m_box);
+        m_buttons->addButton(radio, i);
         layout->addWidget(radio);
     }
     layout->addStretch();
     setItemIndex(itemIndex);
 }
 
-int RadioGroup::itemIndex() const { return buttons->checkedId(); }
+int RadioGroup::itemIndex() const { return m_buttons->checkedId(); }
 
 void RadioGroup::setItemIndex(int index)
 {
-    if (QAbstractButton* b = buttons->button(index)) b->setChecked(true);
+    if (QAbstractButton* b = m_buttons->button(index)) b->setChecked(true);
 }
 
 QStringList RadioGroup::items() const
 {
     QStringList out;
-    for (QAbstractButton* b : buttons->buttons()) out.append(b->text());
+    for (QAbstractButton* b : m_buttons->buttons()) out.append(b->text());
     return out;
 }
 
 PrintDialog::PrintDialog(const Seams& seams, FilingModule* data, QWidget* parent)
     : QDialog(parent),
-      rgCaseType(this, QStringLiteral("rgCaseType"), QStringLiteral("列印選項"),
+      m_caseTypeGroup(this, QStringLiteral("rgCaseType"), QStringLiteral("列印選項"),
                  {QStringLiteral("結算案件"), QStringLiteral("決算案件")}, 0),
-      rgPrnType(this, QStringLiteral("rgPrnType"), QStringLiteral("列印方式"),
+      m_outputGroup(this, QStringLiteral("rgPrnType"), QStringLiteral("列印方式"),
                 {QStringLiteral("另存PDF檔"), QStringLiteral("預覽列印"), QStringLiteral("直接列印")}, 0),
-      rgPrnPage(this, QStringLiteral("rgPrnPage"), QStringLiteral("列印份數"),
+      m_copiesGroup(this, QStringLiteral("rgPrnPage"), QStringLiteral("列印份數"),
                 {QStringLiteral("一式一份"), QStringLiteral("一式二份")}, 0),
-      rgPdfPassWd(this, QStringLiteral("rgPdfPassWd"), QStringLiteral("PDF檔案加密"),
+      m_protectionGroup(this, QStringLiteral("rgPdfPassWd"), QStringLiteral("PDF檔案加密"),
                   {QStringLiteral("加密"), QStringLiteral("不加密")}, 1),
       m_seams(seams),
       m_job(std::make_unique<PrintJob>(seams, data ? *data : dmAllPages(), static_cast<ReportOutput*>(this))),
@@ -93,65 +96,65 @@ PrintDialog::PrintDialog(const Seams& seams, FilingModule* data, QWidget* parent
     // Three columns across the top; the copies and the encryption groups are never shown
     // together, so they share the last one.
     const int groupWidth = (kClientWidth - 20 - 2 * 6) / 3;
-    rgCaseType.box->setGeometry(10, 6, groupWidth, 96);
-    rgPrnType.box->setGeometry(10 + groupWidth + 6, 6, groupWidth, 96);
-    for (RadioGroup* g : {&rgPrnPage, &rgPdfPassWd}) g->box->setGeometry(10 + 2 * (groupWidth + 6), 6, groupWidth, 96);
+    m_caseTypeGroup.box()->setGeometry(10, 6, groupWidth, 96);
+    m_outputGroup.box()->setGeometry(10 + groupWidth + 6, 6, groupWidth, 96);
+    for (RadioGroup* g : {&m_copiesGroup, &m_protectionGroup}) g->box()->setGeometry(10 + 2 * (groupWidth + 6), 6, groupWidth, 96);
 
-    OpenFileBtn = commandButton(this, QStringLiteral("OpenFileBtn"), kOpenFileCaption, 110);
-    btn8 = commandButton(this, QStringLiteral("btn8"), kLabelCaption, 156);
-    btn9 = commandButton(this, QStringLiteral("btn9"), kDeliveryCaption, 202);
-    AllPrintBtn = commandButton(this, QStringLiteral("AllPrintBtn"), kAllPrintCaption, 248);
-    CloseBtn = commandButton(this, QStringLiteral("CloseBtn"), kCloseCaption, 294);
+    m_openFileButton = commandButton(this, QStringLiteral("OpenFileBtn"), kOpenFileCaption, 110);
+    m_printLabelButton = commandButton(this, QStringLiteral("btn8"), kLabelCaption, 156);
+    m_printDeliveryFormButton = commandButton(this, QStringLiteral("btn9"), kDeliveryCaption, 202);
+    m_printAllButton = commandButton(this, QStringLiteral("AllPrintBtn"), kAllPrintCaption, 248);
+    m_closeButton = commandButton(this, QStringLiteral("CloseBtn"), kCloseCaption, 294);
 
-    connect(OpenFileBtn, &GradientButton::onClick, this, &PrintDialog::openFileBtnClick);
-    connect(btn8, &GradientButton::onClick, this, &PrintDialog::printLabel);
-    connect(btn9, &GradientButton::onClick, this, &PrintDialog::printDeliveryForm);
-    connect(AllPrintBtn, &GradientButton::onClick, this, &PrintDialog::printAll);
-    connect(CloseBtn, &GradientButton::onClick, this, &QDialog::reject);
-    connect(rgPrnType.buttons, &QButtonGroup::idClicked, this, [this](int) { rgPrnTypeClick(); });
+    connect(m_openFileButton, &GradientButton::onClick, this, &PrintDialog::openFiling);
+    connect(m_printLabelButton, &GradientButton::onClick, this, &PrintDialog::printLabel);
+    connect(m_printDeliveryFormButton, &GradientButton::onClick, this, &PrintDialog::printDeliveryForm);
+    connect(m_printAllButton, &GradientButton::onClick, this, &PrintDialog::printAll);
+    connect(m_closeButton, &GradientButton::onClick, this, &QDialog::reject);
+    connect(m_outputGroup.buttons(), &QButtonGroup::idClicked, this, [this](int) { showOutputOptions(); });
 
     m_job->onButtonsChanged = [this] { syncButtons(); };
-    formShow();
+    prepareForShow();
 }
 
 PrintDialog::~PrintDialog() = default;
 
 void PrintDialog::showEvent(QShowEvent* event)
 {
-    formShow();
+    prepareForShow();
     QDialog::showEvent(event);
 }
 
-void PrintDialog::formShow()
+void PrintDialog::prepareForShow()
 {
     m_job->formShow();
-    rgPrnTypeClick();
+    showOutputOptions();
 }
 
-void PrintDialog::rgPrnTypeClick()
+void PrintDialog::showOutputOptions()
 {
     syncOptions();
-    rgPrnPage.box->setVisible(m_job->copiesVisible());
-    rgPdfPassWd.box->setVisible(m_job->passwordVisible());
+    m_copiesGroup.box()->setVisible(m_job->copiesVisible());
+    m_protectionGroup.box()->setVisible(m_job->passwordVisible());
 }
 
 void PrintDialog::syncOptions()
 {
     PrintOptions& o = m_job->options;
-    o.caseType = CaseKind(rgCaseType.itemIndex());
-    o.prnType = OutputKind(rgPrnType.itemIndex());
-    o.prnPage = rgPrnPage.itemIndex();
-    o.pdfPassWd = rgPdfPassWd.itemIndex();
+    o.caseType = CaseKind(m_caseTypeGroup.itemIndex());
+    o.prnType = OutputKind(m_outputGroup.itemIndex());
+    o.prnPage = m_copiesGroup.itemIndex();
+    o.pdfPassWd = m_protectionGroup.itemIndex();
 }
 
 void PrintDialog::syncButtons()
 {
-    btn8->setEnabled(m_job->btn8Enabled());
-    btn9->setEnabled(m_job->btn9Enabled());
-    AllPrintBtn->setEnabled(m_job->allPrintBtnEnabled());
+    m_printLabelButton->setEnabled(m_job->btn8Enabled());
+    m_printDeliveryFormButton->setEnabled(m_job->btn9Enabled());
+    m_printAllButton->setEnabled(m_job->allPrintBtnEnabled());
 }
 
-void PrintDialog::openFileBtnClick()
+void PrintDialog::openFiling()
 {
     m_job->openFileBtnClick();
 }
@@ -176,15 +179,15 @@ void PrintDialog::printAll()
 
 bool PrintDialog::choosePrinter()
 {
-    if (runPrintDialog) return runPrintDialog(m_printer);
+    if (m_choosePrinter) return m_choosePrinter(m_printer);
     QPrintDialog dialog(&m_printer, this);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void PrintDialog::preview(const ReportPageStore& pages, const QString& title)
 {
-    if (runPreview) {
-        runPreview(pages, title);
+    if (m_preview) {
+        m_preview(pages, title);
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -193,6 +196,11 @@ void PrintDialog::preview(const ReportPageStore& pages, const QString& title)
     preview.setWindowTitle(title);
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
             [&pages](QPrinter* target) { printReportPages(*target, {&pages}); });
+    // A whole A4 page in a dialog-sized window is too small to read: open large, at the
+    // page's width, through the dialog's own action so that its toolbar agrees.
+    if (const QScreen* screen = this->screen()) preview.resize(screen->availableGeometry().size() * 0.9);
+    if (QAction* fitWidth = preview.findChild<QAction*>(QStringLiteral("fitWidthAction")))
+        QTimer::singleShot(0, fitWidth, &QAction::trigger);
     preview.exec();
 }
 

@@ -27,11 +27,15 @@ class RadioGroup {
 public:
     RadioGroup(QWidget* parent, const QString& name, const QString& caption, const QStringList& items,
                 int itemIndex);
-    QGroupBox* box = nullptr;
-    QButtonGroup* buttons = nullptr;
+    QGroupBox* box() const { return m_box; }
+    QButtonGroup* buttons() const { return m_buttons; }
     int itemIndex() const;
     void setItemIndex(int index);
     QStringList items() const;
+
+private:
+    QGroupBox* m_box = nullptr;
+    QButtonGroup* m_buttons = nullptr;
 };
 
 class PrintDialog : public QDialog, private ReportOutput {
@@ -43,28 +47,31 @@ public:
 
     PrintJob& job() { return *m_job; }
 
-    RadioGroup rgCaseType;
-    RadioGroup rgPrnType;
-    RadioGroup rgPrnPage;
-    RadioGroup rgPdfPassWd;
-    GradientButton* OpenFileBtn = nullptr;
-    GradientButton* btn8 = nullptr;
-    GradientButton* btn9 = nullptr;
-    GradientButton* AllPrintBtn = nullptr;
-    GradientButton* CloseBtn = nullptr;
+    RadioGroup& caseTypeGroup() { return m_caseTypeGroup; }
+    RadioGroup& outputGroup() { return m_outputGroup; }
+    RadioGroup& copiesGroup() { return m_copiesGroup; }
+    RadioGroup& protectionGroup() { return m_protectionGroup; }
+    GradientButton* openFileButton() const { return m_openFileButton; }
+    GradientButton* printLabelButton() const { return m_printLabelButton; }
+    GradientButton* printDeliveryFormButton() const { return m_printDeliveryFormButton; }
+    GradientButton* printAllButton() const { return m_printAllButton; }
+    GradientButton* closeButton() const { return m_closeButton; }
 
-    // The printer the printer dialog chose (PrintDialog1).
+    // The printer the printer dialog chose.
     QPrinter& printer() { return m_printer; }
-    // Replaces the printer dialog, the preview window and the print-out (tests).
-    std::function<bool(QPrinter&)> runPrintDialog;
-    std::function<void(const ReportPageStore&, const QString&)> runPreview;
+    // Replace the printer dialog and the preview window (tests).
+    void setPrinterChooser(std::function<bool(QPrinter&)> choose) { m_choosePrinter = std::move(choose); }
+    void setPreviewer(std::function<void(const ReportPageStore&, const QString&)> preview)
+    {
+        m_preview = std::move(preview);
+    }
 
-    void formShow();
-    void openFileBtnClick();
+    void prepareForShow();
+    void openFiling();
     void printLabel();
     void printDeliveryForm();
     void printAll();
-    void rgPrnTypeClick();
+    void showOutputOptions();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +82,18 @@ private:
     void print(const ReportPageStore& pages, int copies, const QString& title) override;
     void syncOptions();
     void syncButtons();
+
+    RadioGroup m_caseTypeGroup;
+    RadioGroup m_outputGroup;
+    RadioGroup m_copiesGroup;
+    RadioGroup m_protectionGroup;
+    GradientButton* m_openFileButton = nullptr;
+    GradientButton* m_printLabelButton = nullptr;
+    GradientButton* m_printDeliveryFormButton = nullptr;
+    GradientButton* m_printAllButton = nullptr;
+    GradientButton* m_closeButton = nullptr;
+    std::function<bool(QPrinter&)> m_choosePrinter;
+    std::function<void(const ReportPageStore&, const QString&)> m_preview;
 
     Seams m_seams;
     std::unique_ptr<PrintJob> m_job;

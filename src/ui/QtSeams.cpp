@@ -76,7 +76,7 @@ bool QtMessageBoxes::askYesNo(const QString& text, const QString& caption)
 
 bool QtMessageBoxes::askOKCancel(const QString& text, const QString& caption)
 {
-    return box(QMessageBox::Warning, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+    return box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 void QtMessageBoxes::showApplicationError(const QString& text)

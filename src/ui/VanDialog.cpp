@@ -22,42 +22,42 @@ VanDialog::VanDialog(MessageBoxes& boxes, QWidget* parent) : QDialog(parent), m_
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(268, 111);
 
-    Label1 = new QLabel(QStringLiteral("請輸入本營利事業單位之稅籍編號："), this);
-    Label1->setGeometry(12, 8, 250, 22);
+    m_prompt = new QLabel(QStringLiteral("請輸入本營利事業單位之稅籍編號："), this);
+    m_prompt->setGeometry(12, 8, 250, 22);
 
-    Van = new QLineEdit(this);
-    Van->setObjectName(QStringLiteral("Van"));
-    Van->setGeometry(12, 34, 244, 26);
-    confineEdit(*Van, kVanLength, &isVanCharacter);
+    m_vanEdit = new QLineEdit(this);
+    m_vanEdit->setObjectName(QStringLiteral("Van"));
+    m_vanEdit->setGeometry(12, 34, 244, 26);
+    confineEdit(*m_vanEdit, kVanLength, &isVanCharacter);
 
     const QFont buttonFont = uiFont(kKaiFont, 16, true);
-    btnLogin = makeGradBtn(this, QStringLiteral("確定"), "btnLogin", buttonFont, QRect(40, 72, 85, 28));
-    btnCancel = makeGradBtn(this, QStringLiteral("取消"), "btnCancel", buttonFont, QRect(143, 72, 85, 28));
+    m_okButton = makeGradientButton(this, QStringLiteral("確定"), "btnLogin", buttonFont, QRect(40, 72, 85, 28));
+    m_cancelButton = makeGradientButton(this, QStringLiteral("取消"), "btnCancel", buttonFont, QRect(143, 72, 85, 28));
 
-    connect(btnLogin, &GradientButton::onClick, this, &VanDialog::btnLoginClick);
-    connect(btnCancel, &GradientButton::onClick, this, &VanDialog::btnCancelClick);
+    connect(m_okButton, &GradientButton::onClick, this, &VanDialog::acceptVan);
+    connect(m_cancelButton, &GradientButton::onClick, this, &VanDialog::cancelEntry);
     // Enter in the edit is the OK button.
-    connect(Van, &QLineEdit::returnPressed, this, &VanDialog::btnLoginClick);
+    connect(m_vanEdit, &QLineEdit::returnPressed, this, &VanDialog::acceptVan);
 }
 
 void VanDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Van->clear();
-    Van->setFocus(Qt::OtherFocusReason);
+    m_vanEdit->clear();
+    m_vanEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void VanDialog::btnLoginClick()
+void VanDialog::acceptVan()
 {
-    if (Van->text().size() < kVanLength) {
+    if (m_vanEdit->text().size() < kVanLength) {
         m_boxes.showError(QStringLiteral("請輸入正確之稅籍編號!"));
         return;
     }
-    m_vanNo = Van->text();
+    m_vanNo = m_vanEdit->text();
     accept();
 }
 
-void VanDialog::btnCancelClick()
+void VanDialog::cancelEntry()
 {
     m_vanNo.clear();
     reject();

@@ -23,17 +23,22 @@ public:
     // The accepted number; empty after a cancel.
     const QString& vanNo() const { return m_vanNo; }
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* Van = nullptr;
-    GradientButton* btnLogin = nullptr;
-    GradientButton* btnCancel = nullptr;
+    QLabel* prompt() const { return m_prompt; }
+    QLineEdit* vanEdit() const { return m_vanEdit; }
+    GradientButton* okButton() const { return m_okButton; }
+    GradientButton* cancelButton() const { return m_cancelButton; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void btnLoginClick();
-    void btnCancelClick();
+    QLabel* m_prompt = nullptr;
+    QLineEdit* m_vanEdit = nullptr;
+    GradientButton* m_okButton = nullptr;
+    GradientButton* m_cancelButton = nullptr;
+
+    void acceptVan();
+    void cancelEntry();
 
     MessageBoxes& m_boxes;
     QString m_vanNo;

@@ -103,9 +103,9 @@ VersionDialog::VersionDialog(const ContactTexts& contacts, QWidget* parent) : QD
         panel(captions[i], QRect(left, kMargin + i * kRow, kLeftWidth, kRow), navy, centred);
     panel(QStringLiteral("說 　 　 明"), QRect(left, kMargin + 3 * kRow, kLeftWidth, 6 * kRow), navy, centred);
 
-    pnlSystemName = panel(QString(), QRect(right, kMargin, kRightWidth, kRow), Qt::red, leftAligned);
-    pnlVersion = panel(QString(), QRect(right, kMargin + kRow, kRightWidth, kRow), Qt::blue, leftAligned);
-    pnlPeriod = panel(QString(), QRect(right, kMargin + 2 * kRow, kRightWidth, kRow), QColor(128, 128, 0), leftAligned);
+    m_systemNamePanel = panel(QString(), QRect(right, kMargin, kRightWidth, kRow), Qt::red, leftAligned);
+    m_versionPanel = panel(QString(), QRect(right, kMargin + kRow, kRightWidth, kRow), Qt::blue, leftAligned);
+    m_periodPanel = panel(QString(), QRect(right, kMargin + 2 * kRow, kRightWidth, kRow), QColor(128, 128, 0), leftAligned);
     const QStringList notes = {
         QStringLiteral(" 稅務申報問題請洽各地區國稅局或分局(稽徵所)"),
         QStringLiteral(" 軟體操作問題請電") + contacts.maker,
@@ -115,40 +115,40 @@ VersionDialog::VersionDialog(const ContactTexts& contacts, QWidget* parent) : QD
         QStringLiteral(" 網址：") + contacts.portal,
     };
     for (int i = 0; i < notes.size(); ++i)
-        pnlNotes.append(panel(notes[i], QRect(right, kMargin + (3 + i) * kRow, kRightWidth, kRow), darkGreen, leftAligned));
+        m_notePanels.append(panel(notes[i], QRect(right, kMargin + (3 + i) * kRow, kRightWidth, kRow), darkGreen, leftAligned));
 
     const int buttonTop = kMargin + 9 * kRow + 4;
     const QFont buttonFont = uiFont(kKaiFont, 19, true);
-    GradBtn1 = new GradientButton(QStringLiteral("版   本   檢   查"), this);
-    GradBtn1->setObjectName(QStringLiteral("GradBtn1"));
-    GradBtn1->setFont(buttonFont);
-    GradBtn1->setGeometry(kMargin, buttonTop, 327, 30);
-    setOtherColors(*GradBtn1);
-    CloseButton = new GradientButton(QStringLiteral("結　　　　　束"), this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setFont(buttonFont);
-    CloseButton->setGeometry(338, buttonTop, 327, 30);
-    setCloseColors(*CloseButton);
+    m_versionCheckButton = new GradientButton(QStringLiteral("版   本   檢   查"), this);
+    m_versionCheckButton->setObjectName(QStringLiteral("GradBtn1"));
+    m_versionCheckButton->setFont(buttonFont);
+    m_versionCheckButton->setGeometry(kMargin, buttonTop, 327, 30);
+    setOtherColors(*m_versionCheckButton);
+    m_closeButton = new GradientButton(QStringLiteral("結　　　　　束"), this);
+    m_closeButton->setObjectName(QStringLiteral("CloseButton"));
+    m_closeButton->setFont(buttonFont);
+    m_closeButton->setGeometry(338, buttonTop, 327, 30);
+    setCloseColors(*m_closeButton);
 
-    for (GradientButton* b : {CloseButton, GradBtn1}) {
+    for (GradientButton* b : {m_closeButton, m_versionCheckButton}) {
         connect(b, &GradientButton::onMouseEnter, this, [b] { setHoverColors(*b); });
         connect(b, &GradientButton::onMouseLeave, this, [this, b] {
-            if (b == CloseButton)
+            if (b == m_closeButton)
                 setCloseColors(*b);
             else
                 setOtherColors(*b);
         });
     }
-    connect(CloseButton, &GradientButton::onClick, this, &QDialog::accept);
+    connect(m_closeButton, &GradientButton::onClick, this, &QDialog::accept);
 }
 
 void VersionDialog::showEvent(QShowEvent* event)
 {
-    pnlPeriod->setText(filingPeriodText(kFilingPeriodStart, filingDeadline()));
-    pnlVersion->setText(versionPanelText(VersionControl1.fileVersionMajor(), VersionControl1.fileVersionMinor()));
-    GradBtn1->hide();
-    CloseButton->setGeometry(5, CloseButton->y(), 660, CloseButton->height());
-    pnlSystemName->setText(QStringLiteral(" Quillon"));
+    m_periodPanel->setText(filingPeriodText(kFilingPeriodStart, filingDeadline()));
+    m_versionPanel->setText(versionPanelText(m_version.fileVersionMajor(), m_version.fileVersionMinor()));
+    m_versionCheckButton->hide();
+    m_closeButton->setGeometry(5, m_closeButton->y(), 660, m_closeButton->height());
+    m_systemNamePanel->setText(QStringLiteral(" Quillon"));
     QDialog::showEvent(event);
 }
 

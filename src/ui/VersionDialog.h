@@ -30,18 +30,26 @@ public:
     static void setCloseColors(GradientButton& button);
     static void setOtherColors(GradientButton& button);
 
-    QLabel* pnlSystemName = nullptr;
-    QLabel* pnlVersion = nullptr;
-    QLabel* pnlPeriod = nullptr;
-    QList<QLabel*> pnlNotes;
-    GradientButton* CloseButton = nullptr;
-    GradientButton* GradBtn1 = nullptr;
-    VersionInfo VersionControl1;
+    QLabel* systemNamePanel() const { return m_systemNamePanel; }
+    QLabel* versionPanel() const { return m_versionPanel; }
+    QLabel* periodPanel() const { return m_periodPanel; }
+    const QList<QLabel*>& notePanels() const { return m_notePanels; }
+    GradientButton* closeButton() const { return m_closeButton; }
+    GradientButton* versionCheckButton() const { return m_versionCheckButton; }
+    const VersionInfo& versionInfo() const { return m_version; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QLabel* m_systemNamePanel = nullptr;
+    QLabel* m_versionPanel = nullptr;
+    QLabel* m_periodPanel = nullptr;
+    QList<QLabel*> m_notePanels;
+    GradientButton* m_closeButton = nullptr;
+    GradientButton* m_versionCheckButton = nullptr;
+    VersionInfo m_version;
+
     QLabel* panel(const QString& text, const QRect& geometry, const QColor& colour, Qt::Alignment align);
 };
 

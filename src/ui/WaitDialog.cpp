@@ -82,19 +82,19 @@ WaitDialog::WaitDialog(QWidget* parent) : QDialog(parent)
     setModal(false);
 
     constexpr int margin = 5;
-    Animate1 = new WaitAnimation(this);
-    Animate1->setGeometry(margin, margin, 355 - 2 * margin, 64);
-    lblMessage = new QLabel(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setAlignment(Qt::AlignCenter);
-    lblMessage->setWordWrap(true);
-    lblMessage->setGeometry(margin, margin + 64 + 8, 355 - 2 * margin, 51);
+    m_animation = new WaitAnimation(this);
+    m_animation->setGeometry(margin, margin, 355 - 2 * margin, 64);
+    m_messageLabel = new QLabel(this);
+    m_messageLabel->setObjectName(QStringLiteral("lblMessage"));
+    m_messageLabel->setAlignment(Qt::AlignCenter);
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setGeometry(margin, margin + 64 + 8, 355 - 2 * margin, 51);
 }
 
 void WaitDialog::showWait(const QString& message)
 {
-    Animate1->start();
-    lblMessage->setText(message);
+    m_animation->start();
+    m_messageLabel->setText(message);
     if (!isVisible()) show();
     raise();
     repaint();
@@ -103,7 +103,7 @@ void WaitDialog::showWait(const QString& message)
 
 void WaitDialog::hideWait()
 {
-    Animate1->stop();
+    m_animation->stop();
     hide();
     QCoreApplication::processEvents();
 }

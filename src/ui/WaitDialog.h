@@ -39,8 +39,12 @@ public:
     void showWait(const QString& message);
     void hideWait();
 
-    WaitAnimation* Animate1 = nullptr;
-    QLabel* lblMessage = nullptr;
+    WaitAnimation* animation() const { return m_animation; }
+    QLabel* messageLabel() const { return m_messageLabel; }
+
+private:
+    WaitAnimation* m_animation = nullptr;
+    QLabel* m_messageLabel = nullptr;
 };
 
 } // namespace quillon

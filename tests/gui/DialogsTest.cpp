@@ -26,17 +26,17 @@ TEST(GetVan, NineCharactersOnly)
     VanDialog van(fake);
     van.show();
     EXPECT_EQ(van.windowTitle(), QStringLiteral("請輸入稅籍編號"));
-    EXPECT_FALSE(van.Van->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_FALSE(van.vanEdit()->testAttribute(Qt::WA_InputMethodEnabled));
 
-    QTest::keyClicks(van.Van, QStringLiteral("A1234567"));
-    van.btnLogin->click();
+    QTest::keyClicks(van.vanEdit(), QStringLiteral("A1234567"));
+    van.okButton()->click();
     ASSERT_EQ(fake.shownOf("error").size(), 1);
     EXPECT_EQ(fake.shownOf("error")[0].text, QStringLiteral("請輸入正確之稅籍編號!"));
     EXPECT_TRUE(van.isVisible());
 
-    QTest::keyClicks(van.Van, QStringLiteral("89X")); // the tenth character is not taken
-    EXPECT_EQ(van.Van->text(), QStringLiteral("A12345678"));
-    van.btnLogin->click();
+    QTest::keyClicks(van.vanEdit(), QStringLiteral("89X")); // the tenth character is not taken
+    EXPECT_EQ(van.vanEdit()->text(), QStringLiteral("A12345678"));
+    van.okButton()->click();
     EXPECT_EQ(van.result(), QDialog::Accepted);
     EXPECT_EQ(van.vanNo(), QStringLiteral("A12345678"));
 }
@@ -46,11 +46,11 @@ TEST(GetVan, AcceptsAsciiPunctuationNotWideOrBlank)
     test::FakeSeams fake;
     VanDialog van(fake);
     van.show();
-    QTest::keyClicks(van.Van, QStringLiteral("a-b.c"));
-    QTest::keyClick(van.Van, Qt::Key_Space);
-    van.Van->insert(QStringLiteral("中"));
-    van.Van->insert(QStringLiteral("　"));
-    EXPECT_EQ(van.Van->text(), QStringLiteral("a-b.c"));
+    QTest::keyClicks(van.vanEdit(), QStringLiteral("a-b.c"));
+    QTest::keyClick(van.vanEdit(), Qt::Key_Space);
+    van.vanEdit()->insert(QStringLiteral("中"));
+    van.vanEdit()->insert(QStringLiteral("　"));
+    EXPECT_EQ(van.vanEdit()->text(), QStringLiteral("a-b.c"));
 }
 
 TEST(GetVan, ShowEmptiesAndCancelClears)
@@ -58,12 +58,12 @@ TEST(GetVan, ShowEmptiesAndCancelClears)
     test::FakeSeams fake;
     VanDialog van(fake);
     van.show();
-    QTest::keyClicks(van.Van, QStringLiteral("123456789"));
-    van.btnLogin->click();
+    QTest::keyClicks(van.vanEdit(), QStringLiteral("123456789"));
+    van.okButton()->click();
     ASSERT_EQ(van.vanNo(), QStringLiteral("123456789"));
     van.show();
-    EXPECT_TRUE(van.Van->text().isEmpty());
-    van.btnCancel->click();
+    EXPECT_TRUE(van.vanEdit()->text().isEmpty());
+    van.cancelButton()->click();
     EXPECT_EQ(van.result(), QDialog::Rejected);
     EXPECT_TRUE(van.vanNo().isEmpty());
 }
@@ -84,9 +84,9 @@ TEST(PassWdSetUp, LengthThenEquality)
         test::FakeSeams fake;
         PdfPasswordDialog dialog(fake);
         dialog.show();
-        QTest::keyClicks(dialog.cedtPasswd, c.first);
-        QTest::keyClicks(dialog.cedtConfPasswd, c.second);
-        dialog.btnLogin->click();
+        QTest::keyClicks(dialog.passwordEdit(), c.first);
+        QTest::keyClicks(dialog.confirmationEdit(), c.second);
+        dialog.okButton()->click();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(fake.shownOf("info").isEmpty()) << c.first.toStdString();
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -107,14 +107,14 @@ TEST(PassWdSetUp, AtMostTenLettersOrDigitsMaskedUnlessHeld)
     PdfPasswordDialog dialog(fake);
     dialog.show();
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
-    QTest::keyClicks(dialog.cedtPasswd, QStringLiteral("ab_c-1234567890"));
-    EXPECT_EQ(dialog.cedtPasswd->text(), QStringLiteral("abc1234567"));
-    EXPECT_EQ(dialog.cedtPasswd->echoMode(), QLineEdit::Password);
-    QTest::mousePress(dialog.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(dialog.cedtPasswd->echoMode(), QLineEdit::Normal);
-    EXPECT_EQ(dialog.cedtConfPasswd->echoMode(), QLineEdit::Password);
-    QTest::mouseRelease(dialog.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(dialog.cedtPasswd->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(dialog.passwordEdit(), QStringLiteral("ab_c-1234567890"));
+    EXPECT_EQ(dialog.passwordEdit()->text(), QStringLiteral("abc1234567"));
+    EXPECT_EQ(dialog.passwordEdit()->echoMode(), QLineEdit::Password);
+    QTest::mousePress(dialog.revealPasswordButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.passwordEdit()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(dialog.confirmationEdit()->echoMode(), QLineEdit::Password);
+    QTest::mouseRelease(dialog.revealPasswordButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.passwordEdit()->echoMode(), QLineEdit::Password);
 }
 
 TEST(PassWdSetUp, AskReturnsPasswordOrNothing)
@@ -125,11 +125,11 @@ TEST(PassWdSetUp, AskReturnsPasswordOrNothing)
             auto* d = qobject_cast<PdfPasswordDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             if (ok) {
-                d->cedtPasswd->setText(QStringLiteral("Secret12"));
-                d->cedtConfPasswd->setText(QStringLiteral("Secret12"));
-                d->btnLogin->click();
+                d->passwordEdit()->setText(QStringLiteral("Secret12"));
+                d->confirmationEdit()->setText(QStringLiteral("Secret12"));
+                d->okButton()->click();
             } else {
-                d->btnCancel->click();
+                d->cancelButton()->click();
             }
         });
     };
@@ -146,14 +146,14 @@ TEST(VeriVersion, TextsOnShow)
     VersionDialog dialog(contacts);
     EXPECT_EQ(dialog.size(), QSize(671, 283));
     dialog.show();
-    EXPECT_EQ(dialog.pnlPeriod->text(), QStringLiteral(" 115年  5月  1日至115年  6月  1日"));
-    EXPECT_EQ(dialog.pnlVersion->text(), QStringLiteral(" 第 115.00 版"));
-    EXPECT_EQ(dialog.pnlSystemName->text(), QStringLiteral(" Quillon"));
-    EXPECT_EQ(dialog.pnlNotes[1]->text(), QStringLiteral(" 軟體操作問題請電測試公司"));
-    EXPECT_FALSE(dialog.GradBtn1->isVisible());
-    EXPECT_EQ(dialog.CloseButton->geometry().left(), 5);
-    EXPECT_EQ(dialog.CloseButton->width(), 660);
-    EXPECT_EQ(VersionDialog::versionLogLine(QStringLiteral("Quillon"), dialog.VersionControl1),
+    EXPECT_EQ(dialog.periodPanel()->text(), QStringLiteral(" 115年  5月  1日至115年  6月  1日"));
+    EXPECT_EQ(dialog.versionPanel()->text(), QStringLiteral(" 第 115.00 版"));
+    EXPECT_EQ(dialog.systemNamePanel()->text(), QStringLiteral(" Quillon"));
+    EXPECT_EQ(dialog.notePanels()[1]->text(), QStringLiteral(" 軟體操作問題請電測試公司"));
+    EXPECT_FALSE(dialog.versionCheckButton()->isVisible());
+    EXPECT_EQ(dialog.closeButton()->geometry().left(), 5);
+    EXPECT_EQ(dialog.closeButton()->width(), 660);
+    EXPECT_EQ(VersionDialog::versionLogLine(QStringLiteral("Quillon"), dialog.versionInfo()),
               QStringLiteral("執行版次: Quillon - 第 115.00 1150415"));
 }
 
@@ -169,7 +169,7 @@ TEST(VeriVersion, HoverColours)
 {
     VersionDialog dialog(ContactTexts{});
     dialog.show();
-    GradientButton& b = *dialog.CloseButton;
+    GradientButton& b = *dialog.closeButton();
     EXPECT_EQ(b.beginColor(), QColor(0, 196, 0));
     Q_EMIT b.onMouseEnter();
     EXPECT_EQ(b.btnHiliteClr(), QColor(Qt::yellow));
@@ -181,9 +181,9 @@ TEST(VeriVersion, HoverColours)
     EXPECT_EQ(b.btnShadowClr(), QColor(0, 128, 0));
     EXPECT_EQ(b.endColor(), QColor(176, 249, 179));
     EXPECT_EQ(b.btnFrameSize(), 2);
-    Q_EMIT dialog.GradBtn1->onMouseLeave();
-    EXPECT_EQ(dialog.GradBtn1->beginColor(), QColor(0, 128, 255));
-    EXPECT_EQ(dialog.GradBtn1->btnShadowClr(), QColor(0, 0, 160));
+    Q_EMIT dialog.versionCheckButton()->onMouseLeave();
+    EXPECT_EQ(dialog.versionCheckButton()->beginColor(), QColor(0, 128, 255));
+    EXPECT_EQ(dialog.versionCheckButton()->btnShadowClr(), QColor(0, 0, 160));
 }
 
 TEST(MsgDialog, ShowsTheTextModally)
@@ -191,8 +191,8 @@ TEST(MsgDialog, ShowsTheTextModally)
     MessageBoard board;
     QTimer::singleShot(0, [&board] {
         EXPECT_TRUE(board.isVisible());
-        EXPECT_EQ(board.Memo1->toPlainText(), QStringLiteral("第1行\n第2行"));
-        board.bbnClose->click();
+        EXPECT_EQ(board.messageView()->toPlainText(), QStringLiteral("第1行\n第2行"));
+        board.closeButton()->click();
     });
     board.showMessageBoard(QStringLiteral("第1行\r\n第2行"));
     EXPECT_FALSE(board.isVisible());
@@ -205,11 +205,11 @@ TEST(Wait, ShownWithoutBlockingAndAnimated)
     wait.showWait(QStringLiteral("申報資料檔案讀取中...請稍候..."));
     EXPECT_TRUE(wait.isVisible());
     EXPECT_FALSE(wait.isModal());
-    EXPECT_TRUE(wait.Animate1->isRunning());
-    EXPECT_EQ(wait.lblMessage->text(), QStringLiteral("申報資料檔案讀取中...請稍候..."));
+    EXPECT_TRUE(wait.animation()->isRunning());
+    EXPECT_EQ(wait.messageLabel()->text(), QStringLiteral("申報資料檔案讀取中...請稍候..."));
     wait.hideWait();
     EXPECT_FALSE(wait.isVisible());
-    EXPECT_FALSE(wait.Animate1->isRunning());
+    EXPECT_FALSE(wait.animation()->isRunning());
 }
 
 } // namespace

@@ -55,14 +55,14 @@ TEST(ErrorDialog, ResizeMovesTheButtons)
     EXPECT_EQ(dialog.minimumSize(), QSize(669, 459));
     dialog.show();
     dialog.resize(900, 600);
-    EXPECT_EQ(dialog.BitBtn2->x(), 600);
-    EXPECT_EQ(dialog.BitBtn2->width(), 300);
-    EXPECT_EQ(dialog.Memo1->height(), 600 - 31);
+    EXPECT_EQ(dialog.closeButton()->x(), 600);
+    EXPECT_EQ(dialog.closeButton()->width(), 300);
+    EXPECT_EQ(dialog.listView()->height(), 600 - 31);
     dialog.resize(669, 500);
-    EXPECT_EQ(dialog.BitBtn2->x(), 439);
-    EXPECT_EQ(dialog.BitBtn1->x(), 1);
-    EXPECT_EQ(dialog.Memo1->lineWrapMode(), QTextEdit::NoWrap);
-    EXPECT_TRUE(dialog.Memo1->isReadOnly());
+    EXPECT_EQ(dialog.closeButton()->x(), 439);
+    EXPECT_EQ(dialog.printButton()->x(), 1);
+    EXPECT_EQ(dialog.listView()->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_TRUE(dialog.listView()->isReadOnly());
 }
 
 TEST(ErrorDialog, SavesLinesInCp950UnderTheChosenName)
@@ -76,7 +76,7 @@ TEST(ErrorDialog, SavesLinesInCp950UnderTheChosenName)
     const Seams seams = fake.seams();
     ErrorDialog dialog(seams);
     dialog.setErrorList(QStringLiteral("\r\n　媒申檔案：12345678\r\n錯誤\r\n"), QStringLiteral("12345678"));
-    dialog.bitBtn3Click();
+    dialog.saveList();
     ASSERT_EQ(fake.saveRequests.size(), 1);
     EXPECT_EQ(fake.saveRequests[0].filter, QStringLiteral("錯誤清單 *.TXT|*.TXT"));
     EXPECT_EQ(fake.saveRequests[0].fileName, folders().programFolder() + QStringLiteral("12345678_Error.TXT"));
@@ -96,14 +96,14 @@ TEST(ErrorDialog, CancelledSaveWritesNothingAndPrintGetsTheLines)
         printedBan = ban;
     });
     dialog.setErrorList(QStringLiteral("a\r\nb\r\n"), QStringLiteral("87654321"));
-    dialog.bitBtn3Click();
+    dialog.saveList();
     EXPECT_EQ(fake.saveRequests.size(), 1);
-    dialog.bitBtn1Click();
+    dialog.printList();
     EXPECT_EQ(printed, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(printedBan, QStringLiteral("87654321"));
 
     dialog.setPrintHandler([](const QStringList&, const QString&) { throw Error(QStringLiteral("產製PDF失敗:x")); });
-    dialog.bitBtn1Click();
+    dialog.printList();
     ASSERT_EQ(fake.shownOf("app-error").size(), 1);
     EXPECT_EQ(fake.shownOf("app-error")[0].text, QStringLiteral("產製PDF失敗:x"));
 }

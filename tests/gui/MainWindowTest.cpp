@@ -7,6 +7,7 @@
 #include "ui/GradientButton.h"
 #include "ui/QtSeams.h"
 #include "ui/MainWindow.h"
+#include "reports/ViewerNotice.h"
 #include "ui/TitlePicture.h"
 #include "verify/FilingModule.h"
 
@@ -47,12 +48,12 @@ TEST(MainWindow, MenuCaptions)
     EXPECT_EQ(menus[0]->text(), QStringLiteral("　功能表選項　"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("　說　　明　"));
     QStringList items;
-    for (QAction* a : form.N1->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : form.functionMenu()->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(items, QStringList({QStringLiteral("前  端  審  核 &Verify"), QStringLiteral("-"),
                                   QStringLiteral("列  印  報  表  &Print"), QStringLiteral("-"),
                                   QStringLiteral("離              開 &Exit")}));
     items.clear();
-    for (QAction* a : form.N2->actions()) items << a->text();
+    for (QAction* a : form.helpMenu()->actions()) items << a->text();
     EXPECT_EQ(items, QStringList({QStringLiteral("使　用　說　明"), QStringLiteral("版　本　說　明")}));
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
 }
@@ -94,10 +95,10 @@ TEST(MainWindow, BackgroundFollowsTheScreenAndRepaintsOnResize)
     form.resize(1024, 768);
     form.show();
     QImage bg = form.renderBackground();
-    EXPECT_EQ(form.imgLogo.size(), QSize(kTitlePictureWidth, kTitlePictureHeight));
+    EXPECT_EQ(form.titlePicture().size(), QSize(kTitlePictureWidth, kTitlePictureHeight));
     EXPECT_EQ(QColor(bg.pixel(5, 5)), QColor(Qt::white));
-    EXPECT_EQ(bg.pixel(20, 20), form.imgLogo.pixel(0, 0));
-    EXPECT_EQ(bg.pixel(447, 300), form.imgLogo.pixel(427, 280));
+    EXPECT_EQ(bg.pixel(20, 20), form.titlePicture().pixel(0, 0));
+    EXPECT_EQ(bg.pixel(447, 300), form.titlePicture().pixel(427, 280));
     // Version line 4 (blue) and notice line 3 (red) at their places.
     EXPECT_TRUE(hasColourNear(bg, QRect(694, 438 + 4 * 17, 150, 13), QColor(Qt::blue)));
     EXPECT_TRUE(hasColourNear(bg, QRect(274, 438 + 3 * 17, 250, 13), QColor(Qt::red)));
@@ -113,10 +114,22 @@ TEST(MainWindow, UsageHelpOpensTheHelpPage)
 {
     test::FakeSeams fake;
     MainWindow form(fake.seams(), sampleContacts());
-    form.N6->trigger();
+    form.usageHelpAction()->trigger();
     ASSERT_EQ(fake.shownOf("info").size(), 1);
     EXPECT_EQ(fake.shownOf("info")[0].text, kUsageHelpText);
     EXPECT_EQ(fake.opened, QList<QString>({QStringLiteral("https://portal.example.invalid/alltax.html?id=4")}));
+}
+
+TEST(MainWindow, AHelpPageNoBrowserOpensIsNamedInANotice)
+{
+    test::FakeSeams fake;
+    fake.shellSucceeds = false;
+    MainWindow form(fake.seams(), sampleContacts());
+    form.usageHelpAction()->trigger();
+    const auto infos = fake.shownOf("info");
+    ASSERT_EQ(infos.size(), 2);
+    EXPECT_EQ(infos[1].text, noBrowserText(QStringLiteral("https://portal.example.invalid/alltax.html?id=4")));
+    EXPECT_EQ(infos[1].caption, "系統提示訊息");
 }
 
 TEST(MainWindow, MenuItemsReachTheirDialogs)
@@ -126,17 +139,17 @@ TEST(MainWindow, MenuItemsReachTheirDialogs)
     int version = 0, print = 0;
     form.setVersionDialog([&] { ++version; });
     form.setPrintDialog([&] { ++print; });
-    form.N7->trigger();
-    form.Print1->trigger();
+    form.versionAction()->trigger();
+    form.printAction()->trigger();
     EXPECT_EQ(version, 1);
     EXPECT_EQ(print, 1);
     form.show();
-    form.Exit1->trigger();
+    form.exitAction()->trigger();
     EXPECT_FALSE(form.isVisible());
 
     // A failure no command caught reaches the general error display.
     form.setPrintDialog([] { throw Error(QStringLiteral("列印失敗")); });
-    form.Print1->trigger();
+    form.printAction()->trigger();
     ASSERT_EQ(fake.shownOf("app-error").size(), 1);
     EXPECT_EQ(fake.shownOf("app-error")[0].text, QStringLiteral("列印失敗"));
 }
@@ -148,8 +161,8 @@ public:
     void showErrorList(const QString& framedText, const QString& ban) override
     {
         QTimer::singleShot(0, &dialog, [this] {
-            shownText = dialog.Memo1->toPlainText();
-            dialog.BitBtn2->click();
+            shownText = dialog.listView()->toPlainText();
+            dialog.closeButton()->click();
         });
         dialog.showErrorList(framedText, ban);
     }
@@ -181,7 +194,7 @@ protected:
         seams.errorList = &errorList;
         if (prompts) seams.prompts = prompts;
         MainWindow form(seams, ContactTexts{}, &data);
-        form.N3->trigger();
+        form.verifyAction()->trigger();
         caption = form.windowTitle();
     }
 
@@ -242,8 +255,8 @@ TEST_F(MainWindowVerify, SealedFilesOpenWithTheVanTypedIntoThePrompt)
         fake.shown.clear();
         QtSeams qt;
         QTimer::singleShot(0, [&qt] {
-            QTest::keyClicks(qt.vanPrompt().Van, QStringLiteral("987654321"));
-            qt.vanPrompt().btnLogin->click();
+            QTest::keyClicks(qt.vanPrompt().vanEdit(), QStringLiteral("987654321"));
+            qt.vanPrompt().okButton()->click();
         });
         verify(sample, &qt);
         ASSERT_EQ(fake.shownOf("info").size(), 1) << sample.toStdString();
@@ -255,7 +268,7 @@ TEST_F(MainWindowVerify, SealedFilesOpenWithTheVanTypedIntoThePrompt)
 TEST_F(MainWindowVerify, CancelledVanPromptEndsSilently)
 {
     QtSeams qt;
-    QTimer::singleShot(0, [&qt] { qt.vanPrompt().btnCancel->click(); });
+    QTimer::singleShot(0, [&qt] { qt.vanPrompt().cancelButton()->click(); });
     verify(QStringLiteral("sealed-aes"), &qt);
     EXPECT_TRUE(fake.shown.isEmpty());
     EXPECT_TRUE(tempFolderEmpty());
@@ -265,7 +278,7 @@ TEST_F(MainWindowVerify, CancelledOpenDialogShowsNothing)
 {
     Seams seams = fake.seams();
     MainWindow form(seams, ContactTexts{}, &data);
-    form.N3->trigger();
+    form.verifyAction()->trigger();
     EXPECT_EQ(fake.openRequests.size(), 1);
     EXPECT_TRUE(fake.shown.isEmpty());
 }

@@ -12,8 +12,8 @@
 
 #include <QButtonGroup>
 #include <QDeadlineTimer>
+#include <QDateTime>
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -114,7 +114,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 
 } // namespace
 
-TEST(VerifyPrinterCupsTest, PrintsBothFormsOnTheChosenPrinter)
+TEST(PrintDialogCupsTest, PrintsBothFormsOnTheChosenPrinter)
 {
     PrivateCups& cups = PrivateCups::instance();
     if (!cups.ready()) GTEST_SKIP() << cups.why().toStdString();
@@ -133,30 +133,28 @@ TEST(VerifyPrinterCupsTest, PrintsBothFormsOnTheChosenPrinter)
     FilingModule data;
     PrintDialog dialog(fake.seams(), &data);
     dialog.job().taxOfficeLookup = plainTaxOfficeLookup(csv);
-    dialog.runPrintDialog = [](QPrinter& printer) {
+    dialog.setPrinterChooser([](QPrinter& printer) {
         printer.setPrinterName(kQueue);
         return true;
-    };
+    });
     dialog.show();
     fake.openAnswers.push_back(filing);
-    dialog.OpenFileBtn->click();
-    qobject_cast<QRadioButton*>(dialog.rgPrnType.buttons->button(int(OutputKind::Printer)))->click();
-    qobject_cast<QRadioButton*>(dialog.rgPrnPage.buttons->button(1))->click(); // 一式二份
+    dialog.openFileButton()->click();
+    qobject_cast<QRadioButton*>(dialog.outputGroup().buttons()->button(int(OutputKind::Printer)))->click();
+    qobject_cast<QRadioButton*>(dialog.copiesGroup().buttons()->button(1))->click(); // 一式二份
 
+    // cups-pdf names a file after its job's title and number, so a run may rewrite a file an
+    // earlier run left: what is new is what was written from now on.
     const QString out = cups.outputFolder();
-    // The printer writes a job under its title, over an older file of the same name (left by
-    // an interrupted run): a file counts as printed when it is new or newer than it was.
-    QHash<QString, QDateTime> before;
-    for (const QFileInfo& f : QDir(out).entryInfoList({"*.pdf"}, QDir::Files)) before.insert(f.fileName(), f.lastModified());
-    dialog.AllPrintBtn->click();
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+    dialog.printAllButton()->click();
     EXPECT_TRUE(fake.shownOf("app-error").isEmpty());
 
     QStringList printed;
     for (QDeadlineTimer t(60000); !t.hasExpired(); QThread::msleep(250)) {
         printed.clear();
         for (const QFileInfo& f : QDir(out).entryInfoList({"*.pdf"}, QDir::Files, QDir::Time | QDir::Reversed))
-            if (!before.contains(f.fileName()) || f.lastModified() > before.value(f.fileName()))
-                printed.append(out + f.fileName());
+            if (f.lastModified() >= start) printed.append(f.filePath());
         if (printed.size() >= 2 && pdfPages(printed.last()) > 0) break;
     }
     ASSERT_EQ(printed.size(), 2) << "one job for the label, one for the delivery form";

@@ -8,13 +8,18 @@
 #include "ui/GradientButton.h"
 #include "verify/FilingModule.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +30,7 @@ namespace {
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
 
-class VerifyPrinterTest : public ::testing::Test {
+class PrintDialogTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     FakeSeams fake;
@@ -54,19 +59,19 @@ protected:
     }
     void choose(RadioGroup& group, int index)
     {
-        auto* radio = qobject_cast<QRadioButton*>(group.buttons->button(index));
+        auto* radio = qobject_cast<QRadioButton*>(group.buttons()->button(index));
         ASSERT_TRUE(radio);
         radio->click();
     }
     bool reportButtonsEnabled() const
     {
-        return dialog->btn8->isEnabled() && dialog->btn9->isEnabled() && dialog->AllPrintBtn->isEnabled();
+        return dialog->printLabelButton()->isEnabled() && dialog->printDeliveryFormButton()->isEnabled() && dialog->printAllButton()->isEnabled();
     }
 };
 
 } // namespace
 
-TEST_F(VerifyPrinterTest, GroupsCaptionsAndDefaults)
+TEST_F(PrintDialogTest, GroupsCaptionsAndDefaults)
 {
     EXPECT_EQ(dialog->windowTitle(), "營利事業所得稅結(決)算審核作業【媒體申報列印】報表列印");
     EXPECT_EQ(dialog->size(), QSize(520, 345));
@@ -76,91 +81,114 @@ TEST_F(VerifyPrinterTest, GroupsCaptionsAndDefaults)
         QStringList items;
         int index;
     } groups[] = {
-        {&dialog->rgCaseType, "列印選項", {"結算案件", "決算案件"}, 0},
-        {&dialog->rgPrnType, "列印方式", {"另存PDF檔", "預覽列印", "直接列印"}, 0},
-        {&dialog->rgPrnPage, "列印份數", {"一式一份", "一式二份"}, 0},
-        {&dialog->rgPdfPassWd, "PDF檔案加密", {"加密", "不加密"}, 1},
+        {&dialog->caseTypeGroup(), "列印選項", {"結算案件", "決算案件"}, 0},
+        {&dialog->outputGroup(), "列印方式", {"另存PDF檔", "預覽列印", "直接列印"}, 0},
+        {&dialog->copiesGroup(), "列印份數", {"一式一份", "一式二份"}, 0},
+        {&dialog->protectionGroup(), "PDF檔案加密", {"加密", "不加密"}, 1},
     };
     for (const auto& g : groups) {
-        EXPECT_EQ(g.group->box->title(), QString::fromUtf8(g.caption));
+        EXPECT_EQ(g.group->box()->title(), QString::fromUtf8(g.caption));
         EXPECT_EQ(g.group->items(), g.items);
         EXPECT_EQ(g.group->itemIndex(), g.index) << g.caption;
     }
-    EXPECT_EQ(dialog->OpenFileBtn->caption(), "　 讀　　　　　　　　　　檔");
-    EXPECT_EQ(dialog->btn8->caption(), " 媒         體         外         標         籤");
-    EXPECT_EQ(dialog->btn9->caption(), "  媒     體     檔     案     遞     送     單");
-    EXPECT_EQ(dialog->AllPrintBtn->caption(), "　　 全　　　　部　　　　列　　　　印 &AllPrint");
-    EXPECT_EQ(dialog->CloseBtn->caption(), "　 結　　　　　　　　　　束 &Close");
+    EXPECT_EQ(dialog->openFileButton()->caption(), "　 讀　　　　　　　　　　檔");
+    EXPECT_EQ(dialog->printLabelButton()->caption(), " 媒         體         外         標         籤");
+    EXPECT_EQ(dialog->printDeliveryFormButton()->caption(), "  媒     體     檔     案     遞     送     單");
+    EXPECT_EQ(dialog->printAllButton()->caption(), "　　 全　　　　部　　　　列　　　　印 &AllPrint");
+    EXPECT_EQ(dialog->closeButton()->caption(), "　 結　　　　　　　　　　束 &Close");
     // Top to bottom.
-    EXPECT_LT(dialog->OpenFileBtn->y(), dialog->btn8->y());
-    EXPECT_LT(dialog->btn8->y(), dialog->btn9->y());
-    EXPECT_LT(dialog->btn9->y(), dialog->AllPrintBtn->y());
-    EXPECT_LT(dialog->AllPrintBtn->y(), dialog->CloseBtn->y());
-    EXPECT_LE(dialog->CloseBtn->geometry().bottom(), 345);
+    EXPECT_LT(dialog->openFileButton()->y(), dialog->printLabelButton()->y());
+    EXPECT_LT(dialog->printLabelButton()->y(), dialog->printDeliveryFormButton()->y());
+    EXPECT_LT(dialog->printDeliveryFormButton()->y(), dialog->printAllButton()->y());
+    EXPECT_LT(dialog->printAllButton()->y(), dialog->closeButton()->y());
+    EXPECT_LE(dialog->closeButton()->geometry().bottom(), 345);
 }
 
-TEST_F(VerifyPrinterTest, OutputChoiceShowsTheCopiesOrTheEncryptionGroup)
+TEST_F(PrintDialogTest, OutputChoiceShowsTheCopiesOrTheEncryptionGroup)
 {
     dialog->show();
     EXPECT_FALSE(reportButtonsEnabled());
-    EXPECT_FALSE(dialog->rgPrnPage.box->isVisible());
-    EXPECT_TRUE(dialog->rgPdfPassWd.box->isVisible());
-    choose(dialog->rgPrnType, 1);
-    EXPECT_FALSE(dialog->rgPrnPage.box->isVisible());
-    EXPECT_FALSE(dialog->rgPdfPassWd.box->isVisible());
-    choose(dialog->rgPrnType, 2);
-    EXPECT_TRUE(dialog->rgPrnPage.box->isVisible());
-    EXPECT_FALSE(dialog->rgPdfPassWd.box->isVisible());
-    choose(dialog->rgPrnType, 0);
-    EXPECT_FALSE(dialog->rgPrnPage.box->isVisible());
-    EXPECT_TRUE(dialog->rgPdfPassWd.box->isVisible());
+    EXPECT_FALSE(dialog->copiesGroup().box()->isVisible());
+    EXPECT_TRUE(dialog->protectionGroup().box()->isVisible());
+    choose(dialog->outputGroup(), 1);
+    EXPECT_FALSE(dialog->copiesGroup().box()->isVisible());
+    EXPECT_FALSE(dialog->protectionGroup().box()->isVisible());
+    choose(dialog->outputGroup(), 2);
+    EXPECT_TRUE(dialog->copiesGroup().box()->isVisible());
+    EXPECT_FALSE(dialog->protectionGroup().box()->isVisible());
+    choose(dialog->outputGroup(), 0);
+    EXPECT_FALSE(dialog->copiesGroup().box()->isVisible());
+    EXPECT_TRUE(dialog->protectionGroup().box()->isVisible());
     // QUILLON_FORMS_OUT keeps a picture of the dialog (scripts/render-forms).
     const QString out = qEnvironmentVariable("QUILLON_FORMS_OUT");
     if (!out.isEmpty()) dialog->grab().save(out + "/print-dialog.png");
 }
 
-TEST_F(VerifyPrinterTest, LoadingEnablesTheReportsAndTheButtonsProduceThem)
+TEST_F(PrintDialogTest, LoadingEnablesTheReportsAndTheButtonsProduceThem)
 {
     dialog->show();
     fake.openAnswers.push_back(filing);
-    dialog->OpenFileBtn->click();
+    dialog->openFileButton()->click();
     EXPECT_TRUE(reportButtonsEnabled());
     EXPECT_EQ(dialog->job().ban, "76397250");
 
-    dialog->btn8->click();
+    dialog->printLabelButton()->click();
     const QString folder = upload + "PDF/114/C01/";
     EXPECT_TRUE(QFileInfo::exists(folder + "114-76397250-C01-媒體外標籤.pdf"));
-    EXPECT_TRUE(dialog->btn8->isEnabled());
+    EXPECT_TRUE(dialog->printLabelButton()->isEnabled());
 
-    choose(dialog->rgCaseType, 1);
-    choose(dialog->rgPrnType, 1);
+    choose(dialog->caseTypeGroup(), 1);
+    choose(dialog->outputGroup(), 1);
     QStringList previews;
-    dialog->runPreview = [&](const ReportPageStore& pages, const QString& title) {
+    dialog->setPreviewer([&](const ReportPageStore& pages, const QString& title) {
         previews.append(title + QString::number(pages.pageCount()));
-    };
-    dialog->AllPrintBtn->click();
-    EXPECT_EQ(previews, QStringList({"媒體外標籤1", "1"}));
+    });
+    dialog->printAllButton()->click();
+    EXPECT_EQ(previews, QStringList({"媒體外標籤1", "媒體檔案遞送單1"}));
 
-    choose(dialog->rgPrnType, 2);
-    choose(dialog->rgPrnPage, 1);
+    choose(dialog->outputGroup(), 2);
+    choose(dialog->copiesGroup(), 1);
     int asked = 0;
-    dialog->runPrintDialog = [&](QPrinter&) {
+    dialog->setPrinterChooser([&](QPrinter&) {
         ++asked;
         return false; // not confirmed: nothing printed
-    };
-    dialog->btn9->click();
+    });
+    dialog->printDeliveryFormButton()->click();
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(dialog->btn9->isEnabled());
+    EXPECT_TRUE(dialog->printDeliveryFormButton()->isEnabled());
     EXPECT_TRUE(fake.shownOf("app-error").isEmpty());
 }
 
-TEST_F(VerifyPrinterTest, ShowingAgainDisablesTheReportButtons)
+TEST_F(PrintDialogTest, ShowingAgainDisablesTheReportButtons)
 {
     dialog->show();
     fake.openAnswers.push_back(filing);
-    dialog->openFileBtnClick();
+    dialog->openFiling();
     ASSERT_TRUE(reportButtonsEnabled());
     dialog->hide();
     dialog->show();
     EXPECT_FALSE(reportButtonsEnabled());
+}
+
+TEST_F(PrintDialogTest, ThePreviewIsNamedAfterTheFormAndOpensAtThePageWidth)
+{
+    dialog->show();
+    fake.openAnswers.push_back(filing);
+    dialog->openFiling();
+    choose(dialog->outputGroup(), int(OutputKind::Preview));
+    QString title;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    bool fitWidthChecked = false;
+    QTimer::singleShot(300, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        title = preview->windowTitle();
+        if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) zoom = widget->zoomMode();
+        if (auto* action = preview->findChild<QAction*>("fitWidthAction")) fitWidthChecked = action->isChecked();
+        preview->close();
+    });
+    dialog->printDeliveryFormButton()->click();
+    EXPECT_EQ(title, "媒體檔案遞送單");
+    EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
+    EXPECT_TRUE(fitWidthChecked);
 }

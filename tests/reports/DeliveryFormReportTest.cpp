@@ -7,10 +7,12 @@
 #include "platform/Error.h"
 #include "reports/MediaLabelReport.h"
 #include "reports/PdfExport.h"
+#include "reports/ReportEngine.h"
 #include "reports/TaxOffice.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -59,18 +61,18 @@ TEST_F(DeliveryFormTest, WithoutAHeaderCardOnlyTheBanTitleYearAndCountAreFilled)
     };
     form.setHeading(filing.data().srPageAQ1(), false, kTitle, "2", "114");
     EXPECT_FALSE(looked);
-    EXPECT_EQ(form.qrlBAN.caption, "76397250");
-    EXPECT_EQ(form.qrlRpTitle.caption, kTitle);
-    EXPECT_EQ(form.qrlYR.caption, "114");
-    EXPECT_EQ(form.qrlDataCnt.caption, "2");
-    EXPECT_EQ(form.QRLabel38.caption, "共計 1 片 2 件");
-    for (ReportLabel* l : {&form.qrlBusinessName, &form.qlLOSN, &form.qrlTaxArea, &form.qrlRoom, &form.qrlRecvName,
-                           &form.qrlOP, &form.qrlTel, &form.qrlAddr, &form.qrlFax})
+    EXPECT_EQ(form.banLabel().caption, "76397250");
+    EXPECT_EQ(form.dataNameLabel().caption, kTitle);
+    EXPECT_EQ(form.dataYearLabel().caption, "114");
+    EXPECT_EQ(form.recordCountLabel().caption, "2");
+    EXPECT_EQ(form.totalsLabel().caption, "共計 1 片 2 件");
+    for (ReportLabel* l : {&form.businessNameLabel(), &form.taxRegistrationLabel(), &form.taxOfficeLabel(), &form.departmentLabel(), &form.contactNameLabel(),
+                           &form.operatorLabel(), &form.telephoneLabel(), &form.addressLabel(), &form.faxLabel()})
         EXPECT_TRUE(l->caption.isEmpty()) << l->name.toStdString();
-    EXPECT_EQ(form.qulDataTP1.caption, "○原始資料");
-    EXPECT_EQ(form.qulDataTP2.caption, "○更正後資料");
-    EXPECT_EQ(form.qrlLableMK1.caption, "□");
-    EXPECT_EQ(form.qrlLableMK2.caption, "□");
+    EXPECT_EQ(form.originalDataMark().caption, "○原始資料");
+    EXPECT_EQ(form.correctedDataMark().caption, "○更正後資料");
+    EXPECT_EQ(form.mergedFileMark().caption, "□");
+    EXPECT_EQ(form.mergedWithReturnMark().caption, "□");
 
     const ReportPageStore pages = form.prepare();
     ASSERT_EQ(pages.pageCount(), 1);
@@ -87,12 +89,12 @@ TEST_F(DeliveryFormTest, HeaderCardFillsEveryCellAndTheReceivingOffice)
     DeliveryFormReport form;
     usePlainTable(form, csv);
     form.setHeading(filing.data().srPageAQ0(), true, kTitle, "12", "114");
-    EXPECT_EQ(form.qrlTaxArea.caption, "財政部臺北國稅局中正分局");
-    EXPECT_EQ(form.qulDataTP1.caption, "●原始資料");
-    EXPECT_EQ(form.qulDataTP2.caption, "○更正後資料");
-    EXPECT_EQ(form.qrlLableMK1.caption, "■");
-    EXPECT_EQ(form.qrlLableMK2.caption, "□");
-    EXPECT_EQ(form.QRLabel38.caption, "共計 1 片 12 件");
+    EXPECT_EQ(form.taxOfficeLabel().caption, "財政部臺北國稅局中正分局");
+    EXPECT_EQ(form.originalDataMark().caption, "●原始資料");
+    EXPECT_EQ(form.correctedDataMark().caption, "○更正後資料");
+    EXPECT_EQ(form.mergedFileMark().caption, "■");
+    EXPECT_EQ(form.mergedWithReturnMark().caption, "□");
+    EXPECT_EQ(form.totalsLabel().caption, "共計 1 片 12 件");
 
     const ReportPageStore pages = form.prepare();
     const QList<DrawnText> drawn = textsOf(pages, 0);
@@ -128,10 +130,10 @@ TEST_F(DeliveryFormTest, DataKindAndContentKindMarks)
         DeliveryFormReport form;
         usePlainTable(form, csv);
         form.setHeading(filing.data().srPageAQ0(), true, kTitle, "1", "114");
-        EXPECT_EQ(form.qulDataTP1.caption, QString::fromUtf8(c.tp1)) << c.a04;
-        EXPECT_EQ(form.qulDataTP2.caption, QString::fromUtf8(c.tp2)) << c.a04;
-        EXPECT_EQ(form.qrlLableMK1.caption, QString::fromUtf8(c.mk1)) << c.a05;
-        EXPECT_EQ(form.qrlLableMK2.caption, QString::fromUtf8(c.mk2)) << c.a05;
+        EXPECT_EQ(form.originalDataMark().caption, QString::fromUtf8(c.tp1)) << c.a04;
+        EXPECT_EQ(form.correctedDataMark().caption, QString::fromUtf8(c.tp2)) << c.a04;
+        EXPECT_EQ(form.mergedFileMark().caption, QString::fromUtf8(c.mk1)) << c.a05;
+        EXPECT_EQ(form.mergedWithReturnMark().caption, QString::fromUtf8(c.mk2)) << c.a05;
     }
 }
 
@@ -149,7 +151,7 @@ TEST_F(DeliveryFormTest, ReceivingOfficeKeyAndMisses)
         DeliveryFormReport form;
         usePlainTable(form, csv);
         form.setHeading(filing.data().srPageAQ0(), true, kTitle, "1", "114");
-        EXPECT_EQ(form.qrlTaxArea.caption, QString::fromUtf8(c.office)) << c.a02 << c.a03;
+        EXPECT_EQ(form.taxOfficeLabel().caption, QString::fromUtf8(c.office)) << c.a02 << c.a03;
     }
     FixedTable table;
     defineTaxAddTable(table);
@@ -167,19 +169,19 @@ TEST_F(DeliveryFormTest, PrintTimeFontSizes)
         double points;
         QString printed;
     } cases[] = {
-        {&form.qrlBusinessName, QString(33, u'公'), 10, QString(33, u'公')},
-        {&form.qrlBusinessName, QString(34, u'公'), 8, QString(34, u'公')},
-        {&form.qrlBusinessName, QString(53, u'公'), 6, QString(53, u'公')},
-        {&form.qrlBusinessName, "  " + QString(33, u'公') + "  ", 10, QString(33, u'公')},
-        {&form.qrlOP, QString(31, u'人'), 8, QString(31, u'人')},
-        {&form.qrlOP, QString(43, u'人'), 6, QString(43, u'人')},
-        {&form.qrlRecvName, QString(20, u'名'), 10, QString(20, u'名')},
-        {&form.qrlRecvName, QString(21, u'名'), 8, QString(21, u'名')},
-        {&form.qrlRoom, QString(31, u'室'), 6, QString(31, u'室')},
-        {&form.qrlAddr, QString(36, u'址'), 10, QString(36, u'址')},
-        {&form.qrlAddr, QString(37, u'址'), 8, QString(37, u'址')},
-        {&form.qrlAddr, QString(56, u'址'), 6, QString(56, u'址')},
-        {&form.qrlAddr, " " + QString(36, u'址'), 8, " " + QString(36, u'址')}, // measured with its blanks
+        {&form.businessNameLabel(), QString(33, u'公'), 10, QString(33, u'公')},
+        {&form.businessNameLabel(), QString(34, u'公'), 8, QString(34, u'公')},
+        {&form.businessNameLabel(), QString(53, u'公'), 6, QString(53, u'公')},
+        {&form.businessNameLabel(), "  " + QString(33, u'公') + "  ", 10, QString(33, u'公')},
+        {&form.operatorLabel(), QString(31, u'人'), 8, QString(31, u'人')},
+        {&form.operatorLabel(), QString(43, u'人'), 6, QString(43, u'人')},
+        {&form.contactNameLabel(), QString(20, u'名'), 10, QString(20, u'名')},
+        {&form.contactNameLabel(), QString(21, u'名'), 8, QString(21, u'名')},
+        {&form.departmentLabel(), QString(31, u'室'), 6, QString(31, u'室')},
+        {&form.addressLabel(), QString(36, u'址'), 10, QString(36, u'址')},
+        {&form.addressLabel(), QString(37, u'址'), 8, QString(37, u'址')},
+        {&form.addressLabel(), QString(56, u'址'), 6, QString(56, u'址')},
+        {&form.addressLabel(), " " + QString(36, u'址'), 8, " " + QString(36, u'址')}, // measured with its blanks
     };
     for (Case& c : cases) {
         ASSERT_TRUE(c.label->onPrint);
@@ -188,7 +190,7 @@ TEST_F(DeliveryFormTest, PrintTimeFontSizes)
         EXPECT_EQ(c.label->fontSize, c.points) << c.label->name.toStdString() << " " << c.text.size();
         EXPECT_EQ(text, c.printed);
     }
-    EXPECT_FALSE(form.qrlTel.onPrint);
+    EXPECT_FALSE(form.telephoneLabel().onPrint);
 }
 
 TEST_F(DeliveryFormTest, LookupDecryptsTheTableBesideTheProgram)
@@ -214,6 +216,80 @@ TEST_F(DeliveryFormTest, LookupDecryptsTheTableBesideTheProgram)
 
 // The label and the form as the print dialog exports them, checked by a real PDF reader.
 // QUILLON_FORMS_OUT keeps the files (scripts/render-forms renders them to PNG).
+namespace {
+
+// The page at 254 dpi: ten pixels a millimetre.
+QImage renderAt254Dpi(const ReportPageStore& pages)
+{
+    const QSizeF mm = pages.pageSizeMm();
+    QImage image(qRound(mm.width() * 10), qRound(mm.height() * 10), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawReportPage(painter, pages, 0, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    return image;
+}
+
+struct Ink {
+    int inside = 0, outside = 0;
+};
+
+// Ink pixels inside and outside `boxMm` (paper millimetres, widened by a pixel for the
+// anti-aliased edge).
+Ink inkAround(const QImage& image, const QRectF& boxMm)
+{
+    const QRectF box(boxMm.left() * 10 - 1, boxMm.top() * 10 - 1, boxMm.width() * 10 + 2, boxMm.height() * 10 + 2);
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] < 224) ++(box.contains(QPointF(x + 0.5, y + 0.5)) ? ink.inside : ink.outside);
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(DeliveryFormTest, EveryLabelKeepsItsTextInsideItsBoxAtTheLongestValues)
+{
+    // Each field at the full length its layout allows, in full-width characters.
+    const auto full = [](int n, char16_t c) { return QString(n, QChar(c)).toUtf8(); };
+    LoadedFiling filing("76397250|A000000|" + full(30, u'營') + "|A|03|1|1|" + full(30, u'組') + "|" + full(30, u'姓')
+                        + "|" + full(30, u'操') + "|" + full(20, u'電') + "|" + full(50, u'址') + "|" + full(20, u'傳')
+                        + "\r\n" + kFirstCard);
+    DeliveryFormReport form;
+    usePlainTable(form, csv);
+    form.setHeading(filing.data().srPageAQ0(), true, kTitle, "9999999", "114");
+    ASSERT_EQ(form.operatorLabel().caption.size(), 30);
+
+    // One label at a time: in its own box, and in a box tall enough for anything, which
+    // shows whether the box cut any of its text off.
+    const double left = form.leftMargin, top = form.topMargin;
+    int checked = 0;
+    for (const auto& item : form.band().items()) {
+        auto* label = dynamic_cast<ReportLabel*>(item.get());
+        // Labels sized to their text and the cells left for hand-filling have no box to keep.
+        if (!label || label->geometry.width() <= 0 || label->geometry.height() <= 0 || label->caption.isEmpty())
+            continue;
+        for (const auto& other : form.band().items()) other->enabled = other.get() == label;
+        const QRectF box = label->geometry.translated(left, top);
+        const Ink inBox = inkAround(renderAt254Dpi(form.prepare()), box);
+
+        const QRectF geometry = label->geometry;
+        const Qt::Alignment alignment = label->alignment;
+        label->geometry.setHeight(150);
+        label->alignment = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        const Ink unbounded = inkAround(renderAt254Dpi(form.prepare()), label->geometry.translated(left, top));
+        label->geometry = geometry;
+        label->alignment = alignment;
+
+        EXPECT_EQ(inBox.outside, 0) << label->name.toStdString();
+        EXPECT_GT(inBox.inside, 0) << label->name.toStdString();
+        EXPECT_GE(inBox.inside, unbounded.inside * 0.98) << label->name.toStdString() << " is cut off";
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
+}
+
 TEST_F(DeliveryFormTest, ExportedFormsRenderInAPdfReader)
 {
     QString out = qEnvironmentVariable("QUILLON_FORMS_OUT");

@@ -1,6 +1,7 @@
 // The error-list report and its export as "<BAN>-錯誤清單.pdf".
 #include "reports/ReportEngine.h"
 #include "reports/ErrorListReport.h"
+#include "reports/ViewerNotice.h"
 
 #include "PdfClients.h"
 #include "ReportTestSupport.h"
@@ -32,11 +33,11 @@ QStringList dialogLines(int blocks)
     return errorListBodyLines(frameErrorList(body, QStringLiteral("2"), blocks, frame));
 }
 
-using VeriErrLst = test::ExportFixture;
+using ErrorListExport = test::ExportFixture;
 
 } // namespace
 
-TEST_F(VeriErrLst, ReportSettings)
+TEST_F(ErrorListExport, ReportSettings)
 {
     ErrorListReport report;
     EXPECT_EQ(report.title, QStringLiteral("審核異常清單"));
@@ -44,12 +45,12 @@ TEST_F(VeriErrLst, ReportSettings)
     EXPECT_EQ(report.orientation, QPageLayout::Portrait);
     for (double margin : {report.leftMargin, report.topMargin, report.rightMargin, report.bottomMargin})
         EXPECT_EQ(margin, 10.0);
-    EXPECT_EQ(report.QRRTErrLst.fontName, QStringLiteral("標楷體"));
-    EXPECT_EQ(report.QRRTErrLst.fontSize, 10.0);
-    EXPECT_DOUBLE_EQ(report.QRRTErrLst.geometry.width(), 190.0);
+    EXPECT_EQ(report.listText().fontName, QStringLiteral("標楷體"));
+    EXPECT_EQ(report.listText().fontSize, 10.0);
+    EXPECT_DOUBLE_EQ(report.listText().geometry.width(), 190.0);
 }
 
-TEST_F(VeriErrLst, AThreePageListIsWrittenUnderErrLstAndOpened)
+TEST_F(ErrorListExport, AThreePageListIsWrittenUnderErrLstAndOpened)
 {
     const QStringList lines = dialogLines(85);
     ASSERT_TRUE(printErrLst(lines, QStringLiteral("12345678"), dir.path(), QStringLiteral("114"), env));
@@ -65,7 +66,18 @@ TEST_F(VeriErrLst, AThreePageListIsWrittenUnderErrLstAndOpened)
     test::keepForLooking(pdf, QStringLiteral("error-list.pdf"));
 }
 
-TEST_F(VeriErrLst, TheOutputFolderComesFromTheSettingsStore)
+TEST_F(ErrorListExport, APdfNoViewerOpensIsNamedInANotice)
+{
+    fake.shellSucceeds = false;
+    ASSERT_TRUE(printErrLst(dialogLines(1), QStringLiteral("12345678"), dir.path(), QStringLiteral("114"), env));
+    const QString pdf = dir.filePath(QStringLiteral("ErrLst/114/12345678-錯誤清單.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    const auto infos = fake.shownOf(QStringLiteral("info"));
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_EQ(infos[0].text, noViewerText(pdf));
+}
+
+TEST_F(ErrorListExport, TheOutputFolderComesFromTheSettingsStore)
 {
     fake.store.insert(kSystemRegistryKey + QStringLiteral("\\VUploadPath"), dir.filePath(QStringLiteral("UpLoad")));
     auto seams = fake.seams();
@@ -76,7 +88,7 @@ TEST_F(VeriErrLst, TheOutputFolderComesFromTheSettingsStore)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("UpLoad/ErrLst/114/87654321-錯誤清單.pdf"))));
 }
 
-TEST_F(VeriErrLst, ABanCannotLeadOutOfTheFolder)
+TEST_F(ErrorListExport, ABanCannotLeadOutOfTheFolder)
 {
     ASSERT_TRUE(printErrLst(dialogLines(1), QStringLiteral("../x"), dir.path(), QStringLiteral("114"), env));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("ErrLst/114/.._x-錯誤清單.pdf"))));

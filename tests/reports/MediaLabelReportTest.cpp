@@ -48,7 +48,7 @@ TEST(MediaLabelTest, TicksOnlyTheChosenCaseTypeAndPrintsTheBan)
         EXPECT_FALSE(list.contains("114")) << "the year is never printed";
         EXPECT_TRUE(list.contains("年度"));
         EXPECT_TRUE(list.contains("序號:第　  片，總計:　  片"));
-        EXPECT_TRUE(label.qrlBusinessName.caption.isEmpty());
+        EXPECT_TRUE(label.businessNameLabel().caption.isEmpty());
     }
 }
 
@@ -57,7 +57,7 @@ TEST(MediaLabelTest, BanIsPrintedAsTheFieldGivesItAndItemsSitAtTheirPlaces)
     LoadedFiling filing(kHeaderCard + "1234567|0000001|1|01|x|y|113|1|114\r\n");
     MediaLabelReport label;
     label.setHeading(filing.data().srPageAQ1(), true, CaseKind::FinalReturn);
-    EXPECT_EQ(label.qrlBAN.caption, "1234567 ");
+    EXPECT_EQ(label.banLabel().caption, "1234567 ");
     const ReportPageStore pages = label.prepare();
     const QList<DrawnText> texts = textsOf(pages, 0);
     const DrawnText* ban = findDrawn(texts, "1234567 ");
@@ -67,6 +67,6 @@ TEST(MediaLabelTest, BanIsPrintedAsTheFieldGivesItAndItemsSitAtTheirPlaces)
     ASSERT_TRUE(heading);
     EXPECT_NEAR(heading->atMm.x(), 10.0 + 65.9, 0.5);
     EXPECT_NEAR(heading->atMm.y(), ban->atMm.y(), 0.5);
-    EXPECT_FALSE(label.QRLabYR.enabled);
-    EXPECT_EQ(label.QRLabYR.caption, "114");
+    EXPECT_FALSE(label.yearLabel().enabled);
+    EXPECT_EQ(label.yearLabel().caption, "114");
 }

@@ -241,18 +241,22 @@ TEST_F(PrintJobTest, LockedFileLoopAsksUntilCancelled)
     EXPECT_TRUE(job->btn8Enabled());
 }
 
-TEST_F(PrintJobTest, AFailingReportIsDroppedAndItsButtonComesBack)
+TEST_F(PrintJobTest, AnUnreadableTaxOfficeTableIsSaidAndTheFormStillPrints)
 {
     ASSERT_TRUE(job->openFileBtnClick(filing));
     job->taxOfficeLookup = [](const QString&, bool) -> QString { throw Error("TaxAdd.dat missing"); };
     job->printDeliveryForm();
-    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(pdfPages(folder() + "114-76397250-C01-媒體檔案遞送單.pdf"), 1);
+    const auto errors = fake.shownOf("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].text, kTaxOfficeUnreadable);
+    EXPECT_TRUE(job->deliveryReport()->taxOfficeLabel().caption.isEmpty());
     EXPECT_TRUE(job->btn9Enabled());
-    EXPECT_TRUE(fake.shown.isEmpty());
 
-    // "All" still writes the label's pages alone.
+    // "All" writes both forms, and says it again.
     job->printAll();
-    EXPECT_EQ(pdfPages(folder() + "114-76397250-C01-全部報表.pdf"), 1);
+    EXPECT_EQ(pdfPages(folder() + "114-76397250-C01-全部報表.pdf"), 2);
+    EXPECT_EQ(fake.shownOf("error").size(), 2);
 }
 
 TEST_F(PrintJobTest, PreviewAndPrinterOutputs)
@@ -272,7 +276,7 @@ TEST_F(PrintJobTest, PreviewAndPrinterOutputs)
     output.calls.clear();
     output.printerAnswers = {true};
     job->printAll();
-    EXPECT_EQ(output.calls, QStringList({"choose", "print 媒體外標籤 1 x2", "print  1 x2"}));
+    EXPECT_EQ(output.calls, QStringList({"choose", "print 媒體外標籤 1 x2", "print 媒體檔案遞送單 1 x2"}));
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 }
 
@@ -282,12 +286,12 @@ TEST_F(PrintJobTest, CaseTypeReachesTheLabel)
     job->options.caseType = CaseKind::Dissolution;
     job->printLabel();
     ASSERT_NE(job->labelReport(), nullptr); // kept between PDF requests
-    EXPECT_FALSE(job->labelReport()->qrl1.enabled);
-    EXPECT_TRUE(job->labelReport()->qrl2.enabled);
+    EXPECT_FALSE(job->labelReport()->finalReturnTick().enabled);
+    EXPECT_TRUE(job->labelReport()->dissolutionTick().enabled);
     ASSERT_EQ(job->deliveryReport(), nullptr);
     job->printDeliveryForm();
     ASSERT_NE(job->deliveryReport(), nullptr);
-    EXPECT_EQ(job->deliveryReport()->qrlTaxArea.caption, "財政部臺北國稅局中正分局");
-    EXPECT_EQ(job->deliveryReport()->qrlDataCnt.caption, "4");
-    EXPECT_EQ(job->deliveryReport()->qrlYR.caption, "114");
+    EXPECT_EQ(job->deliveryReport()->taxOfficeLabel().caption, "財政部臺北國稅局中正分局");
+    EXPECT_EQ(job->deliveryReport()->recordCountLabel().caption, "4");
+    EXPECT_EQ(job->deliveryReport()->dataYearLabel().caption, "114");
 }

@@ -118,6 +118,44 @@ TEST(ReportEngine, AlignsLabelTextInsideItsRectangle)
     }
 }
 
+TEST(ReportEngine, WrappedLinesAdvanceByThePointSize)
+{
+    // "一" is a single stroke at the same height in every line: the ink from the first to the
+    // last stroke spans five line advances.
+    const double pointMm = 25.4 / 72;
+    for (double points : {6.0, 10.0, 14.0}) {
+        Report report;
+        auto& label = report.addBand("b", BandKind::Title, 200).addLabel("l", {40, 40, 4.5 * points * pointMm, 0},
+                                                                         QString(24, u'一'));
+        label.setFont(QStringLiteral("標楷體"), points);
+        label.wordWrap = true;
+        const QRectF ink = inkOfPage(report.prepare());
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_NEAR(ink.height(), 5 * points * pointMm, 0.1 * points * pointMm + 0.3) << points;
+    }
+}
+
+TEST(ReportEngine, ALabelPaintsOnlyInsideItsRectangle)
+{
+    // Text that neither fits across nor down: a line too wide unwrapped, and wrapped lines
+    // that need more height than the label has.
+    const struct {
+        QRectF box;
+        bool wrap;
+    } cases[] = {{{40, 40, 12, 5}, false}, {{40, 40, 12, 7}, true}};
+    for (const auto& c : cases) {
+        Report report;
+        auto& label = report.addBand("b", BandKind::Title, 100).addLabel("l", c.box, QStringLiteral("營利事業所得稅結算申報"));
+        label.setFont(QStringLiteral("標楷體"), 10);
+        label.wordWrap = c.wrap;
+        const QRectF ink = inkOfPage(report.prepare());
+        ASSERT_FALSE(ink.isEmpty());
+        const QRectF box = c.box.translated(10, 10).adjusted(-0.15, -0.15, 0.15, 0.15);
+        EXPECT_TRUE(box.contains(ink)) << c.wrap << " ink " << ink.left() << "," << ink.top() << " "
+                                       << ink.width() << "x" << ink.height();
+    }
+}
+
 TEST(ReportEngine, EventsChangeTextAndFontAndMayDropTheBand)
 {
     Report report;

@@ -6,6 +6,7 @@
 #include "startup/StartupSequence.h"
 #include "ui/DesktopWindows.h"
 #include "ui/QtSeams.h"
+#include "ui/StandardTranslations.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     quillon::installFontSubstitutions();
     quillon::installCleanupOnQuit(app);
+    quillon::installStandardTranslations(app);
 
     quillon::QtSeams seams;
     quillon::DesktopWindows windows(app, seams);

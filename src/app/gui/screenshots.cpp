@@ -14,19 +14,28 @@
 #include "ui/PdfPasswordDialog.h"
 #include "ui/VersionDialog.h"
 #include "ui/PrintDialog.h"
+#include "ui/StandardTranslations.h"
 #include "ui/WaitDialog.h"
+#include "reports/DeliveryFormReport.h"
+#include "reports/PrintJob.h"
+#include "record/RecordType.h"
 #include "verify/FilingModule.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -44,12 +53,81 @@ void settle()
     }
 }
 
+// Under a window manager a top-level window is photographed from the screen with its frame
+// and title bar; anything else (menus, other platforms) is drawn by the widget itself.
+bool photographWithFrame(QWidget& w, const QString& path)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !w.isWindow() || w.windowType() == Qt::Popup)
+        return false;
+    if (qEnvironmentVariableIsEmpty("QUILLON_SCREENSHOT_FRAMES")) return false;
+    // The window manager frames the window some time after it is mapped.
+    for (int i = 0; i < 25; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-frame"), QStringLiteral("-window"), QString::number(w.winId()), path});
+    const bool ok = import.waitForFinished(20000) && import.exitCode() == 0;
+    if (!ok) std::fprintf(stderr, "import: %s\n", import.readAllStandardError().constData());
+    return ok;
+}
+
 void save(QWidget& w, const QString& name)
 {
     settle();
     const QString path = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!w.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    if (!photographWithFrame(w, path) && !w.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     else std::printf("%s\n", qPrintable(path));
+}
+
+// The delivery form of a filing whose header card fills every field to the length its layout
+// allows: the page itself at 254 dpi, and the preview window the print dialog opens for it.
+void photographLongestDeliveryForm(const Seams& seams, test::FakeSeams& fake, const QString& work, QWidget& parent,
+                                   const QString& name)
+{
+    const auto full = [](int n, char16_t c) { return QString(n, QChar(c)).toUtf8(); };
+    const QString filing = work + QStringLiteral("/longest/76397250.C01");
+    QDir().mkpath(work + QStringLiteral("/longest"));
+    QFile file(filing);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+    file.write("76397250|A000000|" + full(30, u'營') + "|A|03|1|1|" + full(30, u'組') + "|" + full(30, u'姓') + "|"
+               + full(30, u'操') + "|" + full(20, u'電') + "|" + full(50, u'址') + "|" + full(20, u'傳') + "\r\n"
+               + "76397250|0000001|1|01|低功耗感測晶片專利|經授字第11400012345號|113|1|114\r\n");
+    file.close();
+
+    // Forms need a printer and an output folder, a preview included.
+    fake.printers = {QStringLiteral("Office Laser")};
+    fake.writeString(kSystemRegistryKey, QStringLiteral("VUploadPath"), work + QStringLiteral("/out/"));
+    FilingModule data;
+    PrintDialog printer(seams, &data, &parent);
+    printer.job().taxOfficeLookup = [](const QString&, bool) { return QStringLiteral("財政部北區國稅局新竹縣分局竹北服務處"); };
+    printer.show();
+    fake.openAnswers.push_back(filing);
+    printer.openFiling();
+    printer.outputGroup().buttons()->button(int(OutputKind::Preview))->click();
+    QTimer::singleShot(800, [&] {
+        if (QWidget* preview = QApplication::activeModalWidget()) {
+            save(*preview, name + QStringLiteral("-preview"));
+            preview->close();
+        } else {
+            std::fprintf(stderr, "no preview window to photograph\n");
+        }
+    });
+    if (!printer.printDeliveryFormButton()->isEnabled()) std::fprintf(stderr, "the longest filing did not load\n");
+    printer.printDeliveryFormButton()->click();
+
+    DeliveryFormReport form;
+    form.taxOfficeLookup = printer.job().taxOfficeLookup;
+    data.srPageAQ0().first();
+    form.setHeading(data.srPageAQ0(), true, kDeliveryFormTitle, QStringLiteral("9999999"), QStringLiteral("114"));
+    const ReportPageStore pages = form.prepare();
+    QImage page(qRound(pages.pageSizeMm().width() * 10), qRound(pages.pageSizeMm().height() * 10), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    drawReportPage(painter, pages, 0, QRectF(QPointF(0, 0), QSizeF(page.size())));
+    painter.end();
+    const QString path = g_out + QLatin1Char('/') + name + QStringLiteral("-254dpi.png");
+    if (page.save(path)) std::printf("%s\n", qPrintable(path));
 }
 
 // Runs the Verify command on a sample and returns what it showed (error list, board text).
@@ -62,7 +140,7 @@ test::FakeSeams verifySample(const QString& samples, const QString& sample, cons
     fake.openAnswers.push_back(chosen);
     FilingModule data;
     MainWindow form(fake.seams(), ContactTexts{}, &data);
-    form.N3->trigger();
+    form.verifyAction()->trigger();
     return fake;
 }
 
@@ -79,7 +157,8 @@ int main(int argc, char** argv)
     const QString samples = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(g_out);
     installFontSubstitutions();
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillon"));
+    QApplication::setApplicationName(QStringLiteral("Quillon"));
+    installStandardTranslations(app);
 
     QTemporaryDir work;
     QDir().mkpath(work.filePath(QStringLiteral("KOVA/ORV/BIN")));
@@ -92,41 +171,44 @@ int main(int argc, char** argv)
     MainWindow main(seams, contacts);
     main.setWindowState(Qt::WindowNoState);
     main.setScreenSize([] { return QSize(1024, 768); });
-    main.setGeometry(0, 0, 1024, 740);
+    main.resize(1000, 700);
     main.show();
+    // Once shown and framed, move() places the frame, so the title bar stays on the screen.
+    settle();
+    main.move(0, 0);
     save(main, QStringLiteral("01-main-window"));
-    main.N1->popup(main.mapToGlobal(QPoint(0, main.menuBar()->height())));
-    save(*main.N1, QStringLiteral("02-menu-function"));
-    main.N1->hide();
-    main.N2->popup(main.mapToGlobal(QPoint(120, main.menuBar()->height())));
-    save(*main.N2, QStringLiteral("03-menu-help"));
-    main.N2->hide();
+    main.functionMenu()->popup(main.mapToGlobal(QPoint(0, main.menuBar()->height())));
+    save(*main.functionMenu(), QStringLiteral("02-menu-function"));
+    main.functionMenu()->hide();
+    main.helpMenu()->popup(main.mapToGlobal(QPoint(120, main.menuBar()->height())));
+    save(*main.helpMenu(), QStringLiteral("03-menu-help"));
+    main.helpMenu()->hide();
 
     VersionDialog version(contacts, &main);
     version.show();
     save(version, QStringLiteral("04-version-dialog"));
-    Q_EMIT version.CloseButton->onMouseEnter();
+    Q_EMIT version.closeButton()->onMouseEnter();
     save(version, QStringLiteral("05-version-dialog-hover"));
     version.hide();
 
     VanDialog van(fake, &main);
     van.show();
-    van.Van->setText(QStringLiteral("A12345678"));
+    van.vanEdit()->setText(QStringLiteral("A12345678"));
     save(van, QStringLiteral("06-van-prompt"));
     van.hide();
 
     PdfPasswordDialog password(fake, &main);
     password.show();
-    password.cedtPasswd->setText(QStringLiteral("abcd1234"));
-    password.cedtConfPasswd->setText(QStringLiteral("abcd1234"));
+    password.passwordEdit()->setText(QStringLiteral("abcd1234"));
+    password.confirmationEdit()->setText(QStringLiteral("abcd1234"));
     save(password, QStringLiteral("07-password-dialog"));
-    password.cedtPasswd->setEchoMode(QLineEdit::Normal);
+    password.passwordEdit()->setEchoMode(QLineEdit::Normal);
     save(password, QStringLiteral("08-password-dialog-revealed"));
     password.hide();
 
     WaitDialog wait(&main);
     wait.showWait(QStringLiteral("申報資料檔案讀取中...請稍候..."));
-    wait.Animate1->setFrame(WaitAnimation::kFrames / 2);
+    wait.animation()->setFrame(WaitAnimation::kFrames / 2);
     save(wait, QStringLiteral("09-wait-dialog"));
     wait.hideWait();
 
@@ -157,6 +239,8 @@ int main(int argc, char** argv)
         save(dialog, QStringLiteral("%1-error-dialog-%2-wide").arg(n++).arg(sample));
         dialog.hide();
     }
+
+    photographLongestDeliveryForm(seams, fake, work.path(), main, QStringLiteral("%1-delivery-form-longest").arg(n++));
 
     QWidget buttons;
     buttons.resize(320, 60);

@@ -1,0 +1,76 @@
+// Opens the program's windows one after the other on a real X display, set up as the desktop
+// program sets itself up, and prints for each the title the window system holds for it
+// ("name<TAB>title" lines, UTF-8), read with xdotool from outside the program.
+#include "environment/SharedSettings.h"
+#include "reports/ReportEngine.h"
+#include "ui/ContactTexts.h"
+#include "ui/DesktopWindows.h"
+#include "ui/MainWindow.h"
+#include "ui/QtSeams.h"
+#include "ui/StandardTranslations.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace quillon;
+
+namespace {
+
+// The title of the window as the X server has it.
+QString titleSeen(const QWidget& window)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(window.winId())});
+    if (!xdotool.waitForFinished(10000)) return QStringLiteral("<xdotool did not answer>");
+    QByteArray out = xdotool.readAllStandardOutput();
+    if (out.endsWith('\n')) out.chop(1);
+    return QString::fromUtf8(out);
+}
+
+void report(const char* name, const QWidget& window)
+{
+    std::printf("%s\t%s\n", name, titleSeen(window).toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Reports the modal window that `open` brings up, then closes it.
+void reportModal(const char* name, const std::function<void()>& open)
+{
+    QTimer::singleShot(500, [name] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            report(name, *w);
+            w->close();
+        } else {
+            std::printf("%s\t<no window>\n", name);
+        }
+    });
+    open();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    installStandardTranslations(app);
+    QtSeams seams;
+    DesktopWindows windows(app, seams);
+    windows.initApplication(kApplicationTitle);
+
+    MainWindow main(seams.seams(), currentContactTexts());
+    main.show();
+    QTimer::singleShot(500, [&] {
+        report("main", main);
+        reportModal("info", [&] { static_cast<MessageBoxes&>(seams.boxes).showInfo(QStringLiteral("請按下 ok 鍵")); });
+        reportModal("error", [&] { static_cast<MessageBoxes&>(seams.boxes).showError(QStringLiteral("錯誤")); });
+        reportModal("open", [&] {
+            seams.files.openFile({QStringLiteral(" 開 啟 媒 申 檔 案 Open File"), QStringLiteral("*.C01|*.C01|*.*|*.*"), {}, {}});
+        });
+        app.quit();
+    });
+    return app.exec();
+}
