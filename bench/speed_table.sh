@@ -105,8 +105,8 @@ ps=$(startup "$qtpaths" --version)
 row "start-up: verify clean sample / qtpaths6 --version (s)" "$qs" "$ps" "$(ratio "$qs" "$ps")"
 
 # Decrypting a 50 MB container against openssl's base64 + AES-256-CBC of the same size.
-generate 450000 "$work/plain.C01"
-echo 987654321 | "$cli" encrypt --van-stdin "$work/plain.C01" "$work/sealed.C01" > /dev/null
+mkdir -p "$work/plain"; generate 450000 "$work/plain/76397250.C01"
+echo 987654321 | "$cli" encrypt --van-stdin "$work/plain/76397250.C01" "$work/sealed.C01" > /dev/null
 # Random bytes whose Base64 of their encryption is as long as the container.
 head -c "$(($(stat -c %s "$work/sealed.C01") * 3 / 4 - 32))" /dev/urandom > "$work/random"
 openssl enc -aes-256-cbc -pbkdf2 -pass pass:bench -a -A -in "$work/random" -out "$work/random.b64" 2>/dev/null

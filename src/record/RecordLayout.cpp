@@ -36,6 +36,8 @@ void RecordLayout::parseFieldLine(const QString& line)
     def.length = fits ? qint32(len.value) : 0;
     if (def.length <= 0)
         throw Error(formatMessage(u"欄位長度%d必需為大於0之整數", {QString::number(def.length)}));
+    if (def.length > kMaxFieldWidth)
+        throw Error(formatMessage(u"欄位長度%d超過上限%d", {QString::number(def.length), QString::number(kMaxFieldWidth)}));
     def.remark = line.mid(c3 + 1);
     m_fields.append(def);
     m_recordLength += def.length;

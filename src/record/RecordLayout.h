@@ -19,6 +19,9 @@ public:
 
     // Width of the FromLineNo field appended after the defined ones.
     static constexpr qint32 kLineNoWidth = 7;
+    // The widest field a layout may define: every value is padded to its field's width, so a
+    // width of two thousand million would make a single value of gigabytes.
+    static constexpr qint32 kMaxFieldWidth = 65535;
     static FieldDefinition lineNoField();
 
     // Throws Error with the grammar's rejection message.

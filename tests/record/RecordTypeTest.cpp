@@ -99,6 +99,9 @@ TEST(Layout, RejectionsLeaveNoFields)
         // A length is a decimal reading: no "$" or "0x" hexadecimal.
         {"X,STRING,$A,x", "欄位長度0必需為大於0之整數"},
         {"X,STRING,0x10,x", "欄位長度0必需為大於0之整數"},
+        // Every value is padded to its width: a width of gigabytes is refused, not allocated.
+        {"X,STRING,65536,x", "欄位長度65536超過上限65535"},
+        {"X,NUMBER,2000000000,x", "欄位長度2000000000超過上限65535"},
     };
     for (const auto& c : cases) {
         RecordType r;
@@ -108,6 +111,16 @@ TEST(Layout, RejectionsLeaveNoFields)
         EXPECT_EQ(r.recordLength(), 0);
         EXPECT_FALSE(r.activeRecord());
     }
+}
+
+TEST(Layout, TheWidestFieldStillLoadsItsRows)
+{
+    RecordType r;
+    r.setFieldDefineText(QStringList{QStringLiteral("X,STRING,65535,x"), QStringLiteral("*"), QStringLiteral("abc")});
+    r.loaded();
+    ASSERT_EQ(r.count(), 1);
+    r.first();
+    EXPECT_EQ(r.field(u"X").asString().size(), 65535);
 }
 
 TEST(Layout, UniqueParsing)
