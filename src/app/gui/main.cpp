@@ -5,6 +5,7 @@
 #include "reports/ReportEngine.h"
 #include "startup/StartupSequence.h"
 #include "ui/DesktopWindows.h"
+#include "ui/PluginFolders.h"
 #include "ui/QtSeams.h"
 #include "ui/StandardTranslations.h"
 
@@ -12,7 +13,10 @@
 
 int main(int argc, char** argv)
 {
+    quillon::PluginFolders pluginFolders(argv[0]);
+    if (!pluginFolders.programFolderIsSafe()) return 1;
     QApplication app(argc, argv);
+    pluginFolders.lock();
     quillon::installFontSubstitutions();
     quillon::installCleanupOnQuit(app);
     quillon::installStandardTranslations(app);
