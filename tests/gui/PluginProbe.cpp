@@ -1,7 +1,7 @@
 // The probe of PluginFoldersTest: starts the application as Quillon does (plugin folders
 // guarded, unless "--unguarded"), reads the picture it is given, and prints the plugin search
 // path, what it read and what a program it started would inherit.
-#include "ui/PluginFolders.h"
+#include "platform/PluginFolders.h"
 
 #include <QApplication>
 #include <QImageReader>

@@ -5,7 +5,7 @@
 #include "reports/ReportEngine.h"
 #include "startup/StartupSequence.h"
 #include "ui/DesktopWindows.h"
-#include "ui/PluginFolders.h"
+#include "platform/PluginFolders.h"
 #include "ui/QtSeams.h"
 #include "ui/StandardTranslations.h"
 

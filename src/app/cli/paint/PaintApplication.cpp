@@ -1,5 +1,6 @@
 #include "PaintApplication.h"
 
+#include "platform/PluginFolders.h"
 #include "reports/ReportEngine.h"
 
 #include <QDir>
@@ -32,7 +33,11 @@ QCoreApplication* makePaintApplication(int& argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     provideRuntimeFolder();
+    // The painting commands load Qt's platform plugin too: from Qt's installation only.
+    PluginFolders pluginFolders(argc > 0 ? argv[0] : "");
+    if (!pluginFolders.programFolderIsSafe()) return nullptr;
     auto* app = new QGuiApplication(argc, argv);
+    pluginFolders.lock();
     installFontSubstitutions();
     return app;
 }

@@ -1,4 +1,4 @@
-#include "ui/PluginFolders.h"
+#include "platform/PluginFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
