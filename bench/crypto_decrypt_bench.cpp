@@ -69,10 +69,17 @@ int main(int argc, char** argv)
     const AesCipher aes(kVan);
     writeFile(rawPath, aes.encrypt(plain));
 
-    const QStringList opensslArgs = {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"),
-                                     QStringLiteral("-K"), QString::fromLatin1(aes.aesKey().toLatin1().toHex()),
-                                     QStringLiteral("-iv"), aes.aesIV(), QStringLiteral("-in"), rawPath,
-                                     QStringLiteral("-out"), outPath};
+    const QStringList opensslArgs = {QStringLiteral("enc"),
+                                     QStringLiteral("-d"),
+                                     QStringLiteral("-aes-256-cbc"),
+                                     QStringLiteral("-K"),
+                                     QString::fromLatin1(aes.aesKey().toLatin1().toHex()),
+                                     QStringLiteral("-iv"),
+                                     aes.aesIV(),
+                                     QStringLiteral("-in"),
+                                     rawPath,
+                                     QStringLiteral("-out"),
+                                     outPath};
     const double floorMs = bestOf(runs, [&] {
         QProcess p;
         p.start(openssl, opensslArgs);

@@ -27,12 +27,12 @@ QByteArray line(qint64 i)
 {
     const QByteArray serial = QByteArray::number(i + 1).rightJustified(7, '0');
     if (i % 10 == 1)
-        return "12345678|" + serial + "|1|" + QByteArray::number(i % 99 + 1).rightJustified(2, '0') +
-               "|智慧財產權名稱第" + QByteArray::number(i) + "號|經授字第" + QByteArray::number(i) + "號|113|1|114\r\n";
+        return "12345678|" + serial + "|1|" + QByteArray::number(i % 99 + 1).rightJustified(2, '0') + "|智慧財產權名稱第"
+               + QByteArray::number(i) + "號|經授字第" + QByteArray::number(i) + "號|113|1|114\r\n";
     const QByteArray price = i % 1000 == 7 ? "1.23456" : QByteArray::number(i % 5000) + ".25";
     const QByteArray name = i % 5000 == 3 ? QByteArray("股東姓名").repeated(8) : "股東" + QByteArray::number(i % 977);
-    return "12345678|" + serial + "|2|01|" + name + "|A123456789|0|" + price + "|1000|" +
-           QByteArray::number(i % 100000) + "|1|0|0|1|00000001|00000002|04595257|04595257\r\n";
+    return "12345678|" + serial + "|2|01|" + name + "|A123456789|0|" + price + "|1000|" + QByteArray::number(i % 100000)
+           + "|1|0|0|1|00000001|00000002|04595257|04595257\r\n";
 }
 
 bool generate(const QString& path, qint64 lines)
@@ -125,10 +125,9 @@ int main(int argc, char** argv)
         awkBytes = std::min(awkBytes, timeGawk(gawk, path, "C", awkBytesOutput));
     }
     std::printf("filing: %lld lines, %.1f MB\n", qlonglong(lines), mb);
-    std::printf("CheckTextFormat: %.3f s (%.0f lines/s, %.1f MB/s), result %d, %d report lines\n", check,
-                lines / check, mb / check, code, reportLines);
-    std::printf("gawk -F'|'     : %.3f s (%.0f lines/s), %s length errors\n", awk, lines / awk,
-                awkOutput.constData());
+    std::printf("CheckTextFormat: %.3f s (%.0f lines/s, %.1f MB/s), result %d, %d report lines\n", check, lines / check,
+                mb / check, code, reportLines);
+    std::printf("gawk -F'|'     : %.3f s (%.0f lines/s), %s length errors\n", awk, lines / awk, awkOutput.constData());
     std::printf("gawk, C locale : %.3f s (counts bytes, not characters: for scale only)\n", awkBytes);
     std::printf("ratio check/gawk: %.2f (below 1 is faster than gawk)\n", check / awk);
     return 0;

@@ -38,16 +38,14 @@ qint64 writeFiling(const QString& path, int lines, const QByteArray& ban)
             ++right;
             shareholder = 0;
             out += ban + '|' + serial(right) + "|1|" + QByteArray::number(right % 100).rightJustified(2, '0') + '|'
-                   + kRights[rng() % 3] + "|經授商字第" + QByteArray::number(10000 + right % 90000)
-                   + "號|113|Y|114\r\n";
+                   + kRights[rng() % 3] + "|經授商字第" + QByteArray::number(10000 + right % 90000) + "號|113|Y|114\r\n";
         } else {
             ++shareholder;
             const unsigned shares = 1000 + rng() % 90000;
             out += ban + '|' + serial(right) + "|2|" + QByteArray::number(right % 100).rightJustified(2, '0') + '|'
                    + kNames[rng() % 8] + "|A1" + QByteArray::number(10000000 + rng() % 89999999) + "|0|10.5|"
                    + QByteArray::number(shares) + '|' + QByteArray::number(shares * 10 + shares / 2) + "|1|"
-                   + QByteArray::number(shares) + "|0|Y|" + QByteArray::number(shareholder).rightJustified(8, '0')
-                   + "|||\r\n";
+                   + QByteArray::number(shares) + "|0|Y|" + QByteArray::number(shareholder).rightJustified(8, '0') + "|||\r\n";
         }
         flush(false);
     }

@@ -1,9 +1,9 @@
 // record_load [file] [lines]: loads a delimited filing through a StructuredFile with three
 // card record types routed as a filing routes them, walks the stored records, and prints
 // lines per second and peak memory beside `wc -l` on the same file.
-#include "record/StructuredFile.h"
-#include "record/RecordType.h"
 #include "BenchUtil.h"
+#include "record/RecordType.h"
+#include "record/StructuredFile.h"
 #include "record_filing.h"
 
 #include <QCoreApplication>
@@ -64,24 +64,25 @@ int main(int argc, char** argv)
     const long baseKiB = peakKiB();
 
     StructuredFile sf(QStringLiteral("sfC01"));
-    RecordType aq0(QStringLiteral("srPageAQ0")), aq1(QStringLiteral("srPageAQ1")),
-        aq2(QStringLiteral("srPageAQ2")), garbage(QStringLiteral("srGarbage"));
-    aq0.setFieldDefineText(layout("PORV_P130_C1_94_FOR_K01",
-        {"R_01,STRING,8,資料共通性區域 BAN", "R_02,STRING,7,流水號", "A_01,STRING,30,營利事業名稱",
-         "A_02,STRING,1,縣市代號", "A_03,STRING,2,機關代號", "A_04,NUMBER,1,資料區分", "A_05,NUMBER,1,媒體外標籤",
-         "A_06,STRING,30,組室", "A_07,STRING,30,姓名", "A_08,STRING,30,資訊室操作人", "A_09,STRING,20,電話",
-         "A_10,STRING,50,地址", "A_11,STRING,20,傳真電話"}));
-    aq1.setFieldDefineText(layout("TORV_PAGE_AQ1",
-        {"R_01,STRING,8,資料共通性區域 BAN", "R_02,STRING,7,資料共通性區域 流水號", "R_03,STRING,1,資料別",
-         "R_04,NUMBER,2,項號", "R_05,STRING,50,名稱", "R_06,STRING,32,證明文號", "R_07,NUMBER,3,認股年度(A)",
-         "#R_08,NUMBER,3,認股年度次年起之第5年度(B)", "R_09,STRING,1,符合條例註記", "R_10,NUMBER,3,年度"}));
-    aq2.setFieldDefineText(layout("TORV_PAGE_AQ2",
-        {"R_01,STRING,8,資料共通性區域 BAN", "R_02,STRING,7,資料共通性區域 流水號", "R_03,STRING,1,資料別",
-         "R_04,NUMBER,2,項號", "R_05,STRING,30,股東姓名", "R_06,STRING,10,統一編號或身分證字號",
-         "R_07,STRING,1,證號註記", "R_08,NUMBER,15,每股發行價格", "R_09,NUMBER,10,股數", "R_10,NUMBER,14,認股金額",
-         "R_11,STRING,1,作價方式", "R_13,NUMBER,10,尚未轉讓股數", "R_14,NUMBER,10,轉讓股數",
-         "R_17,STRING,1,符合條例註記", "R_18,STRING,8,戶號", "R_19,STRING,8,原戶號", "R_20,STRING,8,原公司統一編號",
-         "R_21,STRING,8,研究機構統一編號"}));
+    RecordType aq0(QStringLiteral("srPageAQ0")), aq1(QStringLiteral("srPageAQ1")), aq2(QStringLiteral("srPageAQ2")),
+        garbage(QStringLiteral("srGarbage"));
+    aq0.setFieldDefineText(
+        layout("PORV_P130_C1_94_FOR_K01",
+               {"R_01,STRING,8,資料共通性區域 BAN", "R_02,STRING,7,流水號", "A_01,STRING,30,營利事業名稱",
+                "A_02,STRING,1,縣市代號", "A_03,STRING,2,機關代號", "A_04,NUMBER,1,資料區分", "A_05,NUMBER,1,媒體外標籤",
+                "A_06,STRING,30,組室", "A_07,STRING,30,姓名", "A_08,STRING,30,資訊室操作人", "A_09,STRING,20,電話",
+                "A_10,STRING,50,地址", "A_11,STRING,20,傳真電話"}));
+    aq1.setFieldDefineText(layout(
+        "TORV_PAGE_AQ1", {"R_01,STRING,8,資料共通性區域 BAN", "R_02,STRING,7,資料共通性區域 流水號", "R_03,STRING,1,資料別",
+                          "R_04,NUMBER,2,項號", "R_05,STRING,50,名稱", "R_06,STRING,32,證明文號", "R_07,NUMBER,3,認股年度(A)",
+                          "#R_08,NUMBER,3,認股年度次年起之第5年度(B)", "R_09,STRING,1,符合條例註記", "R_10,NUMBER,3,年度"}));
+    aq2.setFieldDefineText(
+        layout("TORV_PAGE_AQ2",
+               {"R_01,STRING,8,資料共通性區域 BAN", "R_02,STRING,7,資料共通性區域 流水號", "R_03,STRING,1,資料別",
+                "R_04,NUMBER,2,項號", "R_05,STRING,30,股東姓名", "R_06,STRING,10,統一編號或身分證字號", "R_07,STRING,1,證號註記",
+                "R_08,NUMBER,15,每股發行價格", "R_09,NUMBER,10,股數", "R_10,NUMBER,14,認股金額", "R_11,STRING,1,作價方式",
+                "R_13,NUMBER,10,尚未轉讓股數", "R_14,NUMBER,10,轉讓股數", "R_17,STRING,1,符合條例註記", "R_18,STRING,8,戶號",
+                "R_19,STRING,8,原戶號", "R_20,STRING,8,原公司統一編號", "R_21,STRING,8,研究機構統一編號"}));
     garbage.setFieldDefineText(layout("GARBAGE", {"BAN,STRING,8,公司統一編號", "REC_TYPE,STRING,3,資料型態",
                                                   "REC_SEQ,STRING,4,資料序號", "GARBAGE,STRING,250,無資料接收記錄"}));
     for (RecordType* r : {&aq0, &aq1, &aq2, &garbage}) {
@@ -122,17 +123,15 @@ int main(int argc, char** argv)
 
     const long peak = peakKiB();
     std::printf("file: %lld bytes, %d lines (header %d, 01 %d, 02 %d, leaked %d, BAN mismatches %d)\n",
-                static_cast<long long>(fileBytes), read, aq0.count(), aq1.count(), aq2.count(), garbage.count(),
-                mismatches);
-    std::printf("check sums: years %lld, shares %lld\n", static_cast<long long>(yearSum),
-                static_cast<long long>(sharesSum));
+                static_cast<long long>(fileBytes), read, aq0.count(), aq1.count(), aq2.count(), garbage.count(), mismatches);
+    std::printf("check sums: years %lld, shares %lld\n", static_cast<long long>(yearSum), static_cast<long long>(sharesSum));
     std::printf("load:        wall %.3f s (%.0f lines/s), cpu %.3f s\n", loadSeconds, read / loadSeconds, loadCpu);
-    std::printf("load + walk: wall %.3f s (%.0f lines/s), cpu %.3f s (%.0f lines/s)\n", totalSeconds,
-                read / totalSeconds, totalCpu, read / totalCpu);
+    std::printf("load + walk: wall %.3f s (%.0f lines/s), cpu %.3f s (%.0f lines/s)\n", totalSeconds, read / totalSeconds,
+                totalCpu, read / totalCpu);
     std::printf("wc -l:       wall %.3f s (%.0f lines/s), cpu %.3f s\n", wc.wall, read / wc.wall, wc.cpu);
     std::printf("ratio load+walk / wc -l: wall %.1fx, cpu %.1fx (aim: within 10x)\n", totalSeconds / wc.wall,
                 totalCpu / std::max(wc.cpu, 1e-3));
-    std::printf("peak memory: %.1f MiB (%.1f MiB before loading) = %.2fx the file size (aim: under 3x)\n",
-                peak / 1024.0, baseKiB / 1024.0, peak * 1024.0 / double(fileBytes));
+    std::printf("peak memory: %.1f MiB (%.1f MiB before loading) = %.2fx the file size (aim: under 3x)\n", peak / 1024.0,
+                baseKiB / 1024.0, peak * 1024.0 / double(fileBytes));
     return 0;
 }

@@ -4,11 +4,11 @@
 // times, their ratio, the time per page and the file size per page.
 //   reports_pdf_bench [rounds] [source folder, for the sample filing]
 #include "reports/DeliveryFormReport.h"
+#include "reports/ErrorListReport.h"
 #include "reports/PdfExport.h"
 #include "reports/ReportEngine.h"
-#include "reports/ErrorListReport.h"
-#include "verify/FilingModule.h"
 #include "verify/ErrorListText.h"
+#include "verify/FilingModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,9 +90,9 @@ int main(int argc, char** argv)
 
             t.restart();
             QProcess poppler;
-            poppler.start(QStringLiteral("pdftoppm"), {QStringLiteral("-upw"), QStringLiteral("password"), QStringLiteral("-r"),
-                                                       QStringLiteral("288"), QStringLiteral("-png"), pdf,
-                                                       dir.filePath(QStringLiteral("page"))});
+            poppler.start(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-upw"), QStringLiteral("password"), QStringLiteral("-r"), QStringLiteral("288"),
+                           QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
             if (!poppler.waitForFinished(600000) || poppler.exitCode() != 0) {
                 std::fprintf(stderr, "pdftoppm failed\n");
                 return false;
@@ -112,7 +112,8 @@ int main(int argc, char** argv)
 
     const QString source = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath();
     FilingModule filing;
-    if (filing.loadFiling(source + QStringLiteral("/samples/clean/76397250.C01"), QStringLiteral("76397250")) != LoadOutcome::Loaded) {
+    if (filing.loadFiling(source + QStringLiteral("/samples/clean/76397250.C01"), QStringLiteral("76397250"))
+        != LoadOutcome::Loaded) {
         std::fprintf(stderr, "run from the source folder (or name it): samples/clean/76397250.C01 did not load\n");
         return 1;
     }

@@ -2,8 +2,8 @@
 // 01 cards, the rest 02 cards, about 3 % of them with rule errors). Each size is measured in
 // a child process of its own so that its peak memory is its own; `wc -l` on the same file
 // in the same run is the baseline.
-#include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
+#include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
 
 #include "BenchUtil.h"
@@ -35,7 +35,9 @@ bool writeFiling(const QString& path, int lines)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QByteArray buffer;
     buffer.reserve(1 << 20);
-    buffer += kBan + "|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|臺北市中正區忠孝西路一段1號|02-23456780\r\n";
+    buffer +=
+        kBan
+        + "|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|臺北市中正區忠孝西路一段1號|02-23456780\r\n";
     for (int i = 2; i <= lines; ++i) {
         const QByteArray item = QByteArray::number((i % 5) + 1).rightJustified(2, '0');
         if (i <= 6) {
@@ -50,7 +52,7 @@ bool writeFiling(const QString& path, int lines)
                 }
             }
             buffer += kBan + '|' + serial(i) + "|2|" + r04 + "|陳美玲|" + r06 + "|0|12.5|" + r09
-                + "|125000|1|10000|0|1|00012345|||\r\n";
+                      + "|125000|1|10000|0|1|00012345|||\r\n";
         }
         if (buffer.size() > (1 << 20) - 512) {
             file.write(buffer);
@@ -93,8 +95,8 @@ ChildResult measure(const QString& self, const QString& path)
         child.start(self, {QStringLiteral("--child"), path});
         child.waitForFinished(-1);
         ChildResult r;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld %d %d", &r.seconds, &r.peak, &r.errors,
-                        &r.outcome) != 4)
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld %d %d", &r.seconds, &r.peak, &r.errors, &r.outcome)
+            != 4)
             return {};
         if (r.seconds < best.seconds) best = r;
     }
@@ -121,8 +123,8 @@ int main(int argc, char** argv)
     writeFiling(emptyPath, 1);
     const ChildResult base = measure(self, emptyPath);
     std::printf("baseline peak of a run over a one-line file: %.1f MiB\n\n", base.peak / 1024.0);
-    std::printf("%9s %9s %9s %9s %7s %12s %9s %9s %7s\n", "lines", "MiB", "wc -l s", "verify s", "x wc", "lines/s",
-                "peak MiB", "net MiB", "net/sz");
+    std::printf("%9s %9s %9s %9s %7s %12s %9s %9s %7s\n", "lines", "MiB", "wc -l s", "verify s", "x wc", "lines/s", "peak MiB",
+                "net MiB", "net/sz");
     for (int lines : sizes) {
         const QString path = dir.filePath(QStringLiteral("%1.C01").arg(lines));
         if (!writeFiling(path, lines)) return 1;
@@ -130,9 +132,8 @@ int main(int argc, char** argv)
         const double wc = bench::wcLines(path).wall;
         const ChildResult r = measure(self, path);
         const double net = (r.peak - base.peak) * 1024.0;
-        std::printf("%9d %9.1f %9.4f %9.4f %7.1f %12.0f %9.1f %9.1f %7.2f   (%d errors)\n", lines,
-                    size / 1048576.0, wc, r.seconds, r.seconds / wc, lines / r.seconds, r.peak / 1024.0,
-                    net / 1048576.0, net / size, r.errors);
+        std::printf("%9d %9.1f %9.4f %9.4f %7.1f %12.0f %9.1f %9.1f %7.2f   (%d errors)\n", lines, size / 1048576.0, wc,
+                    r.seconds, r.seconds / wc, lines / r.seconds, r.peak / 1024.0, net / 1048576.0, net / size, r.errors);
         QFile::remove(path);
     }
     return 0;

@@ -21,8 +21,7 @@ int main(int argc, char** argv)
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         std::filesystem::path root(argv[i]);
-        if (!std::filesystem::exists(root))
-            continue;
+        if (!std::filesystem::exists(root)) continue;
         if (std::filesystem::is_regular_file(root)) {
             runFile(root);
             ++count;

@@ -1,8 +1,8 @@
 // The AES filing container as read by the Verify command. Besides the raw input, a second
 // pass rebuilds the check value of a four-field input so the header and the data decoding
 // are reached too.
-#include "crypto/FilingContainer.h"
 #include "crypto/Digests.h"
+#include "crypto/FilingContainer.h"
 #include "platform/Error.h"
 
 #include <cstdint>
@@ -16,8 +16,7 @@ void decrypt(const QByteArray& input)
     c.password = QStringLiteral("A23456789");
     try {
         c.decryptByBytes(input);
-    } catch (const quillon::Error&) {
-    }
+    } catch (const quillon::Error&) {}
 }
 
 } // namespace

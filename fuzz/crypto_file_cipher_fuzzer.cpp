@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         e.password = QStringLiteral("grovelint");
         try {
             e.decryptBytes(input);
-        } catch (const quillon::Error&) {
-        }
+        } catch (const quillon::Error&) {}
     }
     return 0;
 }

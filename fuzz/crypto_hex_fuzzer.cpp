@@ -12,12 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const QByteArray bytes = quillon::hexToBytes(text);
         if (quillon::hexToBytes(quillon::hexText(bytes)) != bytes) std::abort();
-    } catch (const quillon::Error&) {
-    }
+    } catch (const quillon::Error&) {}
     try {
         static const quillon::AesCipher aes(QStringLiteral("fuzzing1"));
         aes.decryptHexToStr(text);
-    } catch (const quillon::Error&) {
-    }
+    } catch (const quillon::Error&) {}
     return 0;
 }

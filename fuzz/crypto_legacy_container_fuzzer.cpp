@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.password = QStringLiteral("A23456789");
     try {
         c.decryptByBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    } catch (const quillon::Error&) {
-    }
+    } catch (const quillon::Error&) {}
     return 0;
 }

@@ -11,13 +11,12 @@ namespace {
 
 const QStringView kSelectors[] = {u"C00", u"", u"X00", u"C01"};
 
-const char kFiling[] =
-    "12345678|A000000|name|A|03|1|Y|a|b|c|d|e|f\r\n"
-    "12345678|0000001|1|01|n|d|113|1|114\r\n"
-    "12345678|0000002|2|01|n|A123456789|0|1.23456|1|1|1|0|0|1|1|1|1|1\r\n"
-    "12345678|T01|0001|1|2|3\r\n"
-    "\r\n"
-    "x|y\r\n";
+const char kFiling[] = "12345678|A000000|name|A|03|1|Y|a|b|c|d|e|f\r\n"
+                       "12345678|0000001|1|01|n|d|113|1|114\r\n"
+                       "12345678|0000002|2|01|n|A123456789|0|1.23456|1|1|1|0|0|1|1|1|1|1\r\n"
+                       "12345678|T01|0001|1|2|3\r\n"
+                       "\r\n"
+                       "x|y\r\n";
 
 void check(QByteArrayView filing, const QJsonObject* definitions, bool checkFields, QStringView selector)
 {
@@ -42,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try {
             const auto document = quillon::parseDefinitions(rest);
             if (document) check(kFiling, &*document, checkFields, selector);
-        } catch (const quillon::Error&) {
-        }
+        } catch (const quillon::Error&) {}
         return 0;
     }
     check(rest, quillon::embeddedDefinitions().get(), checkFields, selector);

@@ -1,8 +1,8 @@
 // Loads arbitrary bytes as a filing and, when they load, applies the schedule's rules.
 // Every input must end in one of the load outcomes, never in a crash or a hang.
 #include "platform/Error.h"
-#include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
+#include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
 
 #include <QFile>
@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.write(bytes);
     }
     // The first byte picks the file-name BAN: the usual valid one, or the first line's own.
-    const QString ban = !bytes.isEmpty() && (bytes[0] & 1) ? QString::fromUtf8(bytes.left(8))
-                                                          : QStringLiteral("76397250");
+    const QString ban = !bytes.isEmpty() && (bytes[0] & 1) ? QString::fromUtf8(bytes.left(8)) : QStringLiteral("76397250");
     try {
         if (module.loadFiling(path, ban) == LoadOutcome::Loaded) {
             module.applyRules(rules, errors);

@@ -1,10 +1,10 @@
 // The message table file as it comes out of c01.dat: any bytes, read as UTF-8, through the
 // CSV dialect and into the table; then every message is looked up and formatted, and the
 // table written back must read as the same table (written again, the same bytes).
-#include "environment/MessageTable.h"
 #include "environment/MessageCsv.h"
-#include "platform/MessageFormat.h"
+#include "environment/MessageTable.h"
 #include "platform/Error.h"
+#include "platform/MessageFormat.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,8 +2,8 @@
 // and as a field-definition text. Neither may crash or hang.
 #include "platform/Error.h"
 #include "record/EngineSettings.h"
-#include "record/StructuredFile.h"
 #include "record/RecordType.h"
+#include "record/StructuredFile.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -68,8 +68,7 @@ void loadAsFile(QByteArrayView bytes, uint8_t mode)
     };
     try {
         sf.execute();
-    } catch (const Error&) {
-    }
+    } catch (const Error&) {}
     for (RecordType* r : {&a, &b, &leaked, &refused}) walk(*r);
     setLineBreakMode(LineBreak::CrLf);
 }
@@ -82,8 +81,7 @@ void loadAsDefinition(QByteArrayView bytes, uint8_t mode)
     r.setUnique(QStringLiteral("A;B"));
     try {
         r.loaded();
-    } catch (const Error&) {
-    }
+    } catch (const Error&) {}
     walk(r);
     (void)r.listAllField();
     setTextMode(EngineTextMode::Utf8);

@@ -27,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         (void)quillon::findTaxOffice(table, file.fileName(), QStringLiteral("A03"), false);
         (void)quillon::findTaxOffice(table, file.fileName(), QString::fromUtf8(bytes.left(3)), true);
-    } catch (const quillon::Error&) {
-    }
+    } catch (const quillon::Error&) {}
     return 0;
 }

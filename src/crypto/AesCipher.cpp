@@ -3,11 +3,11 @@
 #include "platform/SaveFileCommit.h"
 
 #include "crypto/AesCbc.h"
+#include "crypto/AnsiText.h"
 #include "crypto/Base64.h"
 #include "crypto/CryptoSettings.h"
 #include "crypto/Digests.h"
 #include "crypto/FileIo.h"
-#include "crypto/AnsiText.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 
@@ -26,9 +26,18 @@ namespace {
 constexpr qsizetype kBlock = 16;
 constexpr qsizetype kChunk = 1 << 16; // a multiple of the block size
 
-[[noreturn]] void invalidSize() { throw AesError(QStringLiteral("Invalid buffer size for decryption")); }
-[[noreturn]] void readError() { throw StreamError(QStringLiteral("Stream read error")); }
-[[noreturn]] void writeError() { throw StreamError(QStringLiteral("Stream write error")); }
+[[noreturn]] void invalidSize()
+{
+    throw AesError(QStringLiteral("Invalid buffer size for decryption"));
+}
+[[noreturn]] void readError()
+{
+    throw StreamError(QStringLiteral("Stream read error"));
+}
+[[noreturn]] void writeError()
+{
+    throw StreamError(QStringLiteral("Stream write error"));
+}
 
 // How many bytes of a decrypted last block are kept.
 qsizetype keptOfLastBlock(const char* block)

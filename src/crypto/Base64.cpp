@@ -35,8 +35,14 @@ constexpr auto kShift12 = makeShifted(12);
 constexpr auto kShift6 = makeShifted(6);
 constexpr auto kShift0 = makeShifted(0);
 
-[[noreturn]] void wrongLength() { throw Error(QStringLiteral("Wrong decoded message length")); }
-[[noreturn]] void wrongCharacter() { throw Error(QStringLiteral("Wrong character in decoded message")); }
+[[noreturn]] void wrongLength()
+{
+    throw Error(QStringLiteral("Wrong decoded message length"));
+}
+[[noreturn]] void wrongCharacter()
+{
+    throw Error(QStringLiteral("Wrong character in decoded message"));
+}
 
 // Decodes text already free of blanks around it and of CR/LF inside it into out, which
 // has room for text.size() bytes; out may be the text's own start (each group is read

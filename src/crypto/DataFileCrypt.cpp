@@ -32,10 +32,8 @@ QString cryptFile(FileCipher& cipher, const QString& source, const QString& dest
         cipher.destinationFile = destination;
         cipher.password = password;
         cipher.kind = tax;
-        if (encrypting)
-            cipher.encrypt();
-        else
-            cipher.decrypt();
+        if (encrypting) cipher.encrypt();
+        else cipher.decrypt();
     } else {
         QFile input(source);
         detail::openForReading(input);
@@ -44,10 +42,8 @@ QString cryptFile(FileCipher& cipher, const QString& source, const QString& dest
         dest.open(QIODevice::WriteOnly);
         cipher.password = password;
         cipher.kind = tax;
-        if (encrypting)
-            cipher.encryptByStream(input, dest);
-        else
-            cipher.decryptByStream(input, dest);
+        if (encrypting) cipher.encryptByStream(input, dest);
+        else cipher.decryptByStream(input, dest);
         result = fromAnsi(output);
     }
     // The plain source is not kept beside its encrypted file. It stays when the output only
@@ -57,7 +53,8 @@ QString cryptFile(FileCipher& cipher, const QString& source, const QString& dest
     return result;
 }
 
-QString cryptFile(const QString& source, const QString& destination, const QString& password, CryptDirection direction, DataFileKind tax)
+QString cryptFile(const QString& source, const QString& destination, const QString& password, CryptDirection direction,
+                  DataFileKind tax)
 {
     FileCipher component;
     return cryptFile(component, source, destination, password, direction, tax);

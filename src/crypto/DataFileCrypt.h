@@ -19,6 +19,7 @@ enum class CryptDirection { Encrypt = 0, Decrypt = 1 };
 QString cryptFile(FileCipher& cipher, const QString& source, const QString& destination, const QString& password,
                   CryptDirection direction, DataFileKind tax);
 // The same with a fresh component.
-QString cryptFile(const QString& source, const QString& destination, const QString& password, CryptDirection direction, DataFileKind tax);
+QString cryptFile(const QString& source, const QString& destination, const QString& password, CryptDirection direction,
+                  DataFileKind tax);
 
 } // namespace quillon

@@ -1,10 +1,10 @@
 #include "crypto/FileCipher.h"
 
 #include "crypto/CryptoSettings.h"
-#include "platform/SaveFileCommit.h"
 #include "crypto/FileIo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
+#include "platform/SaveFileCommit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +17,10 @@ namespace {
 constexpr qsizetype kBlock = 16;
 constexpr qsizetype kCrcText = 8;
 
-[[noreturn]] void fail(const char* text) { throw StreamError(QString::fromUtf8(text)); }
+[[noreturn]] void fail(const char* text)
+{
+    throw StreamError(QString::fromUtf8(text));
+}
 
 QByteArray xorBlock(const MD5Digest& a, const MD5Digest& b)
 {
@@ -52,11 +55,15 @@ QString FileCipher::getMD5(const QString& S)
     return md5Text(md5OfText(S));
 }
 
-template <typename F> auto FileCipher::guarded(F&& operation)
+template <typename F>
+auto FileCipher::guarded(F&& operation)
 {
     struct After {
         FileCipher& e;
-        ~After() { if (e.clearPassword) e.clearSecrets(); }
+        ~After()
+        {
+            if (e.clearPassword) e.clearSecrets();
+        }
     } after{*this};
     return operation();
 }
@@ -87,21 +94,11 @@ void FileCipher::checkPasswords(Direction direction) const
 QString FileCipher::applyKind()
 {
     switch (kind) {
-    case DataFileKind::Kind0:
-        m_dataHead = password;
-        return crypto_settings::fileCipherPasswordKind0();
-    case DataFileKind::Kind3:
-        m_dataHead = crypto_settings::fileCipherHeadKind3();
-        return password;
-    case DataFileKind::Kind6:
-        m_dataHead = password;
-        return crypto_settings::fileCipherPasswordKind6();
-    case DataFileKind::DEF:
-        m_dataHead = dataHead;
-        return password;
-    default:
-        m_dataHead = crypto_settings::fileCipherCommonHead();
-        return password;
+    case DataFileKind::Kind0: m_dataHead = password; return crypto_settings::fileCipherPasswordKind0();
+    case DataFileKind::Kind3: m_dataHead = crypto_settings::fileCipherHeadKind3(); return password;
+    case DataFileKind::Kind6: m_dataHead = password; return crypto_settings::fileCipherPasswordKind6();
+    case DataFileKind::DEF: m_dataHead = dataHead; return password;
+    default: m_dataHead = crypto_settings::fileCipherCommonHead(); return password;
     }
 }
 

@@ -64,7 +64,8 @@ private:
     QByteArray encryptMemory(const QByteArray& plain);
     QByteArray decryptMemory(const QByteArray& sealed);
     void clearSecrets();
-    template <typename F> auto guarded(F&& operation);
+    template <typename F>
+    auto guarded(F&& operation);
 
     QString m_crc;
     QString m_dataHead;

@@ -1,9 +1,9 @@
 #include "crypto/FilingContainer.h"
 
+#include "crypto/AnsiText.h"
 #include "crypto/Base64.h"
 #include "crypto/Crc32.h"
 #include "crypto/Digests.h"
-#include "crypto/AnsiText.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Bytes.h"
 #include "platform/Error.h"
@@ -16,9 +16,18 @@
 namespace quillon {
 namespace {
 
-[[noreturn]] void fail(const char* text) { throw AesError(QString::fromUtf8(text)); }
-[[noreturn]] void formatError() { fail("格式錯誤，解密失敗！"); }
-[[noreturn]] void passwordError() { fail("密碼錯誤，解密失敗！"); }
+[[noreturn]] void fail(const char* text)
+{
+    throw AesError(QString::fromUtf8(text));
+}
+[[noreturn]] void formatError()
+{
+    fail("格式錯誤，解密失敗！");
+}
+[[noreturn]] void passwordError()
+{
+    fail("密碼錯誤，解密失敗！");
+}
 
 // Fields 2 to 4 of a container with their line breaks removed. The check value covers
 // each character as the byte of its code; for decoding, a character outside ASCII becomes
@@ -52,7 +61,10 @@ QByteArrayView charBytes(QStringView text, bool forDecoding, QByteArray& kept)
     return kept;
 }
 
-bool isPlainAscii(QByteArrayView bytes) { return !bytes.contains('"') && isAscii(bytes); }
+bool isPlainAscii(QByteArrayView bytes)
+{
+    return !bytes.contains('"') && isAscii(bytes);
+}
 
 // The container read as text: a byte-order mark selects the encoding, otherwise the ANSI
 // code page. Pure ASCII without quotes (every container this system meets) is split as bytes.

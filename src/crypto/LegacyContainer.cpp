@@ -1,12 +1,12 @@
 #include "crypto/LegacyContainer.h"
 
+#include "crypto/AnsiText.h"
 #include "crypto/CryptoSettings.h"
-#include "platform/SaveFileCommit.h"
 #include "crypto/Digests.h"
 #include "crypto/FileIo.h"
-#include "crypto/AnsiText.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
+#include "platform/SaveFileCommit.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,7 +21,10 @@ constexpr qsizetype kBlock = 16;
 constexpr qsizetype kMinimum = 48;
 constexpr qsizetype kCrcText = 8;
 
-[[noreturn]] void fail(const char* text) { throw AesError(QString::fromUtf8(text)); }
+[[noreturn]] void fail(const char* text)
+{
+    throw AesError(QString::fromUtf8(text));
+}
 
 void xorInto(char* target, const MD5Digest& key)
 {
@@ -84,15 +87,30 @@ void LegacyContainer::runOnStream(QIODevice& stream, Operation operation)
 {
     struct Rewind {
         QIODevice& s;
-        ~Rewind() { if (!s.isSequential()) s.seek(0); }
+        ~Rewind()
+        {
+            if (!s.isSequential()) s.seek(0);
+        }
     } rewind{stream};
     (this->*operation)(stream);
 }
 
-void LegacyContainer::decryptByFile(const QString& FilePathWithName) { runOnFile(FilePathWithName, &LegacyContainer::doDecrypt); }
-void LegacyContainer::decryptByString(const QString& data) { runOnBytes(detail::ansiBytes(data), &LegacyContainer::doDecrypt); }
-void LegacyContainer::decryptByBytes(const QByteArray& data) { runOnBytes(data, &LegacyContainer::doDecrypt); }
-void LegacyContainer::decryptByStream(QIODevice& Stream) { runOnStream(Stream, &LegacyContainer::doDecrypt); }
+void LegacyContainer::decryptByFile(const QString& FilePathWithName)
+{
+    runOnFile(FilePathWithName, &LegacyContainer::doDecrypt);
+}
+void LegacyContainer::decryptByString(const QString& data)
+{
+    runOnBytes(detail::ansiBytes(data), &LegacyContainer::doDecrypt);
+}
+void LegacyContainer::decryptByBytes(const QByteArray& data)
+{
+    runOnBytes(data, &LegacyContainer::doDecrypt);
+}
+void LegacyContainer::decryptByStream(QIODevice& Stream)
+{
+    runOnStream(Stream, &LegacyContainer::doDecrypt);
+}
 
 void LegacyContainer::encryptByFile(const QString& FilePathWithName)
 {
@@ -100,9 +118,18 @@ void LegacyContainer::encryptByFile(const QString& FilePathWithName)
     m_inputFileName = FilePathWithName;
 }
 
-void LegacyContainer::encryptByString(const QString& data) { runOnBytes(detail::ansiBytes(data), &LegacyContainer::doEncrypt); }
-void LegacyContainer::encryptByBytes(const QByteArray& data) { runOnBytes(data, &LegacyContainer::doEncrypt); }
-void LegacyContainer::encryptByStream(QIODevice& Stream) { runOnStream(Stream, &LegacyContainer::doEncrypt); }
+void LegacyContainer::encryptByString(const QString& data)
+{
+    runOnBytes(detail::ansiBytes(data), &LegacyContainer::doEncrypt);
+}
+void LegacyContainer::encryptByBytes(const QByteArray& data)
+{
+    runOnBytes(data, &LegacyContainer::doEncrypt);
+}
+void LegacyContainer::encryptByStream(QIODevice& Stream)
+{
+    runOnStream(Stream, &LegacyContainer::doEncrypt);
+}
 
 void LegacyContainer::saveToFile(const QString& FileName)
 {

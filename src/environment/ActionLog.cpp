@@ -1,10 +1,10 @@
 #include "environment/ActionLog.h"
 
-#include "platform/AnsiCodec.h"
-#include "platform/Seams.h"
 #include "environment/FileAccess.h"
 #include "environment/FolderLayout.h"
 #include "environment/ProgramEnd.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Seams.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +12,10 @@
 namespace quillon {
 namespace {
 
-QString executableName() { return QFileInfo(runningExecutablePath()).fileName(); }
+QString executableName()
+{
+    return QFileInfo(runningExecutablePath()).fileName();
+}
 
 // Byte length of the first `maxLines` lines (CR LF, LF or CR each end one), or -1 when the
 // bytes hold no more lines than that.

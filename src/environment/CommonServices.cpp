@@ -5,8 +5,8 @@
 
 namespace quillon {
 
-QString CommonServices::cryptFile(const QString& source, const QString& destination, const QString& password, CryptDirection direction,
-                             DataFileKind tax)
+QString CommonServices::cryptFile(const QString& source, const QString& destination, const QString& password,
+                                  CryptDirection direction, DataFileKind tax)
 {
     QMutexLocker lock(&m_cryptLock);
     return quillon::cryptFile(m_encrypt, source, destination, password, direction, tax);

@@ -1,8 +1,8 @@
 #include "environment/FileAccess.h"
 
-#include "platform/Seams.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
+#include "platform/Seams.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +25,14 @@ bool probeFile(const QString& name)
     return true;
 }
 
-bool makeFolder(const QString& name) { return QDir().mkdir(name); }
-bool removeFolder(const QString& name) { return QDir().rmdir(name); }
+bool makeFolder(const QString& name)
+{
+    return QDir().mkdir(name);
+}
+bool removeFolder(const QString& name)
+{
+    return QDir().rmdir(name);
+}
 
 } // namespace
 
@@ -101,8 +107,8 @@ QString folderAccessMessage(int code)
 
 QString folderAccessErrorText(const QString& folder, const QString& fileName, int code)
 {
-    return QDir::toNativeSeparators(folder) + folderAccessMessage(code) + QStringLiteral("\r\n") + fileName +
-           QStringLiteral("存取失敗");
+    return QDir::toNativeSeparators(folder) + folderAccessMessage(code) + QStringLiteral("\r\n") + fileName
+           + QStringLiteral("存取失敗");
 }
 
 void showFolderAccessError(const QString& folder, const QString& fileName, int code, MessageBoxes& boxes)

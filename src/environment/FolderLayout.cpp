@@ -41,8 +41,7 @@ QString runningExecutablePath()
 
 QString withTrailingSeparator(const QString& folder)
 {
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder;
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) return folder;
     return folder + QLatin1Char('/');
 }
 
@@ -136,8 +135,7 @@ QString getUploadPath(SettingsStore& store)
         store.writeString(kSystemRegistryKey, name, folders().defaultUploadFolder());
         path = store.readString(kSystemRegistryKey, name).value_or(QString());
     }
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
-        throw IoError(QStringLiteral("無法產生目錄:%1").arg(path));
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) throw IoError(QStringLiteral("無法產生目錄:%1").arg(path));
     return withTrailingSeparator(path);
 }
 

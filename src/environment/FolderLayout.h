@@ -21,9 +21,9 @@ public:
     // The layout of the executable at `exePath`.
     static FolderLayout forExecutable(const QString& exePath);
 
-    const QString& programFolder() const { return m_program; } // E/
-    const QString& baseFolder() const { return m_base; }       // P/
-    const QString& rootFolder() const { return m_root; }       // G/
+    const QString& programFolder() const { return m_program; }   // E/
+    const QString& baseFolder() const { return m_base; }         // P/
+    const QString& rootFolder() const { return m_root; }         // G/
     const QString& documentFolder() const { return m_document; } // four levels above E, root at most
     // P/Temp/ and E/Temp/, or both below the working root when one is set.
     QString workingFolder() const { return m_work.isEmpty() ? m_base + QStringLiteral("Temp/") : m_work; }
@@ -31,11 +31,11 @@ public:
     const QString& workingRoot() const { return m_work; }
     // The same layout with its working folders below `root` (empty: beside the program).
     FolderLayout withWorkingRoot(const QString& root) const;
-    QString logFolder() const { return m_base + QStringLiteral("Log/"); }       // P/Log/
+    QString logFolder() const { return m_base + QStringLiteral("Log/"); } // P/Log/
     QString defaultUploadFolder() const { return m_base + QStringLiteral("UpLoad/"); }
     QString dbFolder() const { return m_base + QStringLiteral("DB/"); }
-    QString baseLibFolder() const { return m_base + QStringLiteral("LIB/"); }  // P/LIB/
-    QString rootLibFolder() const { return m_root + QStringLiteral("LIB/"); }  // G/LIB/
+    QString baseLibFolder() const { return m_base + QStringLiteral("LIB/"); } // P/LIB/
+    QString rootLibFolder() const { return m_root + QStringLiteral("LIB/"); } // G/LIB/
     QString actionLogPath() const { return m_base + QStringLiteral("ActionPV.Log"); }
 
     bool operator==(const FolderLayout&) const = default;

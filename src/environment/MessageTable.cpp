@@ -1,11 +1,11 @@
 #include "environment/MessageTable.h"
 
+#include "environment/MessageCsv.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
+#include "platform/MessageFormat.h"
 #include "platform/SaveFileCommit.h"
 #include "platform/SysText.h"
-#include "environment/MessageCsv.h"
-#include "platform/MessageFormat.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -28,8 +28,7 @@ QStringList splitLines(const QString& text)
 QString readText(const QString& fileName, TextEncoding encoding)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw StreamError(QStringLiteral("無法開啟檔案 \"%1\".").arg(fileName));
+    if (!f.open(QIODevice::ReadOnly)) throw StreamError(QStringLiteral("無法開啟檔案 \"%1\".").arg(fileName));
     QByteArray bytes = f.readAll();
     if (encoding == TextEncoding::Ansi) return fromAnsi(bytes);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
@@ -58,9 +57,15 @@ QString quoted(QString field)
 
 } // namespace
 
-QString Message::text() const { return m_text.join(kCrLf); }
+QString Message::text() const
+{
+    return m_text.join(kCrLf);
+}
 
-QString MessageList::normalise(const QString& msgID) { return sysTrim(msgID).toUpper(); }
+QString MessageList::normalise(const QString& msgID)
+{
+    return sysTrim(msgID).toUpper();
+}
 
 void MessageList::rebuildIndex()
 {
@@ -95,7 +100,10 @@ void MessageList::setMsgID(int index, const QString& msgID)
     rebuildIndex();
 }
 
-void MessageList::setText(int index, const QString& text) { m_items[index].m_text = splitLines(text); }
+void MessageList::setText(int index, const QString& text)
+{
+    m_items[index].m_text = splitLines(text);
+}
 
 void MessageList::clear()
 {
@@ -112,10 +120,8 @@ QString MessageList::getMsg(const QString& msgID) const
 void MessageList::setMsg(const QString& msgID, const QString& value)
 {
     const int i = indexOf(msgID);
-    if (i >= 0)
-        setText(i, value);
-    else
-        addItem(msgID, value);
+    if (i >= 0) setText(i, value);
+    else addItem(msgID, value);
 }
 
 void MessageList::loadFromCSVText(const QString& text)
@@ -144,8 +150,7 @@ void MessageList::loadFromNewCSVFile(const QString& fileName, TextEncoding encod
 QByteArray MessageList::toCSV(TextEncoding encoding, bool writeBOM) const
 {
     QString text;
-    for (const Message& item : m_items)
-        text += quoted(item.m_id) + QLatin1Char(',') + quoted(joinedLines(item.m_text)) + kCrLf;
+    for (const Message& item : m_items) text += quoted(item.m_id) + QLatin1Char(',') + quoted(joinedLines(item.m_text)) + kCrLf;
     if (encoding == TextEncoding::Ansi) return toAnsi(text);
     QByteArray bytes = writeBOM ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     return bytes + text.toUtf8();
@@ -176,8 +181,7 @@ void MessageTable::loadFromNewCSVFile(const QString& fileName, std::optional<Tex
     m_items.loadFromNewCSVFile(fileName, encoding.value_or(TextEncoding::Utf8));
 }
 
-void MessageTable::saveToCSVFile(const QString& fileName, std::optional<TextEncoding> encoding,
-                                     bool writeBOM) const
+void MessageTable::saveToCSVFile(const QString& fileName, std::optional<TextEncoding> encoding, bool writeBOM) const
 {
     m_items.saveToCSVFile(fileName, encoding.value_or(TextEncoding::Utf8), writeBOM);
 }
@@ -195,9 +199,15 @@ QString MessageTable::lookup(const QString& msgID, const QVariantList* args)
     return result;
 }
 
-QString MessageTable::getMsg(const QString& msgID) { return lookup(msgID, nullptr); }
+QString MessageTable::getMsg(const QString& msgID)
+{
+    return lookup(msgID, nullptr);
+}
 
-QString MessageTable::getMsg(const QString& msgID, const QVariantList& args) { return lookup(msgID, &args); }
+QString MessageTable::getMsg(const QString& msgID, const QVariantList& args)
+{
+    return lookup(msgID, &args);
+}
 
 std::optional<QStringList> MessageTable::getMsgStrings(const QString& msgID) const
 {

@@ -89,8 +89,7 @@ public:
     void clear() { m_items.clear(); }
     void loadFromCSVFile(const QString& fileName, std::optional<TextEncoding> encoding = std::nullopt);
     void loadFromNewCSVFile(const QString& fileName, std::optional<TextEncoding> encoding = std::nullopt);
-    void saveToCSVFile(const QString& fileName, std::optional<TextEncoding> encoding = std::nullopt,
-                       bool writeBOM = false) const;
+    void saveToCSVFile(const QString& fileName, std::optional<TextEncoding> encoding = std::nullopt, bool writeBOM = false) const;
 
     // Lookup with forwarding, formatting and the onGetMsg event. A missing ID gives an empty
     // text, or throws Error `訊息MsgID="<id>"不存在.` with RaiseExceptionIfNotFound.

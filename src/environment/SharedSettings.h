@@ -11,14 +11,14 @@ namespace quillon {
 struct SharedSettings {
     QString filingYear = QStringLiteral("114");
     QString filingDeadline = QStringLiteral("1150601"); // ROC yyyMMdd
-    QString programFolder;  // E/ (empty: the layout's)
-    QString workingFolder;  // P/Temp/ (empty: the layout's)
-    QString logFolder;      // P/Log/ (empty until start-up sets it)
+    QString programFolder;                              // E/ (empty: the layout's)
+    QString workingFolder;                              // P/Temp/ (empty: the layout's)
+    QString logFolder;                                  // P/Log/ (empty until start-up sets it)
     QString productCode = QStringLiteral("c01");
     QString systemName = QStringLiteral("Quillon");
-    QString version;        // "TAXVERSION" of the message table, e.g. 115.00
-    QString versionDate;    // "TAXVERDATE", e.g. 1150415
-    QString updateAddress;  // ends with "?"
+    QString version;       // "TAXVERSION" of the message table, e.g. 115.00
+    QString versionDate;   // "TAXVERDATE", e.g. 1150415
+    QString updateAddress; // ends with "?"
     QString helpPageAddress;
     QString proxyAddress;
     QString proxyPort;
@@ -35,8 +35,17 @@ void updateShared(const std::function<void(SharedSettings&)>& change);
 void resetShared();
 
 // Shortcuts for the values read most.
-inline QString filingYear() { return shared().filingYear; }
-inline QString filingDeadline() { return shared().filingDeadline; }
-inline QString productCode() { return shared().productCode; }
+inline QString filingYear()
+{
+    return shared().filingYear;
+}
+inline QString filingDeadline()
+{
+    return shared().filingDeadline;
+}
+inline QString productCode()
+{
+    return shared().productCode;
+}
 
 } // namespace quillon

@@ -16,8 +16,8 @@ BoxResult showMessageBox(MessageBoxes& boxes, const QString& text, const QString
 // Text: the table's message for `msgID` filled with `args`; caption: the table's message for
 // the ID's first six characters ("TAXE0101" is captioned by "TAXE01"). A missing ID gives an
 // empty text.
-BoxResult showTableMessage(MessageBoxes& boxes, MessageTable& table, const QString& msgID,
-                           const QVariantList& args, BoxKind kind);
+BoxResult showTableMessage(MessageBoxes& boxes, MessageTable& table, const QString& msgID, const QVariantList& args,
+                           BoxKind kind);
 // For callers that report by raising.
 [[noreturn]] void raiseError(const QString& text);
 

@@ -17,9 +17,15 @@ QString canonical(const QString& path)
 
 } // namespace
 
-VersionInfo::VersionInfo() { loaded(); }
+VersionInfo::VersionInfo()
+{
+    loaded();
+}
 
-VersionInfo::VersionInfo(const QString& fileName) : m_fileName(fileName) { resetVersionInfo(); }
+VersionInfo::VersionInfo(const QString& fileName) : m_fileName(fileName)
+{
+    resetVersionInfo();
+}
 
 void VersionInfo::loaded()
 {
@@ -43,8 +49,7 @@ void VersionInfo::resetVersionInfo()
     if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName)) return;
     if (canonical(m_fileName) != canonical(runningExecutablePath())) return;
     m_hasInfo = true;
-    m_file = {QUILLON_FILE_VERSION_MAJOR, QUILLON_FILE_VERSION_MINOR, QUILLON_FILE_VERSION_RELEASE,
-              QUILLON_FILE_VERSION_BUILD};
+    m_file = {QUILLON_FILE_VERSION_MAJOR, QUILLON_FILE_VERSION_MINOR, QUILLON_FILE_VERSION_RELEASE, QUILLON_FILE_VERSION_BUILD};
     m_product = {QUILLON_PRODUCT_VERSION_MAJOR, QUILLON_PRODUCT_VERSION_MINOR, QUILLON_PRODUCT_VERSION_RELEASE,
                  QUILLON_PRODUCT_VERSION_BUILD};
 }

@@ -88,8 +88,7 @@ void WorkingFile::remove()
 void WorkingFile::copyFrom(const QString& source)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source));
+    if (!in.open(QIODevice::ReadOnly)) throw IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source));
     QFile out(m_path);
     // The file is ours and private already; a truncating open keeps both.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly))
@@ -123,7 +122,8 @@ void removeStaleWorkingFiles(qint64 maxAgeSeconds)
     const QString temp = layout.runTempFolder();
     if (privateFolderProblem(temp).isEmpty()) {
         const QDir dir(temp);
-        for (const QFileInfo& info : dir.entryInfoList({kWorkingCopyPrefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden))
+        for (const QFileInfo& info :
+             dir.entryInfoList({kWorkingCopyPrefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden))
             if (!info.isSymLink() && isStale(info, before)) QFile::remove(info.absoluteFilePath());
     }
     const QString staging = stagingParent(layout.workingFolder());

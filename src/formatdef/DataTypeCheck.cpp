@@ -97,21 +97,19 @@ std::optional<QString> dataTypeMessage(QStringView constraint, QStringView value
     if (constraint == u"NUMBER")
         return QStringLiteral("欄位定義應為數字，") + bracketed(value) + QStringLiteral("當中包含非數字之字元");
     if (constraint == u"INTRANGE")
-        return QStringLiteral("欄位定義應為數字，並介於") +
-               argument.toString().replace(QStringLiteral(".."), QStringLiteral("到")) +
-               QStringLiteral("之間，") + outOfRange;
+        return QStringLiteral("欄位定義應為數字，並介於")
+               + argument.toString().replace(QStringLiteral(".."), QStringLiteral("到")) + QStringLiteral("之間，") + outOfRange;
     if (constraint == u"FLOATALLLENGTH")
-        return QStringLiteral("欄位定義應為數字，其整數長度應小於或等於") +
-               argument.toString().replace(u'.', QStringLiteral("，而小數的長度應小於或等於")) +
-               QStringLiteral("，") + outOfRange;
+        return QStringLiteral("欄位定義應為數字，其整數長度應小於或等於")
+               + argument.toString().replace(u'.', QStringLiteral("，而小數的長度應小於或等於")) + QStringLiteral("，")
+               + outOfRange;
     const qsizetype point = argument.indexOf(u'.');
     if (constraint == u"FLOATINTLENGTH")
-        return QStringLiteral("欄位定義應為數字，其整數長度應小於或等於") +
-               (point < 0 ? argument : argument.left(point)).toString() + QStringLiteral("，") + outOfRange;
+        return QStringLiteral("欄位定義應為數字，其整數長度應小於或等於")
+               + (point < 0 ? argument : argument.left(point)).toString() + QStringLiteral("，") + outOfRange;
     if (constraint == u"FLOATDECLENGTH")
-        return QStringLiteral("欄位定義應為數字，其小數長度應小於或等於") +
-               (point < 0 ? QStringView() : argument.sliced(point + 1)).toString() + QStringLiteral("，") +
-               outOfRange;
+        return QStringLiteral("欄位定義應為數字，其小數長度應小於或等於")
+               + (point < 0 ? QStringView() : argument.sliced(point + 1)).toString() + QStringLiteral("，") + outOfRange;
     return std::nullopt;
 }
 

@@ -7,7 +7,10 @@ namespace quillon {
 
 namespace {
 
-QString withoutLeadingZeros(const QString& part) { return trimChar(part, u'0', 2); }
+QString withoutLeadingZeros(const QString& part)
+{
+    return trimChar(part, u'0', 2);
+}
 
 QString zeroPadded(const QString& part, qsizetype width)
 {
@@ -64,8 +67,14 @@ QString rocDateOf(const QDate& day)
     return QString::asprintf("%.03d%.02d%.02d", day.year() - 1911, day.month(), day.day());
 }
 
-QString todayROCDate(const QDate& today) { return rocDateOf(today); }
+QString todayROCDate(const QDate& today)
+{
+    return rocDateOf(today);
+}
 
-QString todayROCDate() { return rocDateOf(QDate::currentDate()); }
+QString todayROCDate()
+{
+    return rocDateOf(QDate::currentDate());
+}
 
 } // namespace quillon

@@ -26,8 +26,7 @@ QString resourcePath(QStringView name)
 {
     const QStringList entries = QDir(kResourceFolder.toString()).entryList(QDir::Files);
     for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return kResourceFolder.toString() + u'/' + entry;
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return kResourceFolder.toString() + u'/' + entry;
     return {};
 }
 
@@ -66,8 +65,7 @@ std::optional<QJsonObject> parseDefinitions(QByteArrayView bytes)
 std::optional<QJsonObject> loadDefinitionsFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("無法開啟檔案：%1").arg(path));
+    if (!file.open(QIODevice::ReadOnly)) throw IoError(QStringLiteral("無法開啟檔案：%1").arg(path));
     return parseDefinitions(file.readAll());
 }
 

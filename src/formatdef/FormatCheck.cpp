@@ -138,9 +138,10 @@ qsizetype pieceEnd(QByteArrayView utf8, qsizetype from)
 class FormatCheckRun {
 public:
     FormatCheckRun(bool checkFields, QStringView selector, const FormatErrorCallback& onError)
-        : m_checkFields(checkFields), m_selector(selector), m_onError(onError)
-    {
-    }
+        : m_checkFields(checkFields),
+          m_selector(selector),
+          m_onError(onError)
+    {}
 
     // `utf8` is valid UTF-8 without a leading byte-order mark. It is decoded a piece of whole
     // lines at a time, so the text never stands beside the whole file's bytes.
@@ -197,17 +198,16 @@ private:
         if (count != card->count) {
             m_structureClean = false;
             m_sizesClean = false;
-            m_layout.append(prefix(n, table, serial) +
-                            QStringLiteral(": 欄位個數為:%1, 與定義的%2個欄位相異").arg(count).arg(card->count));
-            qCDebug(lcFormatCheck, "Line %lld: table count = %lldPIO count = %lld, Not Match",
-                    qlonglong(n), qlonglong(card->count), qlonglong(count));
+            m_layout.append(prefix(n, table, serial)
+                            + QStringLiteral(": 欄位個數為:%1, 與定義的%2個欄位相異").arg(count).arg(card->count));
+            qCDebug(lcFormatCheck, "Line %lld: table count = %lldPIO count = %lld, Not Match", qlonglong(n),
+                    qlonglong(card->count), qlonglong(count));
             return;
         }
         if (m_checkFields) checkFields(*card, n, table, serial, fields);
     }
 
-    void checkFields(CardRule& card, qsizetype n, QStringView table, QStringView serial,
-                     const std::vector<QStringView>& fields)
+    void checkFields(CardRule& card, qsizetype n, QStringView table, QStringView serial, const std::vector<QStringView>& fields)
     {
         for (qsizetype k = 1; k <= card.count; ++k) {
             const FieldRule& rule = card.Field(k);
@@ -220,8 +220,9 @@ private:
             }
             if (value.size() > rule.length) {
                 m_sizesClean = false;
-                m_layout.append(prefix(n, table, serial) +
-                                QStringLiteral("的第%1欄位長度為:%2, 比定義的長度%3長").arg(k).arg(value.size()).arg(rule.length));
+                m_layout.append(
+                    prefix(n, table, serial)
+                    + QStringLiteral("的第%1欄位長度為:%2, 比定義的長度%3長").arg(k).arg(value.size()).arg(rule.length));
                 qCDebug(lcFormatCheck, "  Field %lld is too long: def is %lld, data is %lld", qlonglong(k),
                         qlonglong(rule.length), qlonglong(value.size()));
             }
@@ -246,8 +247,7 @@ private:
 
     static QString prefix(qsizetype n, QStringView table, QStringView serial)
     {
-        return QStringLiteral("第%1行, 表號: ").arg(n) + table.toString() + QStringLiteral(", 流水號: ") +
-               serial.toString();
+        return QStringLiteral("第%1行, 表號: ").arg(n) + table.toString() + QStringLiteral(", 流水號: ") + serial.toString();
     }
 
     void structureError(const QString& message)
@@ -318,8 +318,8 @@ QString notUtf8Message(const QString& name)
     return QStringLiteral("檔案不是有效的 UTF-8 文字：%1").arg(name);
 }
 
-int checkText(const std::optional<QByteArrayView>& utf8, const QString& name, const QJsonObject& root,
-              bool checkFields, QStringView selector, const FormatErrorCallback& onError)
+int checkText(const std::optional<QByteArrayView>& utf8, const QString& name, const QJsonObject& root, bool checkFields,
+              QStringView selector, const FormatErrorCallback& onError)
 {
     FormatCheckRun run(checkFields, selector, onError);
     if (!utf8) run.failReading(notUtf8Message(name));
@@ -347,8 +347,8 @@ bool hasUTF8BOM(const QString& fileName)
     }
 }
 
-int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,
-                    QStringView tableSelector, const FormatErrorCallback& onError)
+int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
+                    const FormatErrorCallback& onError)
 {
     if (!definitions || !QFile::exists(fileName)) return kFormatPassed;
     QFile file(fileName);
@@ -361,8 +361,8 @@ int checkTextFormat(const QString& fileName, const QJsonObject* definitions, boo
     return checkText(strictUtf8(bytes), fileName, *definitions, checkFields, tableSelector, onError);
 }
 
-int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields,
-                         QStringView tableSelector, const FormatErrorCallback& onError)
+int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
+                         const FormatErrorCallback& onError)
 {
     if (!definitions) return kFormatPassed;
     return checkText(strictUtf8(bytes), QString(), *definitions, checkFields, tableSelector, onError);

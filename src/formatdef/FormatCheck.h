@@ -17,11 +17,11 @@ namespace quillon {
 
 // Result codes of CheckTextFormat.
 enum FormatCheckCode : int {
-    kFormatPassed = 0,        // also: no file, no document, or field checks off and structure clean
-    kFormatFieldCount = 1,    // field-count mismatches only
-    kFormatTooLong = 2,       // structure clean, some field longer than defined
-    kFormatStructure = 3,     // short line, serial number length, or table/card not defined
-    kFormatValues = 5,        // structure and sizes clean, some value check failed
+    kFormatPassed = 0,     // also: no file, no document, or field checks off and structure clean
+    kFormatFieldCount = 1, // field-count mismatches only
+    kFormatTooLong = 2,    // structure clean, some field longer than defined
+    kFormatStructure = 3,  // short line, serial number length, or table/card not defined
+    kFormatValues = 5,     // structure and sizes clean, some value check failed
 };
 
 // The sender is always null; the text is the reported list, each line ended by CR LF.
@@ -37,11 +37,11 @@ bool hasUTF8BOM(const QString& fileName);
 // the check needs throws JsonError, an unreadable file StreamError, a file that is not valid
 // UTF-8 StreamError; in each case the gathered list is still reported first.
 // Safe to run on several threads at once with the same document.
-int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields,
-                    QStringView tableSelector, const FormatErrorCallback& onError = {});
+int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
+                    const FormatErrorCallback& onError = {});
 
 // The same check on the file's bytes already in memory.
-int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields,
-                         QStringView tableSelector, const FormatErrorCallback& onError = {});
+int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
+                         const FormatErrorCallback& onError = {});
 
 } // namespace quillon

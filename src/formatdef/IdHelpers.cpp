@@ -12,7 +12,10 @@ namespace {
 constexpr int kLetterCode[26] = {10, 11, 12, 13, 14, 15, 16, 17, 34, 18, 19, 20, 21,
                                  22, 35, 23, 24, 25, 26, 27, 28, 29, 32, 30, 31, 33};
 
-int digitAt(QStringView t, qsizetype i) { return t[i].unicode() - u'0'; }
+int digitAt(QStringView t, qsizetype i)
+{
+    return t[i].unicode() - u'0';
+}
 
 } // namespace
 

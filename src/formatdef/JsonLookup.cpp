@@ -27,22 +27,23 @@ namespace {
 
 [[noreturn]] void wrongType(QStringView key, const QString& found, const QString& wanted)
 {
-    throw JsonError(QStringLiteral("JSON member \"%1\": cannot convert %2 to %3")
-                        .arg(key.toString(), found, wanted));
+    throw JsonError(QStringLiteral("JSON member \"%1\": cannot convert %2 to %3").arg(key.toString(), found, wanted));
 }
 
 QJsonValue member(const QJsonObject& object, QStringView key, QJsonValue::Type wanted)
 {
     const QJsonValue value = object.value(key);
-    if (value.isUndefined())
-        throw JsonError(QStringLiteral("JSON member \"%1\" not found").arg(key.toString()));
+    if (value.isUndefined()) throw JsonError(QStringLiteral("JSON member \"%1\" not found").arg(key.toString()));
     if (value.type() != wanted) wrongType(key, jsonTypeName(value.type()), jsonTypeName(wanted));
     return value;
 }
 
 } // namespace
 
-bool hasMember(const QJsonObject& object, QStringView key) { return object.contains(key); }
+bool hasMember(const QJsonObject& object, QStringView key)
+{
+    return object.contains(key);
+}
 
 QJsonObject memberObject(const QJsonObject& object, QStringView key)
 {
@@ -75,13 +76,16 @@ QStringList memberStringArray(const QJsonObject& object, QStringView key)
     QStringList out;
     out.reserve(array.size());
     for (const QJsonValue& item : array) {
-        if (!item.isString()) wrongType(key, QStringLiteral("array of ") + jsonTypeName(item.type()),
-                                        QStringLiteral("array of string"));
+        if (!item.isString())
+            wrongType(key, QStringLiteral("array of ") + jsonTypeName(item.type()), QStringLiteral("array of string"));
         out.append(item.toString());
     }
     return out;
 }
 
-qsizetype memberCount(const QJsonObject& object) { return object.size(); }
+qsizetype memberCount(const QJsonObject& object)
+{
+    return object.size();
+}
 
 } // namespace quillon

@@ -55,8 +55,7 @@ QString toFullWidthDigits(QStringView digits)
     QString out;
     out.reserve(digits.size());
     for (QChar c : digits) {
-        if (!isAsciiDigit(c))
-            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(digits.toString()));
+        if (!isAsciiDigit(c)) throw Error(QStringLiteral("'%1' is not a valid integer value").arg(digits.toString()));
         out += QChar(char16_t(0xFF10 + (c.unicode() - u'0')));
     }
     return out;
@@ -69,7 +68,10 @@ bool isAllDigits(QStringView text)
     return true;
 }
 
-bool isAllDigitsTrimmed(QStringView text) { return isAllDigits(sysTrimView(text)); }
+bool isAllDigitsTrimmed(QStringView text)
+{
+    return isAllDigits(sysTrimView(text));
+}
 
 bool isEightDigits(QStringView text)
 {

@@ -34,9 +34,18 @@ QString padLeftChar(QStringView text, qsizetype length, QChar character);
 // "0".."9" become U+FF10..U+FF19; any other character throws quillon::Error.
 QString toFullWidthDigits(QStringView digits);
 
-inline bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
-inline bool isAsciiUpper(QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; }
-inline bool isAsciiLower(QChar c) { return c.unicode() >= u'a' && c.unicode() <= u'z'; }
+inline bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+inline bool isAsciiUpper(QChar c)
+{
+    return c.unicode() >= u'A' && c.unicode() <= u'Z';
+}
+inline bool isAsciiLower(QChar c)
+{
+    return c.unicode() >= u'a' && c.unicode() <= u'z';
+}
 
 // Text lines as the system's string lists read them: split at CR LF, LF or a lone CR; a
 // final line break adds no empty line.

@@ -21,8 +21,14 @@ int hexValue(char16_t u)
     return -1;
 }
 
-inline char16_t unit(QStringView s, qsizetype i) { return s[i].unicode(); }
-inline char16_t unit(QByteArrayView s, qsizetype i) { return static_cast<unsigned char>(s[i]); }
+inline char16_t unit(QStringView s, qsizetype i)
+{
+    return s[i].unicode();
+}
+inline char16_t unit(QByteArrayView s, qsizetype i)
+{
+    return static_cast<unsigned char>(s[i]);
+}
 
 template <typename View>
 IntegerText readIntegerOf(View s, IntegerDigits radix)
@@ -60,14 +66,17 @@ IntegerText readIntegerOf(View s, IntegerDigits radix)
             ++i;
         }
     }
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
-                                   : quint64(std::numeric_limits<qint64>::max());
+    const quint64 limit =
+        negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
     for (; i < n; ++i) {
         const char16_t u = unit(s, i);
         const int d = hex ? hexValue(u) : ((u >= '0' && u <= '9') ? u - '0' : -1);
         if (d < 0) break;
         if (hex) {
-            if (acc > (std::numeric_limits<quint64>::max() >> 4)) { overflow = true; break; }
+            if (acc > (std::numeric_limits<quint64>::max() >> 4)) {
+                overflow = true;
+                break;
+            }
             acc = (acc << 4) | quint64(d);
         } else {
             quint64 next;
@@ -88,8 +97,14 @@ IntegerText readIntegerOf(View s, IntegerDigits radix)
 }
 } // namespace
 
-IntegerText readInteger(QStringView s, IntegerDigits digits) { return readIntegerOf(s, digits); }
-IntegerText readInteger(QByteArrayView s, IntegerDigits digits) { return readIntegerOf(s, digits); }
+IntegerText readInteger(QStringView s, IntegerDigits digits)
+{
+    return readIntegerOf(s, digits);
+}
+IntegerText readInteger(QByteArrayView s, IntegerDigits digits)
+{
+    return readIntegerOf(s, digits);
+}
 
 namespace {
 constexpr quint64 kHigh = 0x8080808080808080ULL;
@@ -209,8 +224,7 @@ QString textOfUtf8(QByteArrayView utf8)
 {
     // Only a mark at the very start is at risk; everything else takes Qt's quick decoder.
     if (!utf8.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(utf8);
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(utf8);
 }
 
@@ -281,7 +295,10 @@ qsizetype scanValues(QByteArrayView line, qsizetype* positions, const qint32* wi
 }
 
 namespace {
-inline bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+inline bool isContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
 } // namespace
 
 bool isValidUtf8(QByteArrayView b)
@@ -326,8 +343,10 @@ qsizetype advanceUnits(QByteArrayView b, qsizetype from, qsizetype units)
         // A stray continuation byte counts as one character of its own.
         qsizetype len = 1;
         qsizetype width = 1;
-        if (c >= 0xF0) { len = 4; width = 2; }
-        else if (c >= 0xE0) len = 3;
+        if (c >= 0xF0) {
+            len = 4;
+            width = 2;
+        } else if (c >= 0xE0) len = 3;
         else if (c >= 0xC0) len = 2;
         if (width > units) break;
         pos += len;

@@ -47,11 +47,8 @@ QString render(const Spec& s, const QVariant& arg)
         if (s.type == QLatin1Char('X')) out = out.toUpper();
         if (s.precision > 0) out = out.rightJustified(s.precision, QLatin1Char('0'));
         break;
-    case 'f':
-        out = QString::number(arg.toDouble(), 'f', s.precision < 0 ? 2 : qMin(s.precision, 30));
-        break;
-    default:
-        break;
+    case 'f': out = QString::number(arg.toDouble(), 'f', s.precision < 0 ? 2 : qMin(s.precision, 30)); break;
+    default: break;
     }
     if (out.size() < s.width)
         out = s.left ? out.leftJustified(s.width, QLatin1Char(' ')) : out.rightJustified(s.width, QLatin1Char(' '));

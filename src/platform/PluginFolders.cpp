@@ -27,10 +27,8 @@ QStringList programFolders(const char* argv0)
     };
     add(canonicalFolderOf(QStringLiteral("/proc/self/exe")));
     const QString name = argv0 ? QFile::decodeName(argv0) : QString();
-    if (name.contains(u'/'))
-        add(canonicalFolderOf(name));
-    else if (!name.isEmpty())
-        add(canonicalFolderOf(QStandardPaths::findExecutable(name)));
+    if (name.contains(u'/')) add(canonicalFolderOf(name));
+    else if (!name.isEmpty()) add(canonicalFolderOf(QStandardPaths::findExecutable(name)));
     return folders;
 }
 
@@ -70,8 +68,9 @@ PluginFolders::PluginFolders(const char* argv0)
 bool PluginFolders::programFolderIsSafe() const
 {
     if (m_plantedConfiguration.isEmpty()) return true;
-    std::fprintf(stderr, "%s is not part of the installation and would change where Qt loads its plugins from: "
-                         "remove it to start the program\n",
+    std::fprintf(stderr,
+                 "%s is not part of the installation and would change where Qt loads its plugins from: "
+                 "remove it to start the program\n",
                  QFile::encodeName(m_plantedConfiguration).constData());
     return false;
 }
@@ -79,10 +78,8 @@ bool PluginFolders::programFolderIsSafe() const
 void PluginFolders::lock()
 {
     if (!m_locked) {
-        if (m_hadPluginPath)
-            qputenv("QT_PLUGIN_PATH", m_savedPluginPath);
-        else
-            qunsetenv("QT_PLUGIN_PATH");
+        if (m_hadPluginPath) qputenv("QT_PLUGIN_PATH", m_savedPluginPath);
+        else qunsetenv("QT_PLUGIN_PATH");
         m_locked = true;
     }
     QCoreApplication::setLibraryPaths({m_pluginsPath});

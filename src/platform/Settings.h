@@ -31,6 +31,9 @@ private:
 };
 
 // Convenience for the defaults headers: `inline QString headerPassword() { return settingValue("Crypto/HeaderPassword", "..."); }`
-inline QString settingValue(const QString& key, const QString& builtIn) { return Settings::instance().value(key, builtIn); }
+inline QString settingValue(const QString& key, const QString& builtIn)
+{
+    return Settings::instance().value(key, builtIn);
+}
 
 } // namespace quillon

@@ -9,7 +9,10 @@ namespace quillon {
 // The line break of every text the system writes.
 inline constexpr QLatin1String kCrLf("\r\n");
 
-inline bool isSysBlank(QChar c) { return c.unicode() <= 0x20; }
+inline bool isSysBlank(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
 
 inline QStringView sysTrimView(QStringView s)
 {
@@ -18,7 +21,10 @@ inline QStringView sysTrimView(QStringView s)
     while (e > b && isSysBlank(s[e - 1])) --e;
     return s.mid(b, e - b);
 }
-inline QString sysTrim(QStringView s) { return sysTrimView(s).toString(); }
+inline QString sysTrim(QStringView s)
+{
+    return sysTrimView(s).toString();
+}
 inline QString sysTrimLeft(QStringView s)
 {
     qsizetype b = 0;

@@ -8,7 +8,10 @@
 
 namespace quillon {
 
-QDateTime SystemClock::now() { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now()
+{
+    return QDateTime::currentDateTime();
+}
 
 qint64 SystemClock::tickCount()
 {
@@ -49,7 +52,8 @@ std::unique_ptr<QSettings> open(const QString& iniPath)
 #if defined(Q_OS_WIN)
     return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat);
 #else
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillon"), QStringLiteral("registry"));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillon"),
+                                       QStringLiteral("registry"));
 #endif
 }
 

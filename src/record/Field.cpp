@@ -1,7 +1,7 @@
 #include "record/Field.h"
 
-#include "platform/SysText.h"
 #include "platform/Bytes.h"
+#include "platform/SysText.h"
 
 #include <QDate>
 #include <QLocale>
@@ -13,10 +13,12 @@
 namespace quillon {
 
 Field::Field(const FieldDefinition& def, RecordType* owner)
-    : m_name(def.name), m_type(dataTypeOfWord(def.typeWord)), m_len(def.length),
-      m_remark(def.remark), m_owner(owner)
-{
-}
+    : m_name(def.name),
+      m_type(dataTypeOfWord(def.typeWord)),
+      m_len(def.length),
+      m_remark(def.remark),
+      m_owner(owner)
+{}
 
 void Field::bind(FieldSource* source, int index)
 {
@@ -68,8 +70,7 @@ QString Field::text() const
     if (m_value.pad > 0) return asString();
     const QString s = textOfUtf8(value);
     const IntegerText n = readInteger(s);
-    if (n.whole && n.value > 0 && s.size() < m_len)
-        return QString(m_len - s.size(), u'0') + s;
+    if (n.whole && n.value > 0 && s.size() < m_len) return QString(m_len - s.size(), u'0') + s;
     return s;
 }
 
@@ -192,12 +193,9 @@ bool Field::valueMatchDataType() const
     const QStringView t = s;
     if (t.isEmpty()) return true;
     switch (m_type) {
-    case FieldType::String:
-        return true;
-    case FieldType::Number:
-        return allDigits(t);
-    case FieldType::Date:
-        return allDigits(t) && isRocDay(t);
+    case FieldType::String: return true;
+    case FieldType::Number: return allDigits(t);
+    case FieldType::Date: return allDigits(t) && isRocDay(t);
     }
     return true;
 }

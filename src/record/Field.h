@@ -32,19 +32,19 @@ public:
     QByteArray asBytes() const { return value().toByteArray(); }
 
     // Reads. None of them cuts the text to DataLen.
-    QString asString() const;   // decoded, padded on the right with blanks to DataLen
-    QString text() const;       // dtNumber: a positive integer is zero-padded on the left
-    QString beautifyStr() const;// trailing blanks and control characters removed
-    qint64 asNumber() const;    // trimmed text as integer, else its leading integer part
-    float asFloat() const;      // trimmed text as a decimal number; 0 when it is none
+    QString asString() const;    // decoded, padded on the right with blanks to DataLen
+    QString text() const;        // dtNumber: a positive integer is zero-padded on the left
+    QString beautifyStr() const; // trailing blanks and control characters removed
+    qint64 asNumber() const;     // trimmed text as integer, else its leading integer part
+    float asFloat() const;       // trimmed text as a decimal number; 0 when it is none
 
     // Writes.
-    void setAsString(const QString& text);    // UTF-8 bytes, unpadded and uncut
-    void setAsBytes(QByteArrayView bytes);    // a copy of the bytes
+    void setAsString(const QString& text); // UTF-8 bytes, unpadded and uncut
+    void setAsBytes(QByteArrayView bytes); // a copy of the bytes
     void setAsFloat(float value);
-    void setAsNumber(qint64 value);           // decimal text
-    void fillFieldWithChar(QChar c);          // DataLen copies of c
-    void resetField();                        // empty value
+    void setAsNumber(qint64 value);  // decimal text
+    void fillFieldWithChar(QChar c); // DataLen copies of c
+    void resetField();               // empty value
 
     // Whether the value fits the field's type (empty after trimming always fits).
     bool valueMatchDataType() const;
@@ -59,20 +59,27 @@ private:
         if (m_sourceStamp && *m_sourceStamp != m_stamp) refill();
     }
     void refill() const;
-    void written() { if (m_sourceStamp) m_stamp = *m_sourceStamp; }
+    void written()
+    {
+        if (m_sourceStamp) m_stamp = *m_sourceStamp;
+    }
     // Unpadded bytes and the number of blanks that follow them in the value.
-    QByteArrayView bytes() const { sync(); return m_value.bytes; }
+    QByteArrayView bytes() const
+    {
+        sync();
+        return m_value.bytes;
+    }
 
     QString m_name;
     FieldType m_type;
     qint32 m_len;
     QString m_remark;
     RecordType* m_owner;
-    FieldSource* m_source = nullptr;        // none for a lone field
-    int m_index = -1;                       // position in the source's fields
+    FieldSource* m_source = nullptr; // none for a lone field
+    int m_index = -1;                // position in the source's fields
     const quint64* m_sourceStamp = nullptr;
-    mutable quint64 m_stamp = 0;            // the source's stamp when the value was taken
-    mutable FieldValue m_value;             // bytes into own, m_padded or the source's records
+    mutable quint64 m_stamp = 0;              // the source's stamp when the value was taken
+    mutable FieldValue m_value;               // bytes into own, m_padded or the source's records
     mutable std::unique_ptr<char[]> m_padded; // the padded value built by value()
     mutable qsizetype m_paddedCapacity = 0;
 };

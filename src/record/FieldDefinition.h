@@ -9,10 +9,10 @@ namespace quillon {
 enum class FieldType { String, Number, Date };
 
 struct FieldDefinition {
-    QString name;   // upper-cased
-    QString typeWord;   // upper-cased type word; any word is accepted
+    QString name;      // upper-cased
+    QString typeWord;  // upper-cased type word; any word is accepted
     qint32 length = 0; // width in characters, > 0
-    QString remark; // label as written, used in messages and reports
+    QString remark;    // label as written, used in messages and reports
 };
 
 // "STRING" -> dtString, "NUMBER" -> dtNumber, "DATE" -> dtDate, any other word -> dtString.

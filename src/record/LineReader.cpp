@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Error.h"
 #include "platform/Bytes.h"
+#include "platform/Error.h"
 #include "platform/MessageFormat.h"
 
 #include <QFileInfo>
@@ -21,8 +21,7 @@ bool LineReader::open(const QString& path)
     close();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw StreamError(formatMessage(u"無法開啟檔案:%s", {path}));
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw StreamError(formatMessage(u"無法開啟檔案:%s", {path}));
     m_size = m_file.size();
     m_open = true;
     // A small file gets a small buffer: zeroing a whole block for a few lines would cost more

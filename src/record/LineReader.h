@@ -32,13 +32,13 @@ private:
     QFile m_file;
     bool m_open = false;
     std::vector<char> m_buf;
-    qsizetype m_begin = 0;    // first unconsumed byte in m_buf
-    qsizetype m_end = 0;      // end of the valid bytes in m_buf
-    qsizetype m_lfFrom = 0;   // no LF in [m_begin, m_lfFrom) (buffer index)
-    qsizetype m_lfAt = -1;    // buffer index of the next LF when known
-    qint64 m_pos = 0;         // file position of m_begin
-    qint64 m_read = 0;        // bytes read from the file so far
-    qint64 m_size = 0;        // file size at opening
+    qsizetype m_begin = 0;  // first unconsumed byte in m_buf
+    qsizetype m_end = 0;    // end of the valid bytes in m_buf
+    qsizetype m_lfFrom = 0; // no LF in [m_begin, m_lfFrom) (buffer index)
+    qsizetype m_lfAt = -1;  // buffer index of the next LF when known
+    qint64 m_pos = 0;       // file position of m_begin
+    qint64 m_read = 0;      // bytes read from the file so far
+    qint64 m_size = 0;      // file size at opening
 };
 
 } // namespace quillon

@@ -17,25 +17,20 @@ FieldDefinition RecordLayout::lineNoField()
 void RecordLayout::parseFieldLine(const QString& line)
 {
     const qsizetype c1 = line.indexOf(u',');
-    if (c1 < 0)
-        throw Error(formatMessage(u"找不到欄位名稱定義%s第1個逗點", {QStringLiteral("Field Name")}));
+    if (c1 < 0) throw Error(formatMessage(u"找不到欄位名稱定義%s第1個逗點", {QStringLiteral("Field Name")}));
     const qsizetype c2 = line.indexOf(u',', c1 + 1);
-    if (c2 < 0)
-        throw Error(formatMessage(u"找不到欄位型態定義%s第2個逗點", {QStringLiteral("Field Data Type")}));
+    if (c2 < 0) throw Error(formatMessage(u"找不到欄位型態定義%s第2個逗點", {QStringLiteral("Field Data Type")}));
     const qsizetype c3 = line.indexOf(u',', c2 + 1);
-    if (c3 < 0)
-        throw Error(formatMessage(u"找不到欄位長度%s第3個逗點", {QStringLiteral("Field Data Length")}));
+    if (c3 < 0) throw Error(formatMessage(u"找不到欄位長度%s第3個逗點", {QStringLiteral("Field Data Length")}));
 
     FieldDefinition def;
     def.name = asciiUpper(sysTrimView(QStringView(line).left(c1)));
     def.typeWord = asciiUpper(sysTrimView(QStringView(line).mid(c1 + 1, c2 - c1 - 1)));
-    const IntegerText len =
-        readInteger(sysTrimView(QStringView(line).mid(c2 + 1, c3 - c2 - 1)), IntegerDigits::Decimal);
-    const bool fits = len.whole && len.value >= std::numeric_limits<qint32>::min()
-                      && len.value <= std::numeric_limits<qint32>::max();
+    const IntegerText len = readInteger(sysTrimView(QStringView(line).mid(c2 + 1, c3 - c2 - 1)), IntegerDigits::Decimal);
+    const bool fits =
+        len.whole && len.value >= std::numeric_limits<qint32>::min() && len.value <= std::numeric_limits<qint32>::max();
     def.length = fits ? qint32(len.value) : 0;
-    if (def.length <= 0)
-        throw Error(formatMessage(u"欄位長度%d必需為大於0之整數", {QString::number(def.length)}));
+    if (def.length <= 0) throw Error(formatMessage(u"欄位長度%d必需為大於0之整數", {QString::number(def.length)}));
     if (def.length > kMaxFieldWidth)
         throw Error(formatMessage(u"欄位長度%d超過上限%d", {QString::number(def.length), QString::number(kMaxFieldWidth)}));
     def.remark = line.mid(c3 + 1);

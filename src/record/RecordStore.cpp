@@ -29,7 +29,10 @@ constexpr qsizetype kPopulateStep = qsizetype(1) << 20;
 #endif
 
 #if QUILLON_MAPPED_STORE
-bool mapped(qsizetype capacity) { return capacity >= kMapped; }
+bool mapped(qsizetype capacity)
+{
+    return capacity >= kMapped;
+}
 #endif
 
 // Large chunks are mapped and their pages filled in a megabyte at a time as the chunk
@@ -104,8 +107,7 @@ void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
     const quint32 slot = j - (quint32(kFirstBlock) << b);
     populate(reinterpret_cast<char*>(m_blocks[size_t(b)]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b),
              m_blockPopulated, qsizetype(sizeof(Entry)) * (slot + 1));
-    m_blocks[size_t(b)][slot] = {out, quint32(size) | (quint32(flags) << kFlagShift),
-                                                             qint32(lineNo)};
+    m_blocks[size_t(b)][slot] = {out, quint32(size) | (quint32(flags) << kFlagShift), qint32(lineNo)};
     ++m_count;
 }
 

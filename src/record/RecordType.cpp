@@ -1,11 +1,11 @@
 #include "record/RecordType.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/MessageFormat.h"
 #include "platform/SysText.h"
 #include "record/EngineSettings.h"
-#include "platform/Bytes.h"
-#include "platform/MessageFormat.h"
 #include "record/RecordLayout.h"
 #include "record/StructuredFile.h"
 
@@ -14,7 +14,6 @@
 #include <limits>
 
 namespace quillon {
-
 
 RecordType::RecordType(QString name) : m_name(std::move(name)), m_store(std::make_unique<RecordStore>()) {}
 
@@ -48,7 +47,10 @@ void RecordType::setStructFile(StructuredFile* file)
     if (file) file->attach(this);
 }
 
-void RecordType::addCollectorOf(StructuredFile* file) { m_collectorOf.push_back(file); }
+void RecordType::addCollectorOf(StructuredFile* file)
+{
+    m_collectorOf.push_back(file);
+}
 
 void RecordType::removeCollectorOf(StructuredFile* file)
 {
@@ -136,7 +138,10 @@ void RecordType::parseUnique()
 
 // ---- Lookups --------------------------------------------------------------------------
 
-int RecordType::count() const { return m_store->count(); }
+int RecordType::count() const
+{
+    return m_store->count();
+}
 
 Field* RecordType::findField(QStringView name) const
 {
@@ -157,8 +162,7 @@ Field& RecordType::field(QStringView name) const
 
 Field& RecordType::fieldByIndex(int index) const
 {
-    if (index < 0 || index >= fieldCount())
-        throw Error(formatMessage(u"欄位索引值%d不符合", {QString::number(index)}));
+    if (index < 0 || index >= fieldCount()) throw Error(formatMessage(u"欄位索引值%d不符合", {QString::number(index)}));
     return *m_fieldPtrs[index];
 }
 
@@ -169,7 +173,10 @@ const FieldDefinition& RecordType::getFieldDefine(int index) const
     return m_defs[index];
 }
 
-QString RecordType::getFieldNameByIndex(int index) const { return getFieldDefine(index).name; }
+QString RecordType::getFieldNameByIndex(int index) const
+{
+    return getFieldDefine(index).name;
+}
 
 QByteArray RecordType::currentRecordBytes() const
 {
@@ -218,7 +225,10 @@ void RecordType::fetchData(int LineNo, QByteArrayView Bytes, bool& Leaked, Delim
     Leaked = false;
 }
 
-void RecordType::addGarbageData(int LineNo, QByteArrayView Bytes) { storeRecord(LineNo, Bytes, m_delimitedTest); }
+void RecordType::addGarbageData(int LineNo, QByteArrayView Bytes)
+{
+    storeRecord(LineNo, Bytes, m_delimitedTest);
+}
 
 void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& test)
 {
@@ -258,8 +268,7 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
         } else {
             storeFixedWidth(lineNo, line);
         }
-    } catch (const Error&) {
-    }
+    } catch (const Error&) {}
 }
 
 void RecordType::storeFixedWidth(int lineNo, QByteArrayView utf8)
@@ -271,8 +280,7 @@ void RecordType::storeFixedWidth(int lineNo, QByteArrayView utf8)
     try {
         fetchDataToFields();
         if (m_checkFieldValue) checkStoredValues(lineNo);
-    } catch (const Error&) {
-    }
+    } catch (const Error&) {}
 }
 
 void RecordType::storeAnsi(int lineNo, QByteArrayView bytes)
@@ -283,8 +291,7 @@ void RecordType::storeAnsi(int lineNo, QByteArrayView bytes)
     try {
         fetchDataToFields();
         if (m_checkFieldValue) checkStoredValues(lineNo);
-    } catch (const Error&) {
-    }
+    } catch (const Error&) {}
 }
 
 void RecordType::checkStoredValues(int lineNo)
@@ -432,8 +439,7 @@ QString RecordType::listAllField() const
 QString RecordType::fieldNameAndData() const
 {
     QString out = QStringLiteral("Record No:") + QString::number(m_recNo) + u'\r';
-    for (int i = 0; i < m_defs.size(); ++i)
-        out += m_defs[i].name + u':' + m_fieldPtrs[i]->asString() + u'\r';
+    for (int i = 0; i < m_defs.size(); ++i) out += m_defs[i].name + u':' + m_fieldPtrs[i]->asString() + u'\r';
     return out;
 }
 

@@ -29,8 +29,7 @@ class StructuredFile;
 class RecordType {
 public:
     // Offered a line by the structured file; set Accept to take it (it starts false).
-    using FetchBytesHandler =
-        std::function<void(RecordType& Sender, int LineNo, QByteArrayView Bytes, bool& Accept)>;
+    using FetchBytesHandler = std::function<void(RecordType& Sender, int LineNo, QByteArrayView Bytes, bool& Accept)>;
     // Before a record is stored; the handler may replace the bytes.
     using BeforeAddHandler = std::function<void(RecordType& Sender, QByteArray& Bytes)>;
     // After a cursor move that loaded a record; the stored bytes of that record.
@@ -61,16 +60,16 @@ public:
     const QString& unique() const { return m_unique; }
     void setUnique(const QString& names) { m_unique = names; }
 
-    bool addReferenceLineNo() const { return m_addReferenceLineNo; }   // [on]
+    bool addReferenceLineNo() const { return m_addReferenceLineNo; } // [on]
     void setAddReferenceLineNo(bool on) { m_addReferenceLineNo = on; }
-    bool loadDataFromDFS() const { return m_loadDataFromDFS; }         // [on]
+    bool loadDataFromDFS() const { return m_loadDataFromDFS; } // [on]
     void setLoadDataFromDFS(bool on) { m_loadDataFromDFS = on; }
     // [on] Off keeps only the latest stored record.
     bool maintainData() const { return m_maintainData; }
     void setMaintainData(bool on) { m_maintainData = on; }
-    bool checkFieldValue() const { return m_checkFieldValue; }         // [off]
+    bool checkFieldValue() const { return m_checkFieldValue; } // [off]
     void setCheckFieldValue(bool on) { m_checkFieldValue = on; }
-    bool fetchUniqueError() const { return m_fetchUniqueError; }       // [off]
+    bool fetchUniqueError() const { return m_fetchUniqueError; } // [off]
     void setFetchUniqueError(bool on) { m_fetchUniqueError = on; }
     // Kept with the component; no operation uses them.
     const QStringList& matchField() const { return m_matchField; }
@@ -90,14 +89,14 @@ public:
     void loaded();
 
     // --- Read-only state ---------------------------------------------------------------
-    const QList<Field*>& fields() const { return m_fieldPtrs; }   // FromLineNo last
+    const QList<Field*>& fields() const { return m_fieldPtrs; } // FromLineNo last
     const QList<FieldDefinition>& fieldDefine() const { return m_defs; }
     int fieldCount() const { return int(m_fieldPtrs.size()); }
     int recordLength() const { return m_recordLength; } // without FromLineNo
     const QString& recordName() const { return m_recordName; }
     bool activeRecord() const { return m_active; }
     int count() const;
-    int recNo() const { return m_recNo; }  // 1-based cursor
+    int recNo() const { return m_recNo; } // 1-based cursor
     bool atStart() const { return m_bof; }
     bool atEnd() const { return m_eof; }
     QByteArray currentRecordBytes() const; // stored bytes at the cursor (empty when none)
@@ -111,9 +110,9 @@ public:
     // --- Lookups -----------------------------------------------------------------------
     // First field whose name matches exactly or ignoring case; "找不到欄位名稱:%s".
     Field& field(QStringView name) const;
-    Field* findField(QStringView name) const; // nullptr when absent
-    Field& fieldByIndex(int index) const;     // "欄位索引值%d不符合"
-    const FieldDefinition& getFieldDefine(int index) const;  // "輸入索引值: %d 不在資料長度內"
+    Field* findField(QStringView name) const;               // nullptr when absent
+    Field& fieldByIndex(int index) const;                   // "欄位索引值%d不符合"
+    const FieldDefinition& getFieldDefine(int index) const; // "輸入索引值: %d 不在資料長度內"
     QString getFieldNameByIndex(int index) const;
 
     // --- Records -----------------------------------------------------------------------
@@ -133,7 +132,7 @@ public:
     void fetchDataToFields();
 
     // --- Navigation --------------------------------------------------------------------
-    void first();  // "尚未開啟%s記錄資料" when the layout is not loaded
+    void first(); // "尚未開啟%s記錄資料" when the layout is not loaded
     void next();
     void prior();
     void last();

@@ -143,8 +143,7 @@ bool RecordView::shownValuesFit() const
     const qint32* widths = m_widths.data();
     const auto fits = [&](qsizetype v, qsizetype from, qsizetype to) {
         return to - from <= widths[v]
-               || (m_wide.touches(from, to)
-                   && utf16Units(QByteArrayView(m_shown.data + from, to - from)) <= widths[v]);
+               || (m_wide.touches(from, to) && utf16Units(QByteArrayView(m_shown.data + from, to - from)) <= widths[v]);
     };
     qsizetype from = 0;
     for (qsizetype v = 0; v < barred; ++v) {
@@ -180,8 +179,7 @@ void RecordView::fillField(int index, FieldValue& value)
             if (units < width) value.pad = qint32(width - units);
             return;
         }
-        const QByteArrayView slice =
-            m_rereadBytes.sliced(m_bounds[size_t(index) * 2], m_bounds[size_t(index) * 2 + 1]);
+        const QByteArrayView slice = m_rereadBytes.sliced(m_bounds[size_t(index) * 2], m_bounds[size_t(index) * 2 + 1]);
         if (m_layout == Layout::AnsiBytes) {
             value.own = fromAnsi(slice.toByteArray()).toUtf8();
             value.bytes = value.own;

@@ -52,7 +52,7 @@ private:
     bool m_prepared = false;
     RecordStore::Record m_shown;
     Layout m_layout = Layout::Bars;
-    std::vector<qsizetype> m_bars;   // positions of the "|" of a delimited line
+    std::vector<qsizetype> m_bars; // positions of the "|" of a delimited line
     qsizetype m_barCount = 0;
     NonAsciiSpan m_wide;             // outside it the line is ASCII
     std::vector<qsizetype> m_bounds; // start and length per field of a re-read record

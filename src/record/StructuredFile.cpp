@@ -1,9 +1,9 @@
 #include "record/StructuredFile.h"
 
-#include "platform/Error.h"
-#include "record/EngineSettings.h"
 #include "platform/Bytes.h"
+#include "platform/Error.h"
 #include "platform/MessageFormat.h"
+#include "record/EngineSettings.h"
 #include "record/LineReader.h"
 #include "record/RecordType.h"
 
@@ -47,7 +47,10 @@ void StructuredFile::attach(RecordType* record)
     if (!m_links.contains(record)) m_links.append(record);
 }
 
-void StructuredFile::detach(RecordType* record) { m_links.removeAll(record); }
+void StructuredFile::detach(RecordType* record)
+{
+    m_links.removeAll(record);
+}
 
 void StructuredFile::forgetCollector(RecordType* record)
 {
@@ -55,9 +58,15 @@ void StructuredFile::forgetCollector(RecordType* record)
     if (m_loadingError == record) setLoadingErrorRecord(nullptr);
 }
 
-bool StructuredFile::active() const { return m_reader->isOpen(); }
+bool StructuredFile::active() const
+{
+    return m_reader->isOpen();
+}
 
-QByteArray StructuredFile::currentRecordBytes() const { return m_current.toByteArray(); }
+QByteArray StructuredFile::currentRecordBytes() const
+{
+    return m_current.toByteArray();
+}
 
 void StructuredFile::open()
 {
@@ -78,13 +87,16 @@ void StructuredFile::close()
     m_currentValid = false;
 }
 
-bool StructuredFile::atEnd() const { return m_reader->atEnd(); }
+bool StructuredFile::atEnd() const
+{
+    return m_reader->atEnd();
+}
 
 bool StructuredFile::readOne(QByteArrayView& line)
 {
     if (!active() || m_reader->atEnd()) return false;
-    line = m_fileReadMode == ReadMode::FixedLength ? m_reader->readFixed(m_fileRecordLength)
-                                           : m_reader->readLine(lineBreakMode());
+    line =
+        m_fileReadMode == ReadMode::FixedLength ? m_reader->readFixed(m_fileRecordLength) : m_reader->readLine(lineBreakMode());
     return true;
 }
 
@@ -144,13 +156,15 @@ bool StructuredFile::runLoad(int expectedLineCount, const ProgressHandler* progr
             if (progress && *progress) (*progress)(expectedLineCount, ++step);
         }
     } catch (const Error& e) {
-        throw Error(e.message() + u'\r'
-                    + formatMessage(u"批次載入資料檔:%s有誤", {m_dataFileName}));
+        throw Error(e.message() + u'\r' + formatMessage(u"批次載入資料檔:%s有誤", {m_dataFileName}));
     }
     return true;
 }
 
-bool StructuredFile::execute() { return runLoad(0, nullptr); }
+bool StructuredFile::execute()
+{
+    return runLoad(0, nullptr);
+}
 
 bool StructuredFile::execute(int expectedLineCount, const ProgressHandler& progress)
 {

@@ -26,11 +26,10 @@ enum class ReadMode { Lines, FixedLength };
 class StructuredFile {
 public:
     // The owner's check of each line before it is offered. Accept starts true, Stop false.
-    using LoadingRecordHandler = std::function<void(
-        StructuredFile& Sender, int LineNo, QByteArrayView Bytes, bool& Accept, bool& Stop)>;
+    using LoadingRecordHandler =
+        std::function<void(StructuredFile& Sender, int LineNo, QByteArrayView Bytes, bool& Accept, bool& Stop)>;
     // Notification of each line read (before it is offered to the record types).
-    using DataBytesScrollHandler =
-        std::function<void(StructuredFile& Sender, int LineNo, QByteArrayView Bytes)>;
+    using DataBytesScrollHandler = std::function<void(StructuredFile& Sender, int LineNo, QByteArrayView Bytes)>;
     // Progress of Execute: called with (maximum, 0) before the first line and with
     // (maximum, n) after the n-th line; a GUI may process pending events in it.
     using ProgressHandler = std::function<void(int Maximum, int Step)>;
@@ -46,12 +45,12 @@ public:
     const QString& dataFileName() const { return m_dataFileName; }
     // Closes the file first when the name changes while it is open.
     void setDataFileName(const QString& path);
-    ReadMode fileReadMode() const { return m_fileReadMode; }         // [fmReadLine]
+    ReadMode fileReadMode() const { return m_fileReadMode; } // [fmReadLine]
     void setFileReadMode(ReadMode mode) { m_fileReadMode = mode; }
     // Record size in bytes under fmFixedLength; does not limit lines under fmReadLine.
     int fileRecordLength() const { return m_fileRecordLength; }
     void setFileRecordLength(int n) { m_fileRecordLength = n; }
-    int minRecordLength() const { return m_minRecordLength; }        // kept, unused
+    int minRecordLength() const { return m_minRecordLength; } // kept, unused
     void setMinRecordLength(int n) { m_minRecordLength = n; }
     RecordType* leakedRecord() const { return m_leaked; }
     void setLeakedRecord(RecordType* record);
@@ -64,8 +63,8 @@ public:
 
     // --- State -------------------------------------------------------------------------
     bool active() const;
-    int count() const { return m_accepted; }          // lines accepted so far
-    QByteArray currentRecordBytes() const;            // the current line (until the next read)
+    int count() const { return m_accepted; } // lines accepted so far
+    QByteArray currentRecordBytes() const;   // the current line (until the next read)
     const QList<RecordType*>& linkRecord() const { return m_links; }
     // Lines read so far, accepted or refused: the number of the last line read.
     int linesRead() const { return m_accepted + m_refused; }

@@ -33,8 +33,7 @@ void CsvParser::loadFromText(const QString& text, QChar aSepChar)
     }
 }
 
-void CsvParser::loadFromFile(const QString& fileName, std::optional<QStringConverter::Encoding> encoding,
-                                 QChar aSepChar)
+void CsvParser::loadFromFile(const QString& fileName, std::optional<QStringConverter::Encoding> encoding, QChar aSepChar)
 {
     m_rows.clear();
     QFile file(fileName);

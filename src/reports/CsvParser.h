@@ -15,8 +15,7 @@ class CsvParser {
 public:
     // Replaces the rows by those of `fileName`, read in `encoding` (UTF-8 when none).
     // A missing or unreadable file leaves no rows; that is not an error.
-    void loadFromFile(const QString& fileName,
-                      std::optional<QStringConverter::Encoding> encoding = std::nullopt,
+    void loadFromFile(const QString& fileName, std::optional<QStringConverter::Encoding> encoding = std::nullopt,
                       QChar aSepChar = QLatin1Char(','));
     // The same rules applied to text already in memory.
     void loadFromText(const QString& text, QChar aSepChar = QLatin1Char(','));

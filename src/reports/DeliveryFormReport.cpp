@@ -1,11 +1,11 @@
 #include "reports/DeliveryFormReport.h"
 
+#include "environment/FolderLayout.h"
 #include "platform/Error.h"
 #include "platform/SysText.h"
 #include "record/RecordType.h"
 #include "reports/ReportPictures.h"
 #include "reports/TaxOffice.h"
-#include "environment/FolderLayout.h"
 
 namespace quillon {
 
@@ -21,20 +21,20 @@ struct Rule {
 
 // Horizontal rules as y: x from - x to; vertical rules as x: y from - y to.
 const Rule kHorizontal[] = {
-    {11.1, 43.4, 133.4, kThick}, {11.4, 3.7, 186.0, 1},   {20.1, 133.6, 186.0, 1}, {23.8, 4.0, 109.0, 1},
-    {34.4, 3.7, 186.0, 1},       {42.9, 3.7, 186.0, 1},   {50.3, 27.8, 158.2, 1},  {57.4, 3.7, 158.2, 1},
-    {64.0, 3.7, 158.0, 1},       {80.4, 27.8, 158.0, 1},  {88.4, 27.8, 158.0, 1},  {96.3, 27.8, 158.0, 1},
-    {104.2, 27.8, 158.0, 1},     {112.2, 27.8, 158.0, 1}, {120.1, 27.8, 185.8, 1}, {128.1, 27.8, 158.0, 1},
-    {136.0, 27.8, 158.0, 1},     {143.9, 27.8, 158.0, 1}, {151.9, 27.8, 158.0, 1}, {159.8, 27.8, 158.0, 1},
+    {11.1, 43.4, 133.4, kThick}, {11.4, 3.7, 186.0, 1},   {20.1, 133.6, 186.0, 1},  {23.8, 4.0, 109.0, 1},
+    {34.4, 3.7, 186.0, 1},       {42.9, 3.7, 186.0, 1},   {50.3, 27.8, 158.2, 1},   {57.4, 3.7, 158.2, 1},
+    {64.0, 3.7, 158.0, 1},       {80.4, 27.8, 158.0, 1},  {88.4, 27.8, 158.0, 1},   {96.3, 27.8, 158.0, 1},
+    {104.2, 27.8, 158.0, 1},     {112.2, 27.8, 158.0, 1}, {120.1, 27.8, 185.8, 1},  {128.1, 27.8, 158.0, 1},
+    {136.0, 27.8, 158.0, 1},     {143.9, 27.8, 158.0, 1}, {151.9, 27.8, 158.0, 1},  {159.8, 27.8, 158.0, 1},
     {167.7, 4.0, 186.3, 1},      {174.4, 4.0, 111.7, 1},  {174.4, 158.2, 186.0, 1}, {181.0, 27.8, 111.7, 1},
     {200.0, 28.0, 157.9, 1},     {206.6, 28.0, 157.9, 1},
 };
 const Rule kVertical[] = {
-    {27.8, 2.6, 223.8, 1},   {43.1, 2.1, 11.4, kThick}, {46.6, 174.6, 200.0, 1}, {64.0, 42.9, 57.5, 1},
-    {66.9, 57.7, 167.8, 1},  {66.9, 174.6, 223.8, 1},   {70.4, 11.6, 34.6, 1},   {89.4, 11.6, 34.6, 1},
-    {108.7, 11.6, 34.6, 1},  {119.9, 11.6, 34.6, 1},    {92.9, 57.7, 167.8, 1},  {93.1, 174.6, 200.0, 1},
-    {107.4, 34.4, 57.4, 1},  {111.4, 168.0, 223.6, 1},  {125.4, 57.7, 167.8, 1}, {133.1, 2.1, 11.4, kThick},
-    {133.1, 11.9, 43.1, 1},  {158.0, 34.4, 223.6, 1},   {160.1, 11.6, 34.6, 1},  {170.1, 11.6, 34.6, 1},
+    {27.8, 2.6, 223.8, 1},  {43.1, 2.1, 11.4, kThick}, {46.6, 174.6, 200.0, 1}, {64.0, 42.9, 57.5, 1},
+    {66.9, 57.7, 167.8, 1}, {66.9, 174.6, 223.8, 1},   {70.4, 11.6, 34.6, 1},   {89.4, 11.6, 34.6, 1},
+    {108.7, 11.6, 34.6, 1}, {119.9, 11.6, 34.6, 1},    {92.9, 57.7, 167.8, 1},  {93.1, 174.6, 200.0, 1},
+    {107.4, 34.4, 57.4, 1}, {111.4, 168.0, 223.6, 1},  {125.4, 57.7, 167.8, 1}, {133.1, 2.1, 11.4, kThick},
+    {133.1, 11.9, 43.1, 1}, {158.0, 34.4, 223.6, 1},   {160.1, 11.6, 34.6, 1},  {170.1, 11.6, 34.6, 1},
 };
 
 enum Style { Plain = 0, Centred = 1, Wraps = 2 };
@@ -108,22 +108,21 @@ ReportBand& buildFrame(ReportBand& band)
     band.addShape(QStringLiteral("QRShape1"), QRectF(3.4, 2.1, 182.6, 221.5), ShapeKind::Rectangle, kThick);
     band.addShape(QStringLiteral("QRShape2"), QRectF(43.9, 0.0, 88.9, 3.2), ShapeKind::Rectangle);
     int n = 0;
-    for (const Rule& r : kHorizontal)
-        band.addHorizontalLine(QStringLiteral("QRShapeH%1").arg(++n), r.at, r.from, r.to, r.pen);
+    for (const Rule& r : kHorizontal) band.addHorizontalLine(QStringLiteral("QRShapeH%1").arg(++n), r.at, r.from, r.to, r.pen);
     n = 0;
-    for (const Rule& r : kVertical)
-        band.addVerticalLine(QStringLiteral("QRShapeV%1").arg(++n), r.at, r.from, r.to, r.pen);
+    for (const Rule& r : kVertical) band.addVerticalLine(QStringLiteral("QRShapeV%1").arg(++n), r.at, r.from, r.to, r.pen);
     band.addPicture(QStringLiteral("QRImage1"), QRectF(74.3, 65.9, 49.5, 49.2), stampPicture());
 
-    ReportLabel& title = band.addLabel(QStringLiteral("QRLabelTitle"), QRectF(44.7, 3.4, 87.6, 7.4),
-                                       QStringLiteral("媒 體 檔 案 遞 送 單"));
+    ReportLabel& title =
+        band.addLabel(QStringLiteral("QRLabelTitle"), QRectF(44.7, 3.4, 87.6, 7.4), QStringLiteral("媒 體 檔 案 遞 送 單"));
     title.setFont(kKai, 14, true);
     title.alignment = Qt::AlignHCenter | Qt::AlignTop;
     n = 0;
     for (const Fixed& c : kCaptions) caption(band, QStringLiteral("QRLabelF%1").arg(++n), c);
 
-    ReportLabel& reasons = band.addLabel(QStringLiteral("QRLabelReasons"), QRectF(158.8, 57.4, 26.5, 59.8),
-                                         QStringLiteral("○形式不符\n○資料碼不符\n○總件數不符\n○檔案內容不符\n○作業已完成\n○其他原因"));
+    ReportLabel& reasons =
+        band.addLabel(QStringLiteral("QRLabelReasons"), QRectF(158.8, 57.4, 26.5, 59.8),
+                      QStringLiteral("○形式不符\n○資料碼不符\n○總件數不符\n○檔案內容不符\n○作業已完成\n○其他原因"));
     reasons.setFont(kKai, 9);
     ReportLabel& copies = band.addLabel(QStringLiteral("QRLabelCopies"), QRectF(4.2, 227.0, 84.7, 16.7),
                                         QStringLiteral("第一聯：送件聯（收件單位留存）\n第二聯：回執聯\n第三聯：存根聯"));
@@ -214,11 +213,12 @@ QString DeliveryFormReport::taxArea(const QString& key, bool headerAtEnd) const
     return lookupTaxOffice(table, folders().programFolder(), key, headerAtEnd);
 }
 
-void DeliveryFormReport::setHeading(const RecordType& cards, bool fromHeaderCard, const QString& title,
-                          const QString& count, const QString& year)
+void DeliveryFormReport::setHeading(const RecordType& cards, bool fromHeaderCard, const QString& title, const QString& count,
+                                    const QString& year)
 {
-    for (ReportLabel* l : {&m_businessNameLabel, &m_taxRegistrationLabel, &m_taxOfficeLabel, &m_dataNameLabel, &m_dataYearLabel, &m_recordCountLabel, &m_departmentLabel,
-                           &m_contactNameLabel, &m_operatorLabel, &m_telephoneLabel, &m_addressLabel, &m_faxLabel})
+    for (ReportLabel* l : {&m_businessNameLabel, &m_taxRegistrationLabel, &m_taxOfficeLabel, &m_dataNameLabel, &m_dataYearLabel,
+                           &m_recordCountLabel, &m_departmentLabel, &m_contactNameLabel, &m_operatorLabel, &m_telephoneLabel,
+                           &m_addressLabel, &m_faxLabel})
         l->caption.clear();
     auto text = [&](const char16_t* field) { return cards.field(field).asString(); };
     m_banLabel.caption = text(u"R_01");

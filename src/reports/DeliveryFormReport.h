@@ -25,8 +25,8 @@ public:
 
     // `cards` is the header card record type when `fromHeaderCard` is true, otherwise the
     // 01 card record type (only R_01 is read). Throws what the tax-office lookup throws.
-    void setHeading(const RecordType& cards, bool fromHeaderCard, const QString& title,
-                    const QString& count, const QString& year);
+    void setHeading(const RecordType& cards, bool fromHeaderCard, const QString& title, const QString& count,
+                    const QString& year);
 
     ReportBand& band() const { return m_band; }
     ReportPicture& stamp() const { return m_stamp; }

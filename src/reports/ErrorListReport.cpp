@@ -1,8 +1,8 @@
 #include "reports/ErrorListReport.h"
 
-#include "platform/Error.h"
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
+#include "platform/Error.h"
 
 #include <QDir>
 

@@ -35,7 +35,7 @@ bool printErrLst(const QStringList& lines, const QString& ban, const Seams& seam
 
 // The same with everything given (tests, the command-line tool): the PDF goes to
 // `outputFolder` + "ErrLst/" + year + "/" + ban + "-錯誤清單.pdf".
-bool printErrLst(const QStringList& lines, const QString& ban, const QString& outputFolder,
-                 const QString& year, const PdfExportEnvironment& env);
+bool printErrLst(const QStringList& lines, const QString& ban, const QString& outputFolder, const QString& year,
+                 const PdfExportEnvironment& env);
 
 } // namespace quillon

@@ -74,16 +74,13 @@ QString FixedTable::fieldRun(int record, int field) const
 void FixedTable::loadFields()
 {
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_recNo >= 0 && m_recNo < m_records.size())
-            m_fields[i].setValue(fieldRun(m_recNo, i));
-        else
-            m_fields[i].clear();
+        if (m_recNo >= 0 && m_recNo < m_records.size()) m_fields[i].setValue(fieldRun(m_recNo, i));
+        else m_fields[i].clear();
     }
 }
 
-void FixedTable::loadFromNewCSV(const QString& fileName, bool verifyHeader,
-                                    std::optional<QStringConverter::Encoding> encoding,
-                                    bool removeAllDoubleQuote, QChar aSepChar)
+void FixedTable::loadFromNewCSV(const QString& fileName, bool verifyHeader, std::optional<QStringConverter::Encoding> encoding,
+                                bool removeAllDoubleQuote, QChar aSepChar)
 {
     checkBrowseForAppend();
     CsvParser parser;
@@ -122,10 +119,8 @@ void FixedTable::loadFromNewCSV(const QString& fileName, bool verifyHeader,
         m_records.append(buildRecordText());
     }
 
-    if (m_records.isEmpty())
-        setRecNo(-1);
-    else
-        setRecNo(qBound(0, remembered, int(m_records.size()) - 1));
+    if (m_records.isEmpty()) setRecNo(-1);
+    else setRecNo(qBound(0, remembered, int(m_records.size()) - 1));
 }
 
 bool FixedTable::locate(const QStringList& keyFields, const QStringList& values, bool /*gotoRecord*/)

@@ -44,8 +44,8 @@ public:
     // Replaces the records by the rows of a delimited file (see CsvParser). Raises
     // quillon::Error when the table is closed, read-only, being edited, or a header check fails.
     void loadFromNewCSV(const QString& fileName, bool verifyHeader = false,
-                        std::optional<QStringConverter::Encoding> encoding = std::nullopt,
-                        bool removeAllDoubleQuote = false, QChar aSepChar = QLatin1Char(','));
+                        std::optional<QStringConverter::Encoding> encoding = std::nullopt, bool removeAllDoubleQuote = false,
+                        QChar aSepChar = QLatin1Char(','));
 
     // Makes current the record whose key fields hold the values (compared trimmed).
     // `gotoRecord` is accepted for callers' sake; the found record always becomes current.

@@ -13,9 +13,9 @@ enum class FixedTableFieldType { String, Integer, Float, Date };
 
 class FixedTableColumn {
 public:
-    QString name;      // compared without regard to letter case
-    quint32 Size = 0;       // width in characters
-    QString displayLabel;   // also the column heading a header check expects
+    QString name;         // compared without regard to letter case
+    quint32 Size = 0;     // width in characters
+    QString displayLabel; // also the column heading a header check expects
     FixedTableAlignment alignment = FixedTableAlignment::Left;
     QChar fillChar = QLatin1Char(' ');
     bool autoFilterFillChar = true;

@@ -1,10 +1,9 @@
 #include "reports/MediaLabelReport.h"
 
+#include "environment/SharedSettings.h"
 #include "record/RecordType.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPictures.h"
-#include "environment/SharedSettings.h"
-
 
 namespace quillon {
 
@@ -52,8 +51,7 @@ ReportBand& buildFrame(ReportBand& band)
         {"QRLabel9", 65.9, 105.8, "產生日期:  年  月  日"},
         {"QRLabel10", 65.9, 109.5, "聯絡人:　　　  電話:"},
     };
-    for (const Fixed& c : captions)
-        caption(band, QString::fromUtf8(c.name), c.x, c.y, QString::fromUtf8(c.text));
+    for (const Fixed& c : captions) caption(band, QString::fromUtf8(c.name), c.x, c.y, QString::fromUtf8(c.text));
     return band;
 }
 

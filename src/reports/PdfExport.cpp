@@ -1,15 +1,15 @@
 #include "reports/PdfExport.h"
 #include "reports/ViewerNotice.h"
 
+#include "environment/CommonServices.h"
+#include "environment/FileHelpers.h"
+#include "environment/FolderLayout.h"
+#include "environment/SharedSettings.h"
+#include "environment/StagingFolder.h"
+#include "environment/StandardBoxes.h"
 #include "platform/Error.h"
 #include "reports/PdfExportDocument.h"
 #include "reports/ReportEngine.h"
-#include "environment/FolderLayout.h"
-#include "environment/SharedSettings.h"
-#include "environment/StandardBoxes.h"
-#include "environment/CommonServices.h"
-#include "environment/FileHelpers.h"
-#include "environment/StagingFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +24,8 @@ namespace {
 
 QString lockedFileText(const QString& fileName)
 {
-    return QStringLiteral("無法存取以下這個檔案:\n") + fileName +
-           QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。");
+    return QStringLiteral("無法存取以下這個檔案:\n") + fileName
+           + QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。");
 }
 
 // While the target cannot be replaced (open in a viewer that locks it), asks the user to
@@ -110,10 +110,8 @@ void removeImageFolder(StagingFolder& staging, const PdfExportEnvironment& env)
         QFile file(dir.filePath(name));
         file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
         if (file.remove()) continue;
-        if (env.reportUndeletable)
-            env.reportUndeletable(folder, name);
-        else
-            reportUndeletableDefault(env, folder, name);
+        if (env.reportUndeletable) env.reportUndeletable(folder, name);
+        else reportUndeletableDefault(env, folder, name);
     }
     staging.removeFolder();
 }
@@ -126,14 +124,14 @@ struct ImageFolderGuard {
 
 } // namespace
 
-bool exportReportToPdf(const ReportPageStore& pages, const QString& fileName, const QString& password,
-                       bool openAfter, const PdfExportEnvironment& env)
+bool exportReportToPdf(const ReportPageStore& pages, const QString& fileName, const QString& password, bool openAfter,
+                       const PdfExportEnvironment& env)
 {
     return exportReportsToPdf({&pages}, fileName, password, openAfter, env);
 }
 
-bool exportReportsToPdf(const QList<const ReportPageStore*>& reports, const QString& fileName,
-                        const QString& password, bool openAfter, const PdfExportEnvironment& env)
+bool exportReportsToPdf(const QList<const ReportPageStore*>& reports, const QString& fileName, const QString& password,
+                        bool openAfter, const PdfExportEnvironment& env)
 {
     if (!removeTarget(fileName, env.boxes)) return false;
 

@@ -26,12 +26,12 @@ struct PdfExportEnvironment {
 // Exports the prepared pages of one report into `fileName`. False when the target stayed
 // locked and the user cancelled. Throws Error "產製PDF失敗:無法產製PDF檔案:<file>" (or
 // "產製PDF失敗:<cause>") when the PDF cannot be built or saved.
-bool exportReportToPdf(const ReportPageStore& pages, const QString& fileName, const QString& password,
-                       bool openAfter, const PdfExportEnvironment& env);
+bool exportReportToPdf(const ReportPageStore& pages, const QString& fileName, const QString& password, bool openAfter,
+                       const PdfExportEnvironment& env);
 
 // The same for several reports whose pages follow one another in list order.
-bool exportReportsToPdf(const QList<const ReportPageStore*>& reports, const QString& fileName,
-                        const QString& password, bool openAfter, const PdfExportEnvironment& env);
+bool exportReportsToPdf(const QList<const ReportPageStore*>& reports, const QString& fileName, const QString& password,
+                        bool openAfter, const PdfExportEnvironment& env);
 
 // Texts of the exporter.
 inline const QString kPdfNotProducedText = QStringLiteral("無法產製PDF檔案:");

@@ -11,9 +11,9 @@
 
 // qpdf 11: use its smart pointers as std::shared_ptr.
 #define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <optional>
@@ -64,8 +64,14 @@ std::optional<PngPassThrough> readPng(const QByteArray& bytes)
     return png;
 }
 
-QPDFObjectHandle name(const char* name) { return QPDFObjectHandle::newName(name); }
-QPDFObjectHandle integer(long long value) { return QPDFObjectHandle::newInteger(value); }
+QPDFObjectHandle name(const char* name)
+{
+    return QPDFObjectHandle::newName(name);
+}
+QPDFObjectHandle integer(long long value)
+{
+    return QPDFObjectHandle::newInteger(value);
+}
 
 } // namespace
 
@@ -134,8 +140,7 @@ void PdfExportDocument::addPngPage(const QString& pngFile, const QString& pageSi
         std::string raw;
         const auto rowBytes = size_t(picture.width()) * 3;
         raw.reserve(rowBytes * size_t(picture.height()));
-        for (int y = 0; y < picture.height(); ++y)
-            raw.append(reinterpret_cast<const char*>(picture.constScanLine(y)), rowBytes);
+        for (int y = 0; y < picture.height(); ++y) raw.append(reinterpret_cast<const char*>(picture.constScanLine(y)), rowBytes);
         image.replaceStreamData(raw, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         dict.replaceKey("/Width", integer(picture.width()));
         dict.replaceKey("/Height", integer(picture.height()));
@@ -178,9 +183,8 @@ bool PdfExportDocument::save(const QString& fileName)
     writer.setRecompressFlate(false);
     writer.setObjectStreamMode(qpdf_o_generate);
     if (d->encrypt)
-        writer.setR6EncryptionParameters(d->password.c_str(), d->password.c_str(),
-                                         false /*accessibility*/, false /*extract*/, false /*assemble*/,
-                                         false /*annotate and form*/, false /*form filling*/,
+        writer.setR6EncryptionParameters(d->password.c_str(), d->password.c_str(), false /*accessibility*/, false /*extract*/,
+                                         false /*assemble*/, false /*annotate and form*/, false /*form filling*/,
                                          false /*modify other*/, qpdf_r3p_full, true /*encrypt metadata*/);
     writer.write();
     const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();

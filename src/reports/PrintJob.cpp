@@ -1,17 +1,17 @@
 #include "reports/PrintJob.h"
 
 #include "crypto/SealedFiling.h"
-#include "formatdef/IdHelpers.h"
-#include "formatdef/TextHelpers.h"
-#include "platform/Bytes.h"
-#include "platform/Error.h"
-#include "record/StructuredFile.h"
-#include "record/RecordType.h"
-#include "reports/CsvParser.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "environment/WorkingFile.h"
+#include "formatdef/IdHelpers.h"
+#include "formatdef/TextHelpers.h"
+#include "platform/Bytes.h"
+#include "platform/Error.h"
+#include "record/RecordType.h"
+#include "record/StructuredFile.h"
+#include "reports/CsvParser.h"
 #include "verify/FilingModule.h"
 
 #include <QCoreApplication>
@@ -49,10 +49,8 @@ QStringList readUtf8Lines(const QString& path, bool& ok)
 
 } // namespace
 
-PrintJob::PrintJob(const Seams& seams, FilingModule& data, ReportOutput* output)
-    : m_seams(seams), m_data(data), m_output(output)
-{
-}
+PrintJob::PrintJob(const Seams& seams, FilingModule& data, ReportOutput* output) : m_seams(seams), m_data(data), m_output(output)
+{}
 
 PrintJob::~PrintJob() = default;
 
@@ -66,10 +64,8 @@ void PrintJob::setButtons(bool btn8, bool btn9, bool all)
 
 void PrintJob::setButton(Which which, bool enabled)
 {
-    if (which == Which::Label)
-        setButtons(enabled, m_btn9, m_all);
-    else
-        setButtons(m_btn8, enabled, m_all);
+    if (which == Which::Label) setButtons(enabled, m_btn9, m_all);
+    else setButtons(m_btn8, enabled, m_all);
 }
 
 void PrintJob::formShow()
@@ -279,10 +275,8 @@ void PrintJob::fillReport(Which which)
     }
     const QString count = QString::number(caseCount);
     const QString year = m_data.srPageAQ1().field(u"R_10").asString();
-    if (m_data.srPageAQ0().count() == 0)
-        m_rptP04A4->setHeading(m_data.srPageAQ1(), false, kDeliveryFormTitle, count, year);
-    else
-        m_rptP04A4->setHeading(m_data.srPageAQ0(), true, kDeliveryFormTitle, count, year);
+    if (m_data.srPageAQ0().count() == 0) m_rptP04A4->setHeading(m_data.srPageAQ1(), false, kDeliveryFormTitle, count, year);
+    else m_rptP04A4->setHeading(m_data.srPageAQ0(), true, kDeliveryFormTitle, count, year);
 }
 
 void PrintJob::produce(Report& report, Which which, bool blnFlg, const QString& pdfPW, int copies)
@@ -295,8 +289,7 @@ void PrintJob::produce(Report& report, Which which, bool blnFlg, const QString& 
             return;
         }
         const QString file = reportFolder + (which == Which::Label ? labelFileName() : deliveryFormFileName());
-        if (removeOldFile(file) && exportReportToPdf(pages, file, pdfPW, true, exportEnvironment()))
-            m_written.append(file);
+        if (removeOldFile(file) && exportReportToPdf(pages, file, pdfPW, true, exportEnvironment())) m_written.append(file);
         return;
     }
     case OutputKind::Preview:
@@ -304,19 +297,14 @@ void PrintJob::produce(Report& report, Which which, bool blnFlg, const QString& 
         const ReportPageStore pages = report.prepare();
         const QString title = report.title;
         // The report object is freed after a preview or a print-out, whatever happens.
-        if (which == Which::Label)
-            m_rptP03A4.reset();
-        else
-            m_rptP04A4.reset();
+        if (which == Which::Label) m_rptP03A4.reset();
+        else m_rptP04A4.reset();
         if (!m_output) return;
-        if (options.prnType == OutputKind::Preview)
-            m_output->preview(pages, title);
-        else
-            m_output->print(pages, copies, title);
+        if (options.prnType == OutputKind::Preview) m_output->preview(pages, title);
+        else m_output->print(pages, copies, title);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 

@@ -37,16 +37,15 @@ public:
 // The options of the dialog, as indexes of their groups' items.
 struct PrintOptions {
     CaseKind caseType = CaseKind::FinalReturn; // rgCaseType: 0 結算案件, 1 決算案件
-    OutputKind prnType = OutputKind::Pdf; // rgPrnType: 0 另存PDF檔, 1 預覽列印, 2 直接列印
-    int prnPage = 0;   // rgPrnPage: 0 一式一份, 1 一式二份
-    int pdfPassWd = 1; // rgPdfPassWd: 0 加密, 1 不加密
+    OutputKind prnType = OutputKind::Pdf;      // rgPrnType: 0 另存PDF檔, 1 預覽列印, 2 直接列印
+    int prnPage = 0;                           // rgPrnPage: 0 一式一份, 1 一式二份
+    int pdfPassWd = 1;                         // rgPdfPassWd: 0 加密, 1 不加密
 };
 
 inline const QString kRptP03A4 = QStringLiteral("RptP03A4");
 inline const QString kRptP04A4 = QStringLiteral("RptP04A4");
 inline const QString kRptAll = QStringLiteral("All");
-inline const QString kDeliveryFormTitle =
-    QStringLiteral("符合規定以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表");
+inline const QString kDeliveryFormTitle = QStringLiteral("符合規定以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表");
 inline const QString kNoPrinterText = QStringLiteral("【您的電腦目前沒有任何印表機之作業環境，無法執行列印作業】");
 inline const QString kOutputFolderError = QStringLiteral("無法產生申報成功報表檔案存放目錄:%1");
 

@@ -24,7 +24,11 @@ public:
     ReportBand* findBand(const QString& bandName) const;
     // The item of that name in any band, or null.
     ReportItem* findItem(const QString& itemName) const;
-    template <class T> T* find(const QString& itemName) const { return dynamic_cast<T*>(findItem(itemName)); }
+    template <class T>
+    T* find(const QString& itemName) const
+    {
+        return dynamic_cast<T*>(findItem(itemName));
+    }
 
     // The paper in millimetres with the orientation applied; unknown names fall back to A4.
     QSizeF pageSizeMm() const;

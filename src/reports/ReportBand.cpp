@@ -2,7 +2,8 @@
 
 namespace quillon {
 
-template <class T> T& ReportBand::add(std::unique_ptr<T> item)
+template <class T>
+T& ReportBand::add(std::unique_ptr<T> item)
 {
     T& ref = *item;
     m_items.push_back(std::move(item));

@@ -42,7 +42,8 @@ public:
     std::function<void(ReportBand& band, bool& printBand)> beforePrint;
 
 private:
-    template <class T> T& add(std::unique_ptr<T> item);
+    template <class T>
+    T& add(std::unique_ptr<T> item);
     std::vector<std::unique_ptr<ReportItem>> m_items;
 };
 

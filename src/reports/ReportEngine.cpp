@@ -12,8 +12,7 @@ void installFontSubstitutions()
     // The layouts name the Windows Kai and Ming faces; the Arphic fonts stand in for them.
     const QStringList kai{QStringLiteral("AR PL UKai TW"), QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai HK")};
     const QStringList ming{QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing HK")};
-    for (const char* name : {"標楷體", "標楷体", "DFKai-SB"})
-        QFont::insertSubstitutions(QString::fromUtf8(name), kai);
+    for (const char* name : {"標楷體", "標楷体", "DFKai-SB"}) QFont::insertSubstitutions(QString::fromUtf8(name), kai);
     for (const char* name : {"細明體", "細明体", "新細明體", "新細明体", "MingLiU", "PMingLiU"})
         QFont::insertSubstitutions(QString::fromUtf8(name), ming);
 }
@@ -33,10 +32,10 @@ QFont reportFont(const QString& family, double points, bool bold)
 std::optional<QPageSize::PageSizeId> paperSizeId(const QString& name)
 {
     static const QList<QPair<QString, QPageSize::PageSizeId>> sizes{
-        {QStringLiteral("A3"), QPageSize::A3},         {QStringLiteral("A4"), QPageSize::A4},
-        {QStringLiteral("A5"), QPageSize::A5},         {QStringLiteral("B4"), QPageSize::B4},
-        {QStringLiteral("B5"), QPageSize::B5},         {QStringLiteral("Letter"), QPageSize::Letter},
-        {QStringLiteral("Legal"), QPageSize::Legal},   {QStringLiteral("Executive"), QPageSize::Executive},
+        {QStringLiteral("A3"), QPageSize::A3},       {QStringLiteral("A4"), QPageSize::A4},
+        {QStringLiteral("A5"), QPageSize::A5},       {QStringLiteral("B4"), QPageSize::B4},
+        {QStringLiteral("B5"), QPageSize::B5},       {QStringLiteral("Letter"), QPageSize::Letter},
+        {QStringLiteral("Legal"), QPageSize::Legal}, {QStringLiteral("Executive"), QPageSize::Executive},
     };
     for (const auto& [n, id] : sizes)
         if (n.compare(name, Qt::CaseInsensitive) == 0) return id;

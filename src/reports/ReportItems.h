@@ -19,7 +19,7 @@ public:
     ReportItem& operator=(const ReportItem&) = delete;
 
     QString name;
-    QRectF geometry; // mm, relative to the band
+    QRectF geometry;     // mm, relative to the band
     bool enabled = true; // a disabled item prints nothing
 };
 
@@ -70,9 +70,10 @@ enum class ShapeKind { Rectangle, HorizontalLine, VerticalLine };
 class ReportShape final : public ReportItem {
 public:
     ReportShape(QString name, QRectF geometryMm, ShapeKind kind, double penPoints = 1.0)
-        : ReportItem(std::move(name), geometryMm), kind(kind), penWidth(penPoints)
-    {
-    }
+        : ReportItem(std::move(name), geometryMm),
+          kind(kind),
+          penWidth(penPoints)
+    {}
     ShapeKind kind;
     double penWidth; // points
     QColor color = Qt::black;
@@ -82,9 +83,9 @@ public:
 class ReportPicture final : public ReportItem {
 public:
     ReportPicture(QString name, QRectF geometryMm, QImage image = {})
-        : ReportItem(std::move(name), geometryMm), image(std::move(image))
-    {
-    }
+        : ReportItem(std::move(name), geometryMm),
+          image(std::move(image))
+    {}
     QImage image;
 };
 

@@ -15,7 +15,10 @@ namespace {
 
 constexpr double kEpsilonMm = 0.01;
 
-double px(double mm) { return mm * kPicturePerMm; }
+double px(double mm)
+{
+    return mm * kPicturePerMm;
+}
 
 QStringList paragraphs(const QString& text)
 {
@@ -93,8 +96,11 @@ QList<TextLine> wrapAtWords(const QString& line, const QFont& font, double wrapW
 }
 
 ReportLayout::ReportLayout(const Report& report)
-    : m_report(report), m_pageMm(report.pageSizeMm()), m_top(report.topMargin),
-      m_bottom(report.pageSizeMm().height() - report.bottomMargin), m_left(report.leftMargin)
+    : m_report(report),
+      m_pageMm(report.pageSizeMm()),
+      m_top(report.topMargin),
+      m_bottom(report.pageSizeMm().height() - report.bottomMargin),
+      m_left(report.leftMargin)
 {
     m_cursor = {0, m_top};
     m_pages.resize(1);
@@ -122,12 +128,9 @@ void ReportLayout::placeBand(ReportBand& band)
     for (const auto& item : band.items()) {
         if (!item->enabled) continue;
         ReportItem* raw = item.get();
-        if (auto* label = dynamic_cast<ReportLabel*>(raw))
-            placeLabel(*label, start.page, m_left, start.y);
-        else if (auto* shape = dynamic_cast<ReportShape*>(raw))
-            placeShape(*shape, start.page, m_left, start.y);
-        else if (auto* picture = dynamic_cast<ReportPicture*>(raw))
-            placePicture(*picture, start.page, m_left, start.y);
+        if (auto* label = dynamic_cast<ReportLabel*>(raw)) placeLabel(*label, start.page, m_left, start.y);
+        else if (auto* shape = dynamic_cast<ReportShape*>(raw)) placeShape(*shape, start.page, m_left, start.y);
+        else if (auto* picture = dynamic_cast<ReportPicture*>(raw)) placePicture(*picture, start.page, m_left, start.y);
         else if (auto* rich = dynamic_cast<ReportRichText*>(raw)) {
             Position last = flowRichText(*rich, start.page, m_left, start.y);
             // The band keeps the room below its rich text.
@@ -161,10 +164,8 @@ void ReportLayout::placeLabel(ReportLabel& label, int page, double left, double 
     if (rect.height() <= 0 || (label.autoStretch && textHeight > rect.height())) rect.setHeight(textHeight);
 
     double y = rect.top();
-    if (label.alignment & Qt::AlignVCenter)
-        y += (rect.height() - textHeight) / 2;
-    else if (label.alignment & Qt::AlignBottom)
-        y += rect.height() - textHeight;
+    if (label.alignment & Qt::AlignVCenter) y += (rect.height() - textHeight) / 2;
+    else if (label.alignment & Qt::AlignBottom) y += rect.height() - textHeight;
 
     const bool opaque = !label.transparent;
     const QColor background = label.background, color = label.color;
@@ -181,10 +182,8 @@ void ReportLayout::placeLabel(ReportLabel& label, int page, double left, double 
         double baseline = firstBaseline;
         for (const auto& line : lines) {
             double x = rect.left();
-            if (alignment & Qt::AlignHCenter)
-                x += (rect.width() - line.width) / 2;
-            else if (alignment & Qt::AlignRight)
-                x += rect.width() - line.width;
+            if (alignment & Qt::AlignHCenter) x += (rect.width() - line.width) / 2;
+            else if (alignment & Qt::AlignRight) x += rect.width() - line.width;
             p.drawText(QPointF(x, baseline), line.text);
             baseline += lineHeight;
         }

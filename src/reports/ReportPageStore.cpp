@@ -6,10 +6,11 @@ namespace quillon {
 
 ReportPageStore::ReportPageStore(QString paperSizeName, QPageLayout::Orientation orientation, QSizeF pageSizeMm,
                                  double pictureDpi)
-    : m_paperSizeName(std::move(paperSizeName)), m_orientation(orientation), m_pageSizeMm(pageSizeMm),
+    : m_paperSizeName(std::move(paperSizeName)),
+      m_orientation(orientation),
+      m_pageSizeMm(pageSizeMm),
       m_pictureDpi(pictureDpi)
-{
-}
+{}
 
 QString ReportPageStore::pageSizeNameWithOrientation() const
 {

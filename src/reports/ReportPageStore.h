@@ -16,8 +16,7 @@ inline constexpr double kScreenDpi = 96.0;
 class ReportPageStore {
 public:
     ReportPageStore() = default;
-    ReportPageStore(QString paperSizeName, QPageLayout::Orientation orientation, QSizeF pageSizeMm,
-                    double pictureDpi);
+    ReportPageStore(QString paperSizeName, QPageLayout::Orientation orientation, QSizeF pageSizeMm, double pictureDpi);
 
     int pageCount() const { return int(m_pages.size()); }
     // Page `index` counted from 0. The picture's coordinates are pixels at pictureDpi(),

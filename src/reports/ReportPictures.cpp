@@ -1,7 +1,10 @@
 #include "reports/ReportPictures.h"
 
 // The resources live in a static library: register them before the first use.
-static void initReportPictures() { Q_INIT_RESOURCE(ReportPictures); }
+static void initReportPictures()
+{
+    Q_INIT_RESOURCE(ReportPictures);
+}
 
 namespace quillon {
 

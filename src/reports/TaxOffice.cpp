@@ -1,9 +1,9 @@
 #include "reports/TaxOffice.h"
 
-#include "crypto/DataFileCrypt.h"
 #include "crypto/CryptoSettings.h"
-#include "platform/SysText.h"
+#include "crypto/DataFileCrypt.h"
 #include "environment/FolderLayout.h"
+#include "platform/SysText.h"
 
 namespace quillon {
 
@@ -43,8 +43,7 @@ QString findTaxOffice(FixedTable& mpTaxAdd, const QString& csvPath, const QStrin
     return {};
 }
 
-QString lookupTaxOffice(FixedTable& mpTaxAdd, const QString& programFolder, const QString& key,
-                        bool headerAtEnd)
+QString lookupTaxOffice(FixedTable& mpTaxAdd, const QString& programFolder, const QString& key, bool headerAtEnd)
 {
     OpenTable open(mpTaxAdd);
     const QString plain = joinPath(programFolder, kTmpTaxAddFileName);

@@ -20,8 +20,7 @@ void defineTaxAddTable(FixedTable& mpTaxAdd);
 // Decrypts programFolder/TaxAdd.dat into programFolder/TmpTaxAdd.dat with the data-file
 // password and looks `key` up in it (see FindTaxOffice). The decrypted copy stays and is
 // rewritten by the next lookup. Decryption failures are thrown.
-QString lookupTaxOffice(FixedTable& mpTaxAdd, const QString& programFolder, const QString& key,
-                        bool headerAtEnd);
+QString lookupTaxOffice(FixedTable& mpTaxAdd, const QString& programFolder, const QString& key, bool headerAtEnd);
 
 // Opens the table, loads the plain CSV `csvPath`, locates `key` in R_01 and closes the table.
 // The result is R_02 followed by R_04, or empty text when the code is not there or

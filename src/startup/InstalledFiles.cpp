@@ -1,9 +1,9 @@
 #include "startup/InstalledFiles.h"
 
 #include "crypto/Crc32.h"
+#include "environment/FileHelpers.h"
 #include "platform/Error.h"
 #include "platform/Seams.h"
-#include "environment/FileHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +55,7 @@ bool checkInstalledFiles(const QString& programFolder, const QString& listFile, 
 {
     const QList<ListedLibrary> list = readList(listFile);
     QDir dir(programFolder);
-    const QFileInfoList libraries =
-        dir.entryInfoList(libraryPatterns(), QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList libraries = dir.entryInfoList(libraryPatterns(), QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     QString folder = QDir::toNativeSeparators(QDir::cleanPath(dir.absolutePath()));
     if (folder.endsWith(QDir::separator())) folder.chop(1);
     QString report;

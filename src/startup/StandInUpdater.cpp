@@ -1,7 +1,7 @@
 #include "startup/StandInUpdater.h"
 
-#include "platform/Seams.h"
 #include "environment/FolderLayout.h"
+#include "platform/Seams.h"
 #include "startup/StartupSettings.h"
 #include "startup/UpdaterConfig.h"
 
@@ -31,8 +31,8 @@ int runStandInUpdater(const QStringList& arguments, Shell& shell, QTextStream& e
     if (exePath.isEmpty() || exeName.isEmpty())
         return fail(QStringLiteral("%1 names no program (SysInfo/ExePath and SysInfo/ExeName)").arg(path));
     // The name is a file name in ExePath, never a path of its own.
-    if (exeName.contains(QLatin1Char('/')) || exeName.contains(QLatin1Char('\\')) || exeName == QStringLiteral("..") ||
-        exeName == QStringLiteral("."))
+    if (exeName.contains(QLatin1Char('/')) || exeName.contains(QLatin1Char('\\')) || exeName == QStringLiteral("..")
+        || exeName == QStringLiteral("."))
         return fail(QStringLiteral("%1: ExeName \"%2\" is not a plain file name").arg(path, exeName));
     const QString program = joinPath(QDir::fromNativeSeparators(exePath), exeName);
     if (!QFileInfo(program).isFile()) return fail(QStringLiteral("the program %1 does not exist").arg(program));

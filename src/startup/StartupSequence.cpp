@@ -1,16 +1,16 @@
 #include "startup/StartupSequence.h"
 
-#include "platform/Error.h"
-#include "platform/Seams.h"
 #include "environment/ActionLog.h"
+#include "environment/CommonServices.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
-#include "startup/InstalledFiles.h"
 #include "environment/ProgramEnd.h"
 #include "environment/SharedSettings.h"
+#include "platform/Error.h"
+#include "platform/Seams.h"
+#include "startup/InstalledFiles.h"
 #include "startup/StartupSettings.h"
 #include "startup/SystemSettings.h"
-#include "environment/CommonServices.h"
 #include "startup/UpdaterHandOff.h"
 
 #include <QDir>

@@ -7,16 +7,31 @@
 namespace quillon::startup_settings {
 
 // Update server used during the filing season.
-inline QString seasonUpdateServer() { return settingValue(QStringLiteral("Startup/SeasonUpdateServer"), QStringLiteral("https://season-update.quillon.invalid")); }
+inline QString seasonUpdateServer()
+{
+    return settingValue(QStringLiteral("Startup/SeasonUpdateServer"), QStringLiteral("https://season-update.quillon.invalid"));
+}
 // Service server used outside the filing season.
-inline QString offSeasonServer() { return settingValue(QStringLiteral("Startup/OffSeasonServer"), QStringLiteral("https://service.quillon.invalid")); }
+inline QString offSeasonServer()
+{
+    return settingValue(QStringLiteral("Startup/OffSeasonServer"), QStringLiteral("https://service.quillon.invalid"));
+}
 // The filing portal; the help page lives under it.
-inline QString portalAddress() { return settingValue(QStringLiteral("Startup/PortalAddress"), QStringLiteral("https://portal.quillon.invalid")); }
+inline QString portalAddress()
+{
+    return settingValue(QStringLiteral("Startup/PortalAddress"), QStringLiteral("https://portal.quillon.invalid"));
+}
 // Who to ask about the program (shown by the windows that offer contact details).
-inline QString contactText() { return settingValue(QStringLiteral("Startup/ContactText"), QStringLiteral("客服聯絡方式請見 https://portal.quillon.invalid")); }
+inline QString contactText()
+{
+    return settingValue(QStringLiteral("Startup/ContactText"), QStringLiteral("客服聯絡方式請見 https://portal.quillon.invalid"));
+}
 
 // First day of the filing season (ROC yyyMMdd); the season ends on the filing deadline.
-inline QString seasonStart() { return settingValue(QStringLiteral("Startup/SeasonStart"), QStringLiteral("1150501")); }
+inline QString seasonStart()
+{
+    return settingValue(QStringLiteral("Startup/SeasonStart"), QStringLiteral("1150501"));
+}
 
 } // namespace quillon::startup_settings
 

@@ -2,19 +2,19 @@
 
 #include "platform/Error.h"
 
-#include "crypto/DataFileCrypt.h"
 #include "crypto/CryptoSettings.h"
-#include "platform/Seams.h"
-#include "platform/SysText.h"
+#include "crypto/DataFileCrypt.h"
+#include "environment/CommonServices.h"
 #include "environment/FileAccess.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
 #include "environment/ProgramEnd.h"
 #include "environment/SharedSettings.h"
 #include "environment/StandardBoxes.h"
+#include "platform/Seams.h"
+#include "platform/SysText.h"
 #include "startup/StartupSettings.h"
 #include "startup/UploadIni.h"
-#include "environment/CommonServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,9 +112,9 @@ void ensureFolders(const QString& path, const Seams& seams, MessageTable& table)
 
 QString rocDate(const QDate& day)
 {
-    return QString::number(day.year() - 1911).rightJustified(3, QLatin1Char('0')) +
-           QString::number(day.month()).rightJustified(2, QLatin1Char('0')) +
-           QString::number(day.day()).rightJustified(2, QLatin1Char('0'));
+    return QString::number(day.year() - 1911).rightJustified(3, QLatin1Char('0'))
+           + QString::number(day.month()).rightJustified(2, QLatin1Char('0'))
+           + QString::number(day.day()).rightJustified(2, QLatin1Char('0'));
 }
 
 QString executableVersion(int major, int minor)
@@ -124,8 +124,8 @@ QString executableVersion(int major, int minor)
 
 QString executableVersionDate(int release, int build)
 {
-    return QString::number(release).rightJustified(3, QLatin1Char('0')) +
-           QString::number(build).rightJustified(4, QLatin1Char('0'));
+    return QString::number(release).rightJustified(3, QLatin1Char('0'))
+           + QString::number(build).rightJustified(4, QLatin1Char('0'));
 }
 
 namespace {
@@ -148,8 +148,8 @@ void stampVersion(CommonServices& com, const FolderLayout& f, const QString& wor
     MessageTable& table = com.messages;
     const QString tableVersion = table.getMsgText(QStringLiteral("TAXVERSION"));
     const QString tableDate = table.getMsgText(QStringLiteral("TAXVERDATE"));
-    if (!(tableVersion + tableDate).isEmpty() &&
-        compareVersions(version + QLatin1Char(' ') + date, tableVersion + QLatin1Char(' ') + tableDate) <= 0)
+    if (!(tableVersion + tableDate).isEmpty()
+        && compareVersions(version + QLatin1Char(' ') + date, tableVersion + QLatin1Char(' ') + tableDate) <= 0)
         return;
     table.setMsgText(QStringLiteral("TAXVERSION"), version);
     table.setMsgText(QStringLiteral("TAXVERDATE"), date);

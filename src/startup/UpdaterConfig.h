@@ -30,18 +30,42 @@ private:
 };
 
 // (getter, setter, element or attribute name as the format spells it)
-#define QUILLON_XML_TEXT(getter, setter, Name) \
-    QString getter() const { return text(#Name); } \
-    void setter(const QString& v) { setText(#Name, v); }
-#define QUILLON_XML_BOOL(getter, setter, Name) \
-    bool getter() const { return flag(#Name); } \
-    void setter(bool v) { setFlag(#Name, v); }
-#define QUILLON_XML_ATTR(getter, setter, Name) \
-    QString getter() const { return attr(#Name); } \
-    void setter(const QString& v) { setAttr(#Name, v); }
-#define QUILLON_XML_ATTR_BOOL(getter, setter, Name) \
-    bool getter() const { return XmlElement::textBool(attr(#Name)); } \
-    void setter(bool v) { setAttr(#Name, XmlElement::boolText(v)); }
+#define QUILLON_XML_TEXT(getter, setter, Name)                                                                                   \
+    QString getter() const                                                                                                       \
+    {                                                                                                                            \
+        return text(#Name);                                                                                                      \
+    }                                                                                                                            \
+    void setter(const QString& v)                                                                                                \
+    {                                                                                                                            \
+        setText(#Name, v);                                                                                                       \
+    }
+#define QUILLON_XML_BOOL(getter, setter, Name)                                                                                   \
+    bool getter() const                                                                                                          \
+    {                                                                                                                            \
+        return flag(#Name);                                                                                                      \
+    }                                                                                                                            \
+    void setter(bool v)                                                                                                          \
+    {                                                                                                                            \
+        setFlag(#Name, v);                                                                                                       \
+    }
+#define QUILLON_XML_ATTR(getter, setter, Name)                                                                                   \
+    QString getter() const                                                                                                       \
+    {                                                                                                                            \
+        return attr(#Name);                                                                                                      \
+    }                                                                                                                            \
+    void setter(const QString& v)                                                                                                \
+    {                                                                                                                            \
+        setAttr(#Name, v);                                                                                                       \
+    }
+#define QUILLON_XML_ATTR_BOOL(getter, setter, Name)                                                                              \
+    bool getter() const                                                                                                          \
+    {                                                                                                                            \
+        return XmlElement::textBool(attr(#Name));                                                                                \
+    }                                                                                                                            \
+    void setter(bool v)                                                                                                          \
+    {                                                                                                                            \
+        setAttr(#Name, XmlElement::boolText(v));                                                                                 \
+    }
 
 class UpdaterSysInfo : public UpdaterConfigNode {
 public:
@@ -145,10 +169,22 @@ public:
     UpdaterSysInfo sysInfo() { return UpdaterSysInfo(m_root.child(QStringLiteral("SysInfo"))); }
     UpdaterSysUpdate sysUpdate() { return UpdaterSysUpdate(m_root.child(QStringLiteral("SysUpdate"))); }
     UpdaterSysPublish sysPublish() { return UpdaterSysPublish(m_root.child(QStringLiteral("SysPublish"))); }
-    UpdaterFolderCheckList chkDirAuthList() { return {m_root.child(QStringLiteral("ChkDirAuthList")), QStringLiteral("ChkDirAuth")}; }
-    UpdaterFileCheckList chkFileAuthList() { return {m_root.child(QStringLiteral("ChkFileAuthList")), QStringLiteral("ChkFileAuth")}; }
-    UpdaterComponentRegistrationList chkCompRegList() { return {m_root.child(QStringLiteral("ChkCompRegList")), QStringLiteral("ChkCompReg")}; }
-    UpdaterComponentVersionList chkCompVerList() { return {m_root.child(QStringLiteral("ChkCompVerList")), QStringLiteral("ChkCompVer")}; }
+    UpdaterFolderCheckList chkDirAuthList()
+    {
+        return {m_root.child(QStringLiteral("ChkDirAuthList")), QStringLiteral("ChkDirAuth")};
+    }
+    UpdaterFileCheckList chkFileAuthList()
+    {
+        return {m_root.child(QStringLiteral("ChkFileAuthList")), QStringLiteral("ChkFileAuth")};
+    }
+    UpdaterComponentRegistrationList chkCompRegList()
+    {
+        return {m_root.child(QStringLiteral("ChkCompRegList")), QStringLiteral("ChkCompReg")};
+    }
+    UpdaterComponentVersionList chkCompVerList()
+    {
+        return {m_root.child(QStringLiteral("ChkCompVerList")), QStringLiteral("ChkCompVer")};
+    }
     UpdaterProxyServer setPorxyServer() { return UpdaterProxyServer(m_root.child(QStringLiteral("SetPorxyServer"))); }
 
     const XmlElement& root() const { return m_root; }

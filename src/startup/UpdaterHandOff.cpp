@@ -1,11 +1,11 @@
 #include "startup/UpdaterHandOff.h"
 
-#include "platform/Error.h"
-#include "platform/SaveFileCommit.h"
-#include "platform/Seams.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
+#include "platform/Error.h"
+#include "platform/SaveFileCommit.h"
+#include "platform/Seams.h"
 #include "startup/StartupSettings.h"
 #include "startup/UpdaterConfig.h"
 
@@ -16,13 +16,22 @@
 namespace quillon {
 namespace {
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 } // namespace
 
-QString updaterCopyPath() { return folders().programFolder() + executableName(QStringLiteral("RerodurAVO")); }
+QString updaterCopyPath()
+{
+    return folders().programFolder() + executableName(QStringLiteral("RerodurAVO"));
+}
 
-QString updaterSourcePath() { return folders().baseLibFolder() + executableName(QStringLiteral("Dederov")); }
+QString updaterSourcePath()
+{
+    return folders().baseLibFolder() + executableName(QStringLiteral("Dederov"));
+}
 
 UpdaterConfig buildUpdaterConfig()
 {

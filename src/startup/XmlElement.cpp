@@ -11,8 +11,7 @@ constexpr qsizetype kMaxBytes = 1 << 20;
 
 } // namespace
 
-XmlElement::XmlElement(const XmlElement& other)
-    : m_name(other.m_name), m_text(other.m_text), m_attributes(other.m_attributes)
+XmlElement::XmlElement(const XmlElement& other) : m_name(other.m_name), m_text(other.m_text), m_attributes(other.m_attributes)
 {
     for (const auto& c : other.m_children) m_children.push_back(std::make_unique<XmlElement>(*c));
 }
@@ -95,7 +94,10 @@ bool XmlElement::textBool(const QString& text)
     return text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || text == QStringLiteral("1");
 }
 
-bool XmlElement::childBool(const QString& name) const { return textBool(childText(name)); }
+bool XmlElement::childBool(const QString& name) const
+{
+    return textBool(childText(name));
+}
 
 QByteArray XmlElement::toXml() const
 {

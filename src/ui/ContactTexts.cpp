@@ -1,7 +1,7 @@
 #include "ui/ContactTexts.h"
 
-#include "platform/Settings.h"
 #include "environment/SharedSettings.h"
+#include "platform/Settings.h"
 #include "startup/StartupSettings.h"
 
 namespace quillon {

@@ -12,9 +12,9 @@ struct ContactTexts {
     QString telOffSeason; // help desk outside it
     QString fax;
     QString email;
-    QString portal;       // the e-filing portal's address
-    QString tollFree;     // the tax administration's toll-free number
-    QString helpPage;     // the usage-help page
+    QString portal;   // the e-filing portal's address
+    QString tollFree; // the tax administration's toll-free number
+    QString helpPage; // the usage-help page
 };
 
 // The values in force.

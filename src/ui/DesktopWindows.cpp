@@ -1,13 +1,13 @@
 #include "ui/DesktopWindows.h"
 
 #include "environment/ActionLog.h"
-#include "environment/SharedSettings.h"
 #include "environment/CommonServices.h"
+#include "environment/SharedSettings.h"
 #include "ui/ContactTexts.h"
 #include "ui/MainWindow.h"
+#include "ui/PrintDialog.h"
 #include "ui/QtSeams.h"
 #include "ui/VersionDialog.h"
-#include "ui/PrintDialog.h"
 #include "verify/FilingModule.h"
 
 #include <QApplication>

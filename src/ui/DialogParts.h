@@ -9,7 +9,7 @@
 namespace quillon {
 
 inline GradientButton* makeGradientButton(QWidget* parent, const QString& caption, const char* name, const QFont& font,
-                             const QRect& geometry)
+                                          const QRect& geometry)
 {
     auto* b = new GradientButton(caption, parent);
     b->setObjectName(QLatin1String(name));

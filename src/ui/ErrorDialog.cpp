@@ -1,18 +1,18 @@
 #include "ui/ErrorDialog.h"
 
+#include "environment/FolderLayout.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 #include "platform/Seams.h"
 #include "reports/ErrorListReport.h"
-#include "environment/FolderLayout.h"
 #include "ui/DialogParts.h"
 #include "verify/ErrorListText.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
-#include <QFontMetrics>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -36,8 +36,7 @@ int realScreenWidth()
 
 } // namespace
 
-ErrorDialog::ErrorDialog(const Seams& seams, QWidget* parent)
-    : QDialog(parent), m_seams(seams), m_screenWidth(&realScreenWidth)
+ErrorDialog::ErrorDialog(const Seams& seams, QWidget* parent) : QDialog(parent), m_seams(seams), m_screenWidth(&realScreenWidth)
 {
     setWindowTitle(QStringLiteral("【 錯   誤   清   單 】ErrorList "));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

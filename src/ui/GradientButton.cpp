@@ -26,7 +26,10 @@ GradientButton::GradientButton(QWidget* parent) : QWidget(parent)
     resize(75, 25);
 }
 
-GradientButton::GradientButton(const QString& caption, QWidget* parent) : GradientButton(parent) { setCaption(caption); }
+GradientButton::GradientButton(const QString& caption, QWidget* parent) : GradientButton(parent)
+{
+    setCaption(caption);
+}
 
 QRect GradientButton::ellipseRect(int w, int h, int i)
 {
@@ -69,19 +72,71 @@ void GradientButton::setCaption(const QString& caption)
     update();
 }
 
-void GradientButton::setBeginColor(const QColor& c) { m_beginColor = c; update(); }
-void GradientButton::setEndColor(const QColor& c) { m_endColor = c; update(); }
-void GradientButton::setBtnHiliteClr(const QColor& c) { m_btnHilite = c; update(); }
-void GradientButton::setBtnShadowClr(const QColor& c) { m_btnShadow = c; update(); }
-void GradientButton::setBtnFrameSize(int size) { m_frameSize = qMax(0, size); update(); }
-void GradientButton::setTxtHiliteClr(const QColor& c) { m_txtHilite = c; update(); }
-void GradientButton::setTxtShadowClr(const QColor& c) { m_txtShadow = c; update(); }
-void GradientButton::setDisabledColor(const QColor& c) { m_disabledColor = c; update(); }
-void GradientButton::setFontColor(const QColor& c) { m_fontColor = c; update(); }
-void GradientButton::setSwapColors(bool on) { m_swapColors = on; update(); }
-void GradientButton::setShowFocus(bool on) { m_showFocus = on; update(); }
-void GradientButton::setTextShadeType(TextShade t) { m_shade = t; update(); }
-void GradientButton::setJustification(Justification j) { m_justification = j; update(); }
+void GradientButton::setBeginColor(const QColor& c)
+{
+    m_beginColor = c;
+    update();
+}
+void GradientButton::setEndColor(const QColor& c)
+{
+    m_endColor = c;
+    update();
+}
+void GradientButton::setBtnHiliteClr(const QColor& c)
+{
+    m_btnHilite = c;
+    update();
+}
+void GradientButton::setBtnShadowClr(const QColor& c)
+{
+    m_btnShadow = c;
+    update();
+}
+void GradientButton::setBtnFrameSize(int size)
+{
+    m_frameSize = qMax(0, size);
+    update();
+}
+void GradientButton::setTxtHiliteClr(const QColor& c)
+{
+    m_txtHilite = c;
+    update();
+}
+void GradientButton::setTxtShadowClr(const QColor& c)
+{
+    m_txtShadow = c;
+    update();
+}
+void GradientButton::setDisabledColor(const QColor& c)
+{
+    m_disabledColor = c;
+    update();
+}
+void GradientButton::setFontColor(const QColor& c)
+{
+    m_fontColor = c;
+    update();
+}
+void GradientButton::setSwapColors(bool on)
+{
+    m_swapColors = on;
+    update();
+}
+void GradientButton::setShowFocus(bool on)
+{
+    m_showFocus = on;
+    update();
+}
+void GradientButton::setTextShadeType(TextShade t)
+{
+    m_shade = t;
+    update();
+}
+void GradientButton::setJustification(Justification j)
+{
+    m_justification = j;
+    update();
+}
 
 void GradientButton::setPicture(const QPixmap& picture)
 {
@@ -144,10 +199,8 @@ void GradientButton::mouseReleaseEvent(QMouseEvent* event)
         }
     }
     // The click already put the button up; otherwise release it here.
-    if (m_clicked)
-        m_clicked = false;
-    else
-        release();
+    if (m_clicked) m_clicked = false;
+    else release();
     Q_EMIT onMouseUp(event->button(), event->position().toPoint());
 }
 

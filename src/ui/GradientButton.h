@@ -130,9 +130,9 @@ private:
     int m_modalResult = 0;
 
     bool m_pressed = false;
-    bool m_clicked = false;   // a click was handled by this button-up
-    bool m_leftDown = false;  // the left button went down on this control
-    bool m_inside = false;    // the pointer is over the control while the button is held
+    bool m_clicked = false;  // a click was handled by this button-up
+    bool m_leftDown = false; // the left button went down on this control
+    bool m_inside = false;   // the pointer is over the control while the button is held
     int m_shortcutId = 0;
 };
 

@@ -10,7 +10,10 @@ namespace quillon {
 class CharValidator final : public QValidator {
 public:
     CharValidator(int maxLength, bool (*allowed)(QChar), QObject* parent)
-        : QValidator(parent), m_max(maxLength), m_allowed(allowed) {}
+        : QValidator(parent),
+          m_max(maxLength),
+          m_allowed(allowed)
+    {}
 
     State validate(QString& input, int&) const override
     {

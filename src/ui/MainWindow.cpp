@@ -1,14 +1,14 @@
 #include "ui/MainWindow.h"
 
+#include "environment/VersionInfo.h"
 #include "formatdef/DateHelpers.h"
+#include "formatdef/Definitions.h"
 #include "platform/Error.h"
 #include "reports/ViewerNotice.h"
-#include "formatdef/Definitions.h"
-#include "environment/VersionInfo.h"
 #include "ui/TitlePicture.h"
 #include "ui/UiFonts.h"
-#include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
+#include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
 #include "verify/VerifyCommand.h"
 
@@ -88,10 +88,12 @@ QStringList versionLines(const ContactTexts& c, int major, int minor, int releas
     };
 }
 
-QPoint versionAnchor(const QSize& screen) { return {screen.width() - 330, screen.height() - 280 - 50}; }
+QPoint versionAnchor(const QSize& screen)
+{
+    return {screen.width() - 330, screen.height() - 280 - 50};
+}
 
-void paintMainBackground(QPainter& p, const QRect& client, const QSize& screen, const QImage& logo,
-                         const BackgroundTexts& texts)
+void paintMainBackground(QPainter& p, const QRect& client, const QSize& screen, const QImage& logo, const BackgroundTexts& texts)
 {
     p.fillRect(client, Qt::white);
     p.drawImage(20, 20, logo);
@@ -124,7 +126,10 @@ void MainWindowBackground::resizeEvent(QResizeEvent* event)
 }
 
 MainWindow::MainWindow(const Seams& seams, const ContactTexts& contacts, FilingModule* data, QWidget* parent)
-    : QMainWindow(parent), m_seams(seams), m_contacts(contacts), m_data(data ? data : &dmAllPages()),
+    : QMainWindow(parent),
+      m_seams(seams),
+      m_contacts(contacts),
+      m_data(data ? data : &dmAllPages()),
       m_screenSize(&realScreenSize)
 {
     setWindowTitle(kMainCaption);
@@ -191,7 +196,10 @@ void MainWindow::setScreenSize(std::function<QSize()> screenSize)
     m_background->viewport()->update();
 }
 
-QSize MainWindow::screenSize() const { return m_screenSize ? m_screenSize() : realScreenSize(); }
+QSize MainWindow::screenSize() const
+{
+    return m_screenSize ? m_screenSize() : realScreenSize();
+}
 
 QImage MainWindow::renderBackground()
 {
@@ -219,7 +227,10 @@ void MainWindow::openPrintDialog()
     if (m_showPrint) m_showPrint();
 }
 
-void MainWindow::exitProgram() { close(); }
+void MainWindow::exitProgram()
+{
+    close();
+}
 
 void MainWindow::showHelp()
 {

@@ -40,8 +40,7 @@ QStringList versionLines(const ContactTexts& contacts, int major, int minor, int
 
 // Paints the background of a client area: white, the picture at (20, 20), both text blocks
 // anchored to the screen's lower right.
-void paintMainBackground(QPainter& p, const QRect& client, const QSize& screen, const QImage& logo,
-                         const BackgroundTexts& texts);
+void paintMainBackground(QPainter& p, const QRect& client, const QSize& screen, const QImage& logo, const BackgroundTexts& texts);
 // Where line 0 of the version block sits; the notice block starts 420 pixels to its left.
 QPoint versionAnchor(const QSize& screen);
 
@@ -62,8 +61,7 @@ class MainWindow : public QMainWindow {
 public:
     // `seams` outlive the window. `data` is the filing data module (the program's default one
     // when null).
-    MainWindow(const Seams& seams, const ContactTexts& contacts, FilingModule* data = nullptr,
-                   QWidget* parent = nullptr);
+    MainWindow(const Seams& seams, const ContactTexts& contacts, FilingModule* data = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The screen whose size anchors the text blocks; the real one unless set (tests).

@@ -41,8 +41,7 @@ GradientButton* commandButton(QWidget* parent, const QString& name, const QStrin
 
 } // namespace
 
-RadioGroup::RadioGroup(QWidget* parent, const QString& name, const QString& caption, const QStringList& items,
-                         int itemIndex)
+RadioGroup::RadioGroup(QWidget* parent, const QString& name, const QString& caption, const QStringList& items, int itemIndex)
 {
     m_box = new QGroupBox(caption, parent);
     m_box->setObjectName(name);
@@ -60,7 +59,10 @@ RadioGroup::RadioGroup(QWidget* parent, const QString& name, const QString& capt
     setItemIndex(itemIndex);
 }
 
-int RadioGroup::itemIndex() const { return m_buttons->checkedId(); }
+int RadioGroup::itemIndex() const
+{
+    return m_buttons->checkedId();
+}
 
 void RadioGroup::setItemIndex(int index)
 {
@@ -77,13 +79,13 @@ QStringList RadioGroup::items() const
 PrintDialog::PrintDialog(const Seams& seams, FilingModule* data, QWidget* parent)
     : QDialog(parent),
       m_caseTypeGroup(this, QStringLiteral("rgCaseType"), QStringLiteral("列印選項"),
-                 {QStringLiteral("結算案件"), QStringLiteral("決算案件")}, 0),
+                      {QStringLiteral("結算案件"), QStringLiteral("決算案件")}, 0),
       m_outputGroup(this, QStringLiteral("rgPrnType"), QStringLiteral("列印方式"),
-                {QStringLiteral("另存PDF檔"), QStringLiteral("預覽列印"), QStringLiteral("直接列印")}, 0),
+                    {QStringLiteral("另存PDF檔"), QStringLiteral("預覽列印"), QStringLiteral("直接列印")}, 0),
       m_copiesGroup(this, QStringLiteral("rgPrnPage"), QStringLiteral("列印份數"),
-                {QStringLiteral("一式一份"), QStringLiteral("一式二份")}, 0),
+                    {QStringLiteral("一式一份"), QStringLiteral("一式二份")}, 0),
       m_protectionGroup(this, QStringLiteral("rgPdfPassWd"), QStringLiteral("PDF檔案加密"),
-                  {QStringLiteral("加密"), QStringLiteral("不加密")}, 1),
+                        {QStringLiteral("加密"), QStringLiteral("不加密")}, 1),
       m_seams(seams),
       m_job(std::make_unique<PrintJob>(seams, data ? *data : dmAllPages(), static_cast<ReportOutput*>(this))),
       m_printer(QPrinter::HighResolution)
@@ -98,7 +100,8 @@ PrintDialog::PrintDialog(const Seams& seams, FilingModule* data, QWidget* parent
     const int groupWidth = (kClientWidth - 20 - 2 * 6) / 3;
     m_caseTypeGroup.box()->setGeometry(10, 6, groupWidth, 96);
     m_outputGroup.box()->setGeometry(10 + groupWidth + 6, 6, groupWidth, 96);
-    for (RadioGroup* g : {&m_copiesGroup, &m_protectionGroup}) g->box()->setGeometry(10 + 2 * (groupWidth + 6), 6, groupWidth, 96);
+    for (RadioGroup* g : {&m_copiesGroup, &m_protectionGroup})
+        g->box()->setGeometry(10 + 2 * (groupWidth + 6), 6, groupWidth, 96);
 
     m_openFileButton = commandButton(this, QStringLiteral("OpenFileBtn"), kOpenFileCaption, 110);
     m_printLabelButton = commandButton(this, QStringLiteral("btn8"), kLabelCaption, 156);

@@ -25,8 +25,7 @@ class GradientButton;
 // One radio group of the dialog: a framed caption with its items, first item index 0.
 class RadioGroup {
 public:
-    RadioGroup(QWidget* parent, const QString& name, const QString& caption, const QStringList& items,
-                int itemIndex);
+    RadioGroup(QWidget* parent, const QString& name, const QString& caption, const QStringList& items, int itemIndex);
     QGroupBox* box() const { return m_box; }
     QButtonGroup* buttons() const { return m_buttons; }
     int itemIndex() const;
@@ -61,10 +60,7 @@ public:
     QPrinter& printer() { return m_printer; }
     // Replace the printer dialog and the preview window (tests).
     void setPrinterChooser(std::function<bool(QPrinter&)> choose) { m_choosePrinter = std::move(choose); }
-    void setPreviewer(std::function<void(const ReportPageStore&, const QString&)> preview)
-    {
-        m_preview = std::move(preview);
-    }
+    void setPreviewer(std::function<void(const ReportPageStore&, const QString&)> preview) { m_preview = std::move(preview); }
 
     void prepareForShow();
     void openFiling();

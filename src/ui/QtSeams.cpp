@@ -1,9 +1,9 @@
 #include "ui/QtSeams.h"
 
 #include "ui/ErrorDialog.h"
-#include "ui/VanDialog.h"
 #include "ui/MessageBoard.h"
 #include "ui/PdfPasswordDialog.h"
+#include "ui/VanDialog.h"
 #include "ui/WaitDialog.h"
 
 #include <QApplication>
@@ -36,7 +36,10 @@ QString qtPattern(const QString& pattern)
     return out.join(QLatin1Char(' '));
 }
 
-QWidget* activeParent() { return QApplication::activeWindow(); }
+QWidget* activeParent()
+{
+    return QApplication::activeWindow();
+}
 
 QMessageBox::StandardButton box(QMessageBox::Icon icon, const QString& caption, const QString& text,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
@@ -116,7 +119,10 @@ bool QtShell::startProgram(const QString& program, const QStringList& arguments)
     return QProcess::startDetached(program, arguments);
 }
 
-QStringList QtPrinters::printerNames() { return QPrinterInfo::availablePrinterNames(); }
+QStringList QtPrinters::printerNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
 
 QtSeams::QtSeams()
 {
@@ -131,7 +137,10 @@ QtSeams::~QtSeams()
         if (w && !w->parent()) delete w;
 }
 
-Seams QtSeams::seams() { return m_seams; }
+Seams QtSeams::seams()
+{
+    return m_seams;
+}
 
 VanDialog& QtSeams::vanPrompt()
 {
@@ -164,17 +173,29 @@ std::optional<QString> QtSeams::askVan()
     return prompt.vanNo();
 }
 
-std::optional<QString> QtSeams::askPdfPassword() { return quillon::askPdfPassword(boxes, m_parent); }
+std::optional<QString> QtSeams::askPdfPassword()
+{
+    return quillon::askPdfPassword(boxes, m_parent);
+}
 
-void QtSeams::showMessageBoard(const QString& text) { messageBoard().showMessageBoard(text); }
+void QtSeams::showMessageBoard(const QString& text)
+{
+    messageBoard().showMessageBoard(text);
+}
 
-void QtSeams::showWait(const QString& message) { waitDialog().showWait(message); }
+void QtSeams::showWait(const QString& message)
+{
+    waitDialog().showWait(message);
+}
 
 void QtSeams::hideWait()
 {
     if (m_wait) m_wait->hideWait();
 }
 
-void QtSeams::showErrorList(const QString& framedText, const QString& ban) { errorDialog().showErrorList(framedText, ban); }
+void QtSeams::showErrorList(const QString& framedText, const QString& ban)
+{
+    errorDialog().showErrorList(framedText, ban);
+}
 
 } // namespace quillon

@@ -133,10 +133,8 @@ VersionDialog::VersionDialog(const ContactTexts& contacts, QWidget* parent) : QD
     for (GradientButton* b : {m_closeButton, m_versionCheckButton}) {
         connect(b, &GradientButton::onMouseEnter, this, [b] { setHoverColors(*b); });
         connect(b, &GradientButton::onMouseLeave, this, [this, b] {
-            if (b == m_closeButton)
-                setCloseColors(*b);
-            else
-                setOtherColors(*b);
+            if (b == m_closeButton) setCloseColors(*b);
+            else setOtherColors(*b);
         });
     }
     connect(m_closeButton, &GradientButton::onClick, this, &QDialog::accept);

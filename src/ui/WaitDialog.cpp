@@ -50,7 +50,10 @@ void WaitAnimation::start()
     if (!m_timer.isActive()) m_timer.start();
 }
 
-void WaitAnimation::stop() { m_timer.stop(); }
+void WaitAnimation::stop()
+{
+    m_timer.stop();
+}
 
 void WaitAnimation::setFrame(int frame)
 {

@@ -17,8 +17,7 @@ QString errorCatalogDefinitionText()
 {
     initErrorCatalogResource();
     QFile file(QStringLiteral(":/verify/ErrorCatalog.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("無法讀取錯誤代碼檔"));
+    if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("無法讀取錯誤代碼檔"));
     return QString::fromUtf8(file.readAll());
 }
 

@@ -16,8 +16,7 @@ const QString kCR(QLatin1Char('\r'));
 
 ErrorList::ErrorList(std::shared_ptr<const ErrorCatalog> catalog)
     : m_catalog(catalog ? std::move(catalog) : ErrorCatalog::embedded())
-{
-}
+{}
 
 ErrorList::~ErrorList() = default;
 
@@ -95,8 +94,7 @@ void ErrorList::inportError(const ErrorList& errors)
 
 const ErrorEntry* ErrorList::itemAt(int index) const
 {
-    if (index < 0 || index >= count())
-        throw Error(QStringLiteral("陣列中不存在的引數%1").arg(index));
+    if (index < 0 || index >= count()) throw Error(QStringLiteral("陣列中不存在的引數%1").arg(index));
     return m_items[size_t(index)].get();
 }
 

@@ -12,9 +12,9 @@ namespace quillon {
 class ErrorCatalog;
 
 struct ErrorEntry {
-    QString code;  // the code as the rule wrote it, decorated: " 《AQ03》 "
+    QString code;    // the code as the rule wrote it, decorated: " 《AQ03》 "
     QString message; // the message, broken into pieces of 500 characters
-    QString detail; // the detail lines
+    QString detail;  // the detail lines
 };
 using PErrMsgData = ErrorEntry*;
 

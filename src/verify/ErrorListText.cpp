@@ -7,9 +7,18 @@ namespace {
 
 const QChar kWide(0x3000);
 
-QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
-QString wide(int n) { return QString(n, kWide); }
-QString rule() { return blanks(2) + QString(92, QLatin1Char('=')) + kWide; }
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+QString wide(int n)
+{
+    return QString(n, kWide);
+}
+QString rule()
+{
+    return blanks(2) + QString(92, QLatin1Char('=')) + kWide;
+}
 
 } // namespace
 
@@ -23,13 +32,15 @@ QStringList errorListBodyLines(const QString& body)
 QString frameErrorList(const QString& body, const QString& kind, int count, const ErrorListFrame& frame)
 {
     const QString year = toFullWidthDigits(frame.year);
-    const QString heading = kind == QLatin1String("1") ? QStringLiteral("【﹝一﹞資料格式錯誤】")
-                                                       : QStringLiteral("【﹝二﹞資料內容錯誤】");
+    const QString heading =
+        kind == QLatin1String("1") ? QStringLiteral("【﹝一﹞資料格式錯誤】") : QStringLiteral("【﹝二﹞資料內容錯誤】");
     QString out;
     out += kCrLf;
-    out += kWide + blanks(42) + year + QStringLiteral("年度以技術或享有所有權之智慧財產權作價入股選擇緩課媒體申報審核異常清單") + kCrLf;
+    out += kWide + blanks(42) + year + QStringLiteral("年度以技術或享有所有權之智慧財產權作價入股選擇緩課媒體申報審核異常清單")
+           + kCrLf;
     out += kWide + blanks(36) + heading + kCrLf;
-    out += QStringLiteral("　媒申檔案：") + frame.ban + frame.extension + blanks(89) + QStringLiteral("版本：") + frame.version + kCrLf;
+    out += QStringLiteral("　媒申檔案：") + frame.ban + frame.extension + blanks(89) + QStringLiteral("版本：") + frame.version
+           + kCrLf;
     out += wide(6) + blanks(63) + QStringLiteral("列印日期：") + frame.printDate + kCrLf;
     out += QStringLiteral("  統一編號： ") + frame.ban + kCrLf;
     out += rule() + kCrLf;
@@ -41,8 +52,9 @@ QString frameErrorList(const QString& body, const QString& kind, int count, cons
     out += blanks(14) + QStringLiteral("合計錯誤項目： ") + QString::number(count) + kCrLf;
     out += rule() + kCrLf;
     out += blanks(10) + QStringLiteral("貴公司所申報之") + year
-        + QStringLiteral("年度以技術或享有所有權之智慧財產權作價入股選擇緩課媒體申報檔案，經審核結果發現上述錯誤，請釐正之後，再重新執行本項審核系統。")
-        + kCrLf;
+           + QStringLiteral("年度以技術或享有所有權之智慧財產權作價入股選擇緩課媒體申報檔案，經審核結果發現上述錯誤，請釐正之後，"
+                            "再重新執行本項審核系統。")
+           + kCrLf;
     return out;
 }
 

@@ -1,10 +1,10 @@
 #include "verify/FilingModule.h"
 
+#include "environment/SharedSettings.h"
 #include "formatdef/IdHelpers.h"
+#include "formatdef/TextHelpers.h"
 #include "platform/Bytes.h"
 #include "platform/SysText.h"
-#include "formatdef/TextHelpers.h"
-#include "environment/SharedSettings.h"
 #include "verify/ErrorCatalog.h"
 #include "verify/ErrorList.h"
 #include "verify/FilingLayouts.h"
@@ -59,7 +59,8 @@ void applyCommonSettings(RecordType& record)
 } // namespace
 
 FilingModule::FilingModule(std::shared_ptr<const ErrorCatalog> catalog, MessageBoxes* boxes)
-    : m_catalog(catalog ? std::move(catalog) : ErrorCatalog::embedded()), m_boxes(boxes)
+    : m_catalog(catalog ? std::move(catalog) : ErrorCatalog::embedded()),
+      m_boxes(boxes)
 {
     setUpComponents();
 }
@@ -103,8 +104,9 @@ void FilingModule::setUpComponents()
     m_sfC01.setMinRecordLength(15);
     m_sfC01.setLeakedRecord(&m_srGarbage);
     m_sfC01.setLoadingErrorRecord(&m_srErrorLoading);
-    m_sfC01.onLoadingRecordWithBytes = [this](StructuredFile&, int lineNo, QByteArrayView bytes, bool& accept,
-                                              bool& stop) { sfC01LoadingRecordWithBytes(lineNo, bytes, accept, stop); };
+    m_sfC01.onLoadingRecordWithBytes = [this](StructuredFile&, int lineNo, QByteArrayView bytes, bool& accept, bool& stop) {
+        sfC01LoadingRecordWithBytes(lineNo, bytes, accept, stop);
+    };
     // Attachment order decides the order in which the cards are offered each line.
     m_srPageAQ2.setStructFile(&m_sfC01);
     m_srPageAQ1.setStructFile(&m_sfC01);
@@ -164,8 +166,8 @@ void FilingModule::sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes,
     } else if (lineBan(bytes) == m_mainBAN) {
         return;
     }
-    addFatalLine(QStringLiteral("　第　") + lineNumber(QString::number(lineNo)) + QStringLiteral("　行【") + m_mainBAN
-                 + m_txtExt + QStringLiteral("】檔案：「統一編號」資料與檔名不符，無法審核！"));
+    addFatalLine(QStringLiteral("　第　") + lineNumber(QString::number(lineNo)) + QStringLiteral("　行【") + m_mainBAN + m_txtExt
+                 + QStringLiteral("】檔案：「統一編號」資料與檔名不符，無法審核！"));
 }
 
 void FilingModule::clear()
@@ -235,8 +237,8 @@ LoadOutcome FilingModule::loadFiling(const QString& workingCopy, const QString& 
     if (m_srGarbage.count() > 0) {
         Field& lineNo = m_srGarbage.field(u"FromLineNo");
         for (m_srGarbage.first(); !m_srGarbage.atEnd(); m_srGarbage.next())
-            addFatalLine(QStringLiteral("　第　") + lineNumber(lineNo.beautifyStr()) + QStringLiteral("　行【")
-                         + m_mainBAN + m_txtExt + QStringLiteral("】檔案： 資料內容無法對應到正確媒申格式"));
+            addFatalLine(QStringLiteral("　第　") + lineNumber(lineNo.beautifyStr()) + QStringLiteral("　行【") + m_mainBAN
+                         + m_txtExt + QStringLiteral("】檔案： 資料內容無法對應到正確媒申格式"));
     }
 
     if (m_fatalError) {

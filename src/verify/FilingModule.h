@@ -6,8 +6,8 @@
 //
 // An ordinary object: every verification job may have its own (the command-line tool checks
 // files in parallel, one module per job). dmAllPages() is the program's default module.
-#include "record/StructuredFile.h"
 #include "record/RecordType.h"
+#include "record/StructuredFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -28,8 +28,7 @@ const QString kWideChars = QStringLiteral(" 格式錯誤(不可有全型或中�
 const QString kItemNoBlank = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位空白");
 const QString kItemNoValue = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位：【");
 const QString kItemNameBlank = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術名稱」欄位空白");
-const QString kYearNotDigits =
-    QStringLiteral(" 行  以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度︰【");
+const QString kYearNotDigits = QStringLiteral(" 行  以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度︰【");
 const QString kWrongId = QStringLiteral("「本次技術或智慧財產權入股作價認股資料統一編號或身分證字號」有誤：");
 const QString kCloseBracket = QStringLiteral("】");
 
@@ -74,7 +73,10 @@ constexpr std::array<int, 6> kNumeric02 = {0, 3, 4, 5, 7, 8};
 // more (an invalid sequence decodes to U+FFFD), so most tests can read the stored UTF-8 bytes
 // directly and a text is only built for a finding.
 
-bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool isBlankByte(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 QByteArrayView trimmedBytes(QByteArrayView v)
 {
@@ -85,12 +87,21 @@ QByteArrayView trimmedBytes(QByteArrayView v)
 }
 
 // blank: empty after removing blanks and control characters at both ends.
-bool isBlank(const Field& f) { return trimmedBytes(f.value()).isEmpty(); }
+bool isBlank(const Field& f)
+{
+    return trimmedBytes(f.value()).isEmpty();
+}
 
 // wide: some character above U+007F, that is some byte of 0x80 or more.
-bool isWideBytes(QByteArrayView v) { return !isAscii(v); }
+bool isWideBytes(QByteArrayView v)
+{
+    return !isAscii(v);
+}
 
-bool isDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool isDigitOrPoint(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.';
+}
 
 bool allDigitsOrPoints(QByteArrayView v)
 {
@@ -173,8 +184,7 @@ bool isIntegerZero(QByteArrayView s)
         i += 2;
     }
     if (i >= s.size()) return true; // no digits: not an integer
-    const qint64 limit = negative ? qint64(std::numeric_limits<qint32>::max()) + 1
-                                  : qint64(std::numeric_limits<qint32>::max());
+    const qint64 limit = negative ? qint64(std::numeric_limits<qint32>::max()) + 1 : qint64(std::numeric_limits<qint32>::max());
     qint64 value = 0;
     for (; i < s.size(); ++i) {
         const int d = hexDigit(s[i]);
@@ -205,9 +215,10 @@ struct ScheduleRules::Collectors {
 };
 
 ScheduleRules::ScheduleRules(std::shared_ptr<const ErrorCatalog> catalog, MessageBoxes* boxes)
-    : m_catalog(catalog ? std::move(catalog) : ErrorCatalog::embedded()), m_boxes(boxes), m_errors(m_catalog)
-{
-}
+    : m_catalog(catalog ? std::move(catalog) : ErrorCatalog::embedded()),
+      m_boxes(boxes),
+      m_errors(m_catalog)
+{}
 
 void ScheduleRules::setData(RecordType* page01, RecordType* page02)
 {
@@ -252,8 +263,7 @@ void ScheduleRules::verify01(Collectors& g)
             if (isWideBytes(wide[i]->value()))
                 g.g4 += kLineB + lineNo.text() + kAfterA + kWide01[i].label + wide[i]->asString() + kWideChars + kCrLf;
         }
-        if (!isDigitsOrPoints(r10))
-            g.g4 += kLineB + lineNo.text() + kYearNotDigits + r10.asString() + kCloseBracket + kCrLf;
+        if (!isDigitsOrPoints(r10)) g.g4 += kLineB + lineNo.text() + kYearNotDigits + r10.asString() + kCloseBracket + kCrLf;
     }
 }
 
@@ -282,8 +292,7 @@ void ScheduleRules::verify02(Collectors& g)
         if (anyWide) {
             for (size_t i = 0; i < fields.size(); ++i) {
                 if (isWideBytes(values[i]))
-                    g.g5 += kLineC + lineNo.text() + kAfterA + kLabels02[i].label + fields[i]->asString()
-                        + kWideChars + kCrLf;
+                    g.g5 += kLineC + lineNo.text() + kAfterA + kLabels02[i].label + fields[i]->asString() + kWideChars + kCrLf;
             }
         }
         if (anyNumberFault) {
@@ -292,8 +301,8 @@ void ScheduleRules::verify02(Collectors& g)
                 const bool bad = isBadNumber(v);
                 const bool sign = isSignLetterBytes(v);
                 if (!bad && !sign) continue;
-                const QString line = kLineC + lineNo.text() + kAfterB + kLabels02[size_t(i)].label
-                    + fields[size_t(i)]->asString() + kCrLf;
+                const QString line =
+                    kLineC + lineNo.text() + kAfterB + kLabels02[size_t(i)].label + fields[size_t(i)]->asString() + kCrLf;
                 if (bad) g.g5 += line;
                 if (sign) g.g5 += line;
             }

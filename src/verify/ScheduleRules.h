@@ -17,8 +17,7 @@ class ScheduleRules {
 public:
     // `catalog` gives the messages (null: the embedded catalog); `boxes` shows the
     // missing-code error box (null: none is shown).
-    explicit ScheduleRules(std::shared_ptr<const ErrorCatalog> catalog = nullptr,
-                          MessageBoxes* boxes = nullptr);
+    explicit ScheduleRules(std::shared_ptr<const ErrorCatalog> catalog = nullptr, MessageBoxes* boxes = nullptr);
     ScheduleRules(const ScheduleRules&) = delete;
     ScheduleRules& operator=(const ScheduleRules&) = delete;
 
@@ -34,7 +33,7 @@ public:
     const ErrorList& classError() const { return m_errors; }
 
     int detailCount() const { return m_detailCount; }
-    QString ban;  // kept for the callers; the rules do not use it
+    QString ban; // kept for the callers; the rules do not use it
     QString page;
 
 private:

@@ -1,21 +1,20 @@
 #include "verify/VerifyCommand.h"
 
-#include "formatdef/DateHelpers.h"
-#include "formatdef/FormatCheck.h"
-#include "formatdef/IdHelpers.h"
 #include "crypto/SealedFiling.h"
-#include "platform/Error.h"
-#include "platform/SysText.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "environment/VersionInfo.h"
 #include "environment/WorkingFile.h"
-#include "verify/FilingModule.h"
+#include "formatdef/DateHelpers.h"
+#include "formatdef/FormatCheck.h"
+#include "formatdef/IdHelpers.h"
+#include "platform/Error.h"
+#include "platform/SysText.h"
 #include "verify/ErrorList.h"
 #include "verify/ErrorListText.h"
+#include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
-
 
 namespace quillon {
 namespace {
@@ -23,8 +22,8 @@ namespace {
 const QString kOpenTitle = QStringLiteral(" 開 啟 媒 申 檔 案 Open File");
 const QString kOpenFilter = QStringLiteral("*.C01|*.C01|*.*|*.*");
 const QString kDecryptFailed = QStringLiteral("C01檔讀檔失敗！");
-const QString kBomQuestion = QStringLiteral("所選的檔案當中有 UTF-8 的 BOM 符號, 請移除 BOM 符號之後, 再進行審核作業.")
-    + kCrLf + kCrLf + QStringLiteral("本系統提供有工具程式可以移除 BOM 符號, 請問是否要啟動工具程式?");
+const QString kBomQuestion = QStringLiteral("所選的檔案當中有 UTF-8 的 BOM 符號, 請移除 BOM 符號之後, 再進行審核作業.") + kCrLf
+                             + kCrLf + QStringLiteral("本系統提供有工具程式可以移除 BOM 符號, 請問是否要啟動工具程式?");
 const QString kBomTool = QStringLiteral("OrvTransB5ToU8");
 const QString kPleaseWait = QStringLiteral("申報資料檔案讀取中...請稍候...");
 const QString kNotOpenCaption = QStringLiteral("檢查資料: 審核檔案尚未開啟！");
@@ -184,14 +183,17 @@ private:
             switch (outcome) {
             case LoadOutcome::NoData:
                 m_report.outcome = VerifyOutcome::NoData;
-                m_seams.boxes->showInfo(QStringLiteral("媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("  無任何資料，無法審核！"), kInfoCaption);
+                m_seams.boxes->showInfo(QStringLiteral("媒申檔案：") + ban + QStringLiteral(".C01")
+                                            + QStringLiteral("  無任何資料，無法審核！"),
+                                        kInfoCaption);
                 setCaption(kNotOpenCaption);
                 return;
             case LoadOutcome::WrongYear:
                 m_report.outcome = VerifyOutcome::WrongYear;
                 m_report.wrongYear = data.wrongYear();
-                m_seams.boxes->showInfo(QStringLiteral("媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("  資料年度為(")
-                                            + data.wrongYear() + QStringLiteral(")，非本年度資料，無法審核！"),
+                m_seams.boxes->showInfo(QStringLiteral("媒申檔案：") + ban + QStringLiteral(".C01")
+                                            + QStringLiteral("  資料年度為(") + data.wrongYear()
+                                            + QStringLiteral(")，非本年度資料，無法審核！"),
                                         kInfoCaption);
                 setCaption(kNotOpenCaption);
                 return;
@@ -202,8 +204,7 @@ private:
                 showErrorList(data.fatalErrorMessage(), QStringLiteral("1"), data.fatalErrorCount());
                 m_seams.boxes->showError(kFatalFound, kErrorCaption);
                 return;
-            case LoadOutcome::Loaded:
-                break;
+            case LoadOutcome::Loaded: break;
             }
         }
 
@@ -212,7 +213,8 @@ private:
         const int count = data.applyRules(*m_ctx.rules, errors);
         if (count == 0) {
             m_report.outcome = VerifyOutcome::Clean;
-            m_seams.boxes->showInfo(QStringLiteral("【 媒申檔案：") + ban + QStringLiteral(".C01") + QStringLiteral("　審  核  資  料  無  誤 】") + kCrLf
+            m_seams.boxes->showInfo(QStringLiteral("【 媒申檔案：") + ban + QStringLiteral(".C01")
+                                        + QStringLiteral("　審  核  資  料  無  誤 】") + kCrLf
                                         + QStringLiteral("   申報期限截止日前，將媒體檔及遞送單交送至所在地國稅局分局或稽徵所"),
                                     kInfoCaption);
             return;

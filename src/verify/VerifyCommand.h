@@ -33,8 +33,8 @@ enum class VerifyOutcome {
 };
 
 struct VerifyFinding {
-    QString id;      // decorated, " 《AQ03》 "
-    QString code;    // bare, "AQ03"
+    QString id;   // decorated, " 《AQ03》 "
+    QString code; // bare, "AQ03"
     QString message;
     QString detail;
 };
@@ -43,22 +43,22 @@ struct VerifyReport {
     VerifyOutcome outcome = VerifyOutcome::Cancelled;
     QString file; // the chosen file's full path
     QString ban;
-    bool formatChecked = false;      // the format check ran
-    std::optional<int> formatCode;   // its result; none when it ended with an error
-    QString formatReport;            // the text passed to the message board ("" when none)
-    QString wrongYear;               // the 01 card's R_10 text
+    bool formatChecked = false;    // the format check ran
+    std::optional<int> formatCode; // its result; none when it ended with an error
+    QString formatReport;          // the text passed to the message board ("" when none)
+    QString wrongYear;             // the 01 card's R_10 text
     int fatalCount = 0;
     QString fatalMessage;
     QList<VerifyFinding> errors;
-    QString errorList;               // the framed error list shown
-    QString message;                 // the general error display's text (outcome Error)
+    QString errorList; // the framed error list shown
+    QString message;   // the general error display's text (outcome Error)
 };
 
 struct VerifyContext {
     Seams seams;
-    FilingModule* data = nullptr;      // the filing data module
-    ScheduleRules* rules = nullptr;    // the main window's rules object
-    ErrorList* errors = nullptr;         // the main window's error list
+    FilingModule* data = nullptr;             // the filing data module
+    ScheduleRules* rules = nullptr;           // the main window's rules object
+    ErrorList* errors = nullptr;              // the main window's error list
     const QJsonObject* definitions = nullptr; // the table-definition document; null = none
     // Sets the main window's caption (no-op where there is no window).
     std::function<void(const QString&)> setCaption;

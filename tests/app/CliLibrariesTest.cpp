@@ -20,7 +20,8 @@ struct TracedRun {
 
 QString sample(const char* kind)
 {
-    return qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind) + QStringLiteral("/76397250.C01");
+    return qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind)
+           + QStringLiteral("/76397250.C01");
 }
 
 // The loader's own account (LD_DEBUG=libs), written to files of its own so that it neither
@@ -68,7 +69,8 @@ QString copyOfTheTool(const QTemporaryDir& dir, const QByteArray* library)
     const QDir from = QFileInfo(cli).absoluteDir();
     const QString copy = dir.filePath(QStringLiteral("quillon-cli"));
     EXPECT_TRUE(QFile::copy(cli, copy));
-    for (const QString& data : from.entryList({QStringLiteral("*.dat")}, QDir::Files)) QFile::copy(from.filePath(data), dir.filePath(data));
+    for (const QString& data : from.entryList({QStringLiteral("*.dat")}, QDir::Files))
+        QFile::copy(from.filePath(data), dir.filePath(data));
     if (library) {
         QFile f(dir.filePath(kPaintLibrary));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));

@@ -26,7 +26,8 @@ const QString kVan = QStringLiteral("987654321");
 
 QString sample(const char* kind)
 {
-    return qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind) + QStringLiteral("/76397250.C01");
+    return qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind)
+           + QStringLiteral("/76397250.C01");
 }
 
 struct CliRun {
@@ -92,7 +93,10 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-bool isRoot() { return ::geteuid() == 0; }
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
 
 } // namespace
 
@@ -259,7 +263,11 @@ TEST(CliSafety, AWorkingCopyThatCannotBeMadeIsAnErrorNotAnEmptyFiling)
 {
     if (!isRoot()) GTEST_SKIP() << "mounting a 1 MB tmpfs needs root";
     // The working folders exist and are private; only the space is gone.
-    FullDisk disk([](const QString& path) { QDir().mkpath(path + "/quillon/Temp"); ::chmod(QFile::encodeName(path + "/quillon").constData(), 0700); ::chmod(QFile::encodeName(path + "/quillon/Temp").constData(), 0700); });
+    FullDisk disk([](const QString& path) {
+        QDir().mkpath(path + "/quillon/Temp");
+        ::chmod(QFile::encodeName(path + "/quillon").constData(), 0700);
+        ::chmod(QFile::encodeName(path + "/quillon/Temp").constData(), 0700);
+    });
     if (!disk.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
     for (const char* kind : {"clean", "sealed-aes"}) {
         const CliRun r = cli({"verify", "--json", "--van-stdin", sample(kind)}, disk.path(), kVan.toUtf8() + "\n");
@@ -303,8 +311,12 @@ TEST(CliSafety, LinksPlantedByAnotherUserAreRefusedAndTheirTargetsLeftAlone)
     };
     const QList<Plant> plants{
         {"the working root is a link", {{"ln", "-s", victim, shared + "/a/quillon"}}, shared + "/a/quillon"},
-        {"the working root is another user's", {{"mkdir", "-m", "0777", shared + "/b/quillon"}, {"ln", "-s", victim, shared + "/b/quillon/Temp"}}, shared + "/b/quillon"},
-        {"the staging folder is a link", {{"mkdir", "-m", "0777", shared + "/c/quillon"}, {"ln", "-s", victim, shared + "/c/quillon/c01PDF"}}, shared + "/c/quillon"},
+        {"the working root is another user's",
+         {{"mkdir", "-m", "0777", shared + "/b/quillon"}, {"ln", "-s", victim, shared + "/b/quillon/Temp"}},
+         shared + "/b/quillon"},
+        {"the staging folder is a link",
+         {{"mkdir", "-m", "0777", shared + "/c/quillon"}, {"ln", "-s", victim, shared + "/c/quillon/c01PDF"}},
+         shared + "/c/quillon"},
     };
     int n = 0;
     for (const Plant& plant : plants) {
@@ -361,11 +373,16 @@ TEST(CliSafety, ASignalDuringAnErrorPdfExportLeavesNoPageImages)
                         "臺北市中正區忠孝西路一段1號|02-23456780\r\n";
     for (int i = 1; i <= 4; ++i)
         filing += QStringLiteral("76397250|%1|1|%2|低功耗感測晶片專利第%3項|經授字第11400012345號|113|1|114\r\n")
-                      .arg(i, 7, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')).arg(i).toUtf8();
+                      .arg(i, 7, 10, QLatin1Char('0'))
+                      .arg(i, 2, 10, QLatin1Char('0'))
+                      .arg(i)
+                      .toUtf8();
     for (int i = 5; i < 20000; ++i)
         filing += QStringLiteral("76397250|%1|2|%2|陳美玲|%3|0|12.5|10000|125000|1|10000|0|1|00012345|||\r\n")
-                      .arg(i, 7, 10, QLatin1Char('0')).arg(i % 4 + 1, 2, 10, QLatin1Char('0'))
-                      .arg(i % 10 == 0 ? "A123456788" : "A123456789").toUtf8();
+                      .arg(i, 7, 10, QLatin1Char('0'))
+                      .arg(i % 4 + 1, 2, 10, QLatin1Char('0'))
+                      .arg(i % 10 == 0 ? "A123456788" : "A123456789")
+                      .toUtf8();
     const QString in = work.path() + "/in/76397250.C01";
     QDir().mkpath(work.path() + "/in");
     ASSERT_TRUE(write(in, filing));
@@ -415,7 +432,9 @@ TEST(CliSafety, StaleWorkingFilesOfThisUserAreRemovedAtStart)
     for (const QString& name : {temp + "/ORVC1", temp + "/ORVC2", temp + "/keep", staging + "/testPDF_00001.png"})
         ASSERT_TRUE(write(name, "x"));
     const time_t twoDaysAgo = ::time(nullptr) - 2 * 24 * 60 * 60;
-    const struct utimbuf times{twoDaysAgo, twoDaysAgo};
+    const struct utimbuf times {
+        twoDaysAgo, twoDaysAgo
+    };
     for (const QString& name : {temp + "/ORVC1", temp + "/keep", staging})
         ASSERT_EQ(::utime(QFile::encodeName(name).constData(), &times), 0);
     EXPECT_EQ(cli({"verify", "--help"}, runtime.path()).status, 0);

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,7 +36,8 @@ CliRun cli(const QStringList& args, const QByteArray& input = {})
 
 QString sample(const char* kind)
 {
-    return qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind) + QStringLiteral("/76397250.C01");
+    return qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind)
+           + QStringLiteral("/76397250.C01");
 }
 
 QList<QJsonObject> jsonLines(const QByteArray& out)
@@ -56,12 +57,12 @@ QList<QJsonObject> jsonLines(const QByteArray& out)
 
 TEST(Cli, WrongUsageIsStatusTwoWithOneLine)
 {
-    for (const QStringList& args : {QStringList{}, QStringList{"nonsense"}, QStringList{"verify"},
-                                    QStringList{"verify", "--jobs", "0", "x"}, QStringList{"decrypt", "one"},
-                                    QStringList{"datafile", "encrypt", "--kind", "9", "a", "b"},
-                                    QStringList{"verify", "-x", "2", "x"}, QStringList{"verify", "--bogus", "x"},
-                                    QStringList{"forms", "x", "--label", "--pdf"}, QStringList{"convert", "--force", "a", "b"},
-                                    QStringList{"encrypt", "--van", "123456789", "a", "b"}}) {
+    for (const QStringList& args :
+         {QStringList{}, QStringList{"nonsense"}, QStringList{"verify"}, QStringList{"verify", "--jobs", "0", "x"},
+          QStringList{"decrypt", "one"}, QStringList{"datafile", "encrypt", "--kind", "9", "a", "b"},
+          QStringList{"verify", "-x", "2", "x"}, QStringList{"verify", "--bogus", "x"},
+          QStringList{"forms", "x", "--label", "--pdf"}, QStringList{"convert", "--force", "a", "b"},
+          QStringList{"encrypt", "--van", "123456789", "a", "b"}}) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
         if (!args.isEmpty()) // no command at all shows the overview
@@ -175,7 +176,10 @@ TEST(Cli, ErrorPdfWritesAProtectedListForFilesWithFindings)
 TEST(Cli, FormsWriteTheLabelTheDeliveryFormOrBoth)
 {
     QTemporaryDir dir;
-    const struct { const char* flag; int pages; } cases[] = {{"--label", 1}, {"--delivery", 1}, {"--all", 2}};
+    const struct {
+        const char* flag;
+        int pages;
+    } cases[] = {{"--label", 1}, {"--delivery", 1}, {"--all", 2}};
     for (const auto& c : cases) {
         const QString out = dir.filePath(QStringLiteral("forms%1.pdf").arg(QLatin1String(c.flag)));
         const CliRun r = cli({"forms", sample("clean"), QLatin1String(c.flag), "--pdf", out});
@@ -218,8 +222,10 @@ TEST(Cli, RunsThatPaintAtTheSameTimeKeepTheirPagesApart)
         const QString forms = dir.filePath(QStringLiteral("forms%1.pdf").arg(i));
         runs.push_back({{"forms", sample("clean"), "--all", "--pdf", forms}, 0, forms, 2});
         const QString lists = dir.filePath(QStringLiteral("lists%1").arg(i));
-        runs.push_back({{"verify", "--error-pdf", lists, sample("rule-errors")}, 1,
-                        lists + QStringLiteral("/ErrLst/114/76397250-錯誤清單.pdf"), 1});
+        runs.push_back({{"verify", "--error-pdf", lists, sample("rule-errors")},
+                        1,
+                        lists + QStringLiteral("/ErrLst/114/76397250-錯誤清單.pdf"),
+                        1});
     }
     std::vector<std::unique_ptr<QProcess>> processes;
     for (const Painting& run : runs) {
@@ -245,13 +251,16 @@ TEST(Cli, PathsThatAreNoFilingFilesAreRefusedBeforeAnythingIsReadOrAsked)
     const QString fifo = dir.filePath("76397250.C01");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString missing = dir.filePath("missing/76397250.C01");
-    const struct { QString path; const char* why; } cases[] = {
-        {missing, "No such file"}, {fifo, "not a regular file"}, {"/dev/zero", "not a regular file"}};
+    const struct {
+        QString path;
+        const char* why;
+    } cases[] = {{missing, "No such file"}, {fifo, "not a regular file"}, {"/dev/zero", "not a regular file"}};
     for (const auto& c : cases) {
         // A sealed-file path would ask for the VAN; a prompt here would wait for input.
         const CliRun r = cli({"verify", "--json", c.path});
         EXPECT_EQ(r.status, 3) << c.path.toStdString();
-        EXPECT_EQ(r.err, QByteArray("quillon-cli: cannot read ") + c.path.toUtf8() + ": " + c.why + (c.why[0] == 'N' ? " or directory\n" : "\n"));
+        EXPECT_EQ(r.err, QByteArray("quillon-cli: cannot read ") + c.path.toUtf8() + ": " + c.why
+                             + (c.why[0] == 'N' ? " or directory\n" : "\n"));
         const auto objects = jsonLines(r.out);
         ASSERT_EQ(objects.size(), 1);
         EXPECT_EQ(objects[0]["outcome"].toString(), "unreadable");
@@ -292,7 +301,8 @@ TEST(Cli, ABatchNamesEveryFileAndEndsWithASummary)
     }
     EXPECT_TRUE(out.endsWith("4 files: 1 clean, 2 with findings, 1 unreadable\n")) << out.right(200).toStdString();
 
-    const CliRun stdinList = cli({"verify", "--json", "--files-from", "-"}, (sample("clean") + "\n" + sample("fatal") + "\n").toUtf8());
+    const CliRun stdinList =
+        cli({"verify", "--json", "--files-from", "-"}, (sample("clean") + "\n" + sample("fatal") + "\n").toUtf8());
     EXPECT_EQ(jsonLines(stdinList.out).size(), 2);
 }
 
@@ -357,7 +367,8 @@ TEST(Cli, AVanFileServesABatchOnlyWhenItIsPrivate)
     EXPECT_TRUE(open.out.isEmpty());
 
     ASSERT_EQ(chmod(QFile::encodeName(vans).constData(), 0600), 0);
-    const CliRun r = cli({"verify", "--json", "--van-file", vans, sample("sealed-aes"), sample("sealed-legacy"), sample("clean")});
+    const CliRun r =
+        cli({"verify", "--json", "--van-file", vans, sample("sealed-aes"), sample("sealed-legacy"), sample("clean")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     for (const QJsonObject& o : jsonLines(r.out)) EXPECT_EQ(o["outcome"].toString(), "clean");
     EXPECT_FALSE(r.out.contains("987654321"));
@@ -379,8 +390,9 @@ TEST(Cli, EverySamplesJsonMatchesTheSchema)
     ASSERT_GT(jsonLines(r.out).size(), 10);
 
     const QList<QJsonObject> objects = jsonLines(r.out);
-    const auto rules = std::find_if(objects.begin(), objects.end(),
-                                    [](const QJsonObject& o) { return o["file"].toString().endsWith("rule-errors/76397250.C01"); });
+    const auto rules = std::find_if(objects.begin(), objects.end(), [](const QJsonObject& o) {
+        return o["file"].toString().endsWith("rule-errors/76397250.C01");
+    });
     ASSERT_NE(rules, objects.end());
     const QJsonArray found = (*rules)["errors"].toArray()[2].toObject()["findings"].toArray();
     ASSERT_EQ(found.size(), 3);
@@ -429,7 +441,8 @@ TEST(Cli, ConvertRemovesAByteOrderMark)
     const QString in = dir.filePath("in.txt");
     QFile f(in);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xEF\xBB\xBF" "76397250|C01\r\n");
+    f.write("\xEF\xBB\xBF"
+            "76397250|C01\r\n");
     f.close();
     const QString out = dir.filePath("out.txt");
     EXPECT_EQ(cli({"convert", in, out}).status, 0);

@@ -101,7 +101,7 @@ TEST_F(Utf8FileTest, KeepsTheDestinationWhenTheWriteFailsHalfWay)
 {
     ASSERT_TRUE(quillon::test::writeBytes(path("in.C01"), kBom + kUtf8Text.repeated(4096)));
     ASSERT_TRUE(quillon::test::writeBytes(path("out.C01"), "old"));
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;

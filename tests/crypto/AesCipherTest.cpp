@@ -1,7 +1,7 @@
 #include "crypto/AesCipher.h"
+#include "CryptoTestSupport.h"
 #include "crypto/Base64.h"
 #include "crypto/Digests.h"
-#include "CryptoTestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -75,7 +75,10 @@ TEST(AESCrypto, LastBlockRule)
 {
     // Encrypt raw blocks whose last byte is chosen, then see what decryption keeps.
     const AesCipher aes(QStringLiteral("grovelint"));
-    const struct { unsigned char last; int kept; } cases[] = {{1, 31}, {16, 16}, {5, 27}, {0, 16}, {17, 16}, {0xFF, 16}};
+    const struct {
+        unsigned char last;
+        int kept;
+    } cases[] = {{1, 31}, {16, 16}, {5, 27}, {0, 16}, {17, 16}, {0xFF, 16}};
     for (const auto& c : cases) {
         QByteArray plain = counting(32);
         plain[31] = static_cast<char>(c.last);

@@ -20,6 +20,9 @@ inline QString errorOf(const std::function<void()>& call)
     return QStringLiteral("(no error)");
 }
 
-inline QString cryptoData(const QString& name) { return dataPath(QStringLiteral("crypto/") + name); }
+inline QString cryptoData(const QString& name)
+{
+    return dataPath(QStringLiteral("crypto/") + name);
+}
 
 } // namespace quillon::test

@@ -1,8 +1,8 @@
+#include "crypto/Digests.h"
+#include "CryptoTestSupport.h"
 #include "crypto/Base64.h"
 #include "crypto/Crc32.h"
-#include "crypto/Digests.h"
 #include "platform/Error.h"
-#include "CryptoTestSupport.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -16,7 +16,10 @@ using test::errorOf;
 
 TEST(Md5, KnownDigestsAsLowercaseText)
 {
-    const struct { const char* text; const char* digest; } cases[] = {
+    const struct {
+        const char* text;
+        const char* digest;
+    } cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
@@ -82,16 +85,29 @@ TEST(Base64, Encode)
     EXPECT_EQ(Base64::encode(QByteArrayView("a"), true), QStringLiteral("YQ=="));
     EXPECT_EQ(Base64::encode(QByteArrayView("abc"), true), QStringLiteral("YWJj"));
     EXPECT_EQ(Base64::encode(QByteArrayView(""), true), QString());
-    const QByteArray all = [] { QByteArray b; for (int i = 0; i < 256; ++i) b.append(char(i)); return b; }();
+    const QByteArray all = [] {
+        QByteArray b;
+        for (int i = 0; i < 256; ++i) b.append(char(i));
+        return b;
+    }();
     EXPECT_EQ(Base64::encode(all), QString::fromLatin1(all.toBase64()));
 }
 
 TEST(Base64, DecodeTolerances)
 {
-    const struct { const char16_t* text; std::string_view bytes; } cases[] = {
-        {u"YWJjZA==", "abcd"},     {u"YWJjZA", "abcd"},   {u"  YWJjZA==\t\r\n", "abcd"},
-        {u"YWJj\r\nZA==", "abcd"}, {u"YW\nJjZA", "abcd"}, {u"YWI=", "ab"},
-        {u"YWI", "ab"},            {u"", ""},             {u" \r\n ", ""},
+    const struct {
+        const char16_t* text;
+        std::string_view bytes;
+    } cases[] = {
+        {u"YWJjZA==", "abcd"},
+        {u"YWJjZA", "abcd"},
+        {u"  YWJjZA==\t\r\n", "abcd"},
+        {u"YWJj\r\nZA==", "abcd"},
+        {u"YW\nJjZA", "abcd"},
+        {u"YWI=", "ab"},
+        {u"YWI", "ab"},
+        {u"", ""},
+        {u" \r\n ", ""},
         // "=" in the last two places of an inner group stands for zero bits.
         {u"QQ==QUJD", std::string_view("A\0\0ABC", 6)},
     };
@@ -102,16 +118,15 @@ TEST(Base64, DecodeTolerances)
 
 TEST(Base64, DecodeFailures)
 {
-    const struct { const char16_t* text; const char* error; } cases[] = {
-        {u"YWJjZ", "Wrong decoded message length"},
-        {u"Y", "Wrong decoded message length"},
-        {u"YWJ=Z", "Wrong decoded message length"},
-        {u"YWI==", "Wrong decoded message length"},
+    const struct {
+        const char16_t* text;
+        const char* error;
+    } cases[] = {
+        {u"YWJjZ", "Wrong decoded message length"},          {u"Y", "Wrong decoded message length"},
+        {u"YWJ=Z", "Wrong decoded message length"},          {u"YWI==", "Wrong decoded message length"},
         {u"YW Jj", "Wrong decoded message length"}, // the inner blank counts: five characters
-        {u"YW Jj ZA", "Wrong character in decoded message"},
-        {u"YW\tJ", "Wrong character in decoded message"},
-        {u"Y=JjZA==", "Wrong character in decoded message"},
-        {u"YWJj測A", "Wrong character in decoded message"},
+        {u"YW Jj ZA", "Wrong character in decoded message"}, {u"YW\tJ", "Wrong character in decoded message"},
+        {u"Y=JjZA==", "Wrong character in decoded message"}, {u"YWJj測A", "Wrong character in decoded message"},
         {u"====", "Wrong character in decoded message"},
     };
     for (const auto& c : cases)

@@ -1,7 +1,7 @@
-#include "crypto/DataFileCrypt.h"
 #include "crypto/FileCipher.h"
-#include "platform/AnsiCodec.h"
 #include "CryptoTestSupport.h"
+#include "crypto/DataFileCrypt.h"
+#include "platform/AnsiCodec.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,7 +16,10 @@ namespace {
 
 const QString kPw = QStringLiteral("grovelint");
 
-QByteArray table() { return test::readBytes(test::cryptoData(QStringLiteral("table.csv"))); }
+QByteArray table()
+{
+    return test::readBytes(test::cryptoData(QStringLiteral("table.csv")));
+}
 
 FileCipher component(DataFileKind tax, DataFileCipherKind type = DataFileCipherKind::Aes, const QString& pw = kPw)
 {
@@ -40,7 +43,7 @@ QString openError(const QByteArray& sealed, DataFileKind tax, const QString& pw 
 }
 
 const DataFileKind kAllKinds[] = {DataFileKind::Kind0, DataFileKind::Kind1, DataFileKind::Kind2, DataFileKind::Kind3,
-                              DataFileKind::Kind4, DataFileKind::Kind5, DataFileKind::Kind6, DataFileKind::DEF};
+                                  DataFileKind::Kind4, DataFileKind::Kind5, DataFileKind::Kind6, DataFileKind::DEF};
 
 } // namespace
 
@@ -51,8 +54,10 @@ TEST(Encrypt, ReadsAndWritesTheFixturesOfTheSecondImplementation)
         FileCipher e = component(DataFileKind::Kind5);
         EXPECT_EQ(e.decryptBytes(test::readBytes(test::cryptoData(QString::fromLatin1(name)))), table()) << name;
     }
-    EXPECT_EQ(sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::Aes), test::readBytes(test::cryptoData(QStringLiteral("table_aes.dat"))));
-    EXPECT_EQ(sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::Cbc), test::readBytes(test::cryptoData(QStringLiteral("table_cbc.dat"))));
+    EXPECT_EQ(sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::Aes),
+              test::readBytes(test::cryptoData(QStringLiteral("table_aes.dat"))));
+    EXPECT_EQ(sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::Cbc),
+              test::readBytes(test::cryptoData(QStringLiteral("table_cbc.dat"))));
 }
 
 TEST(Encrypt, RoundTripsForEveryKindAndCipher)
@@ -96,7 +101,12 @@ TEST(Encrypt, Failures)
     changed[20] = static_cast<char>(changed[20] ^ 1);
     QByteArray shortRest = sealBytes(table(), DataFileKind::Kind5, DataFileCipherKind::Aes).left(8 + 16);
     shortRest.replace(0, 8, crc32Text(QByteArrayView(shortRest).sliced(8)).toLatin1());
-    const struct { QByteArray input; DataFileKind tax; QString pw; const char* error; } cases[] = {
+    const struct {
+        QByteArray input;
+        DataFileKind tax;
+        QString pw;
+        const char* error;
+    } cases[] = {
         {sealed, DataFileKind::Kind5, QStringLiteral("wrongpass"), "密碼錯誤或資料異常"},
         {sealed, DataFileKind::Kind3, kPw, "密碼錯誤或資料異常"},
         {changed, DataFileKind::Kind5, kPw, "來源資料資料可能毀損(CRC ERROR)!!"},
@@ -150,7 +160,10 @@ TEST(Encrypt, ClearPwAfterEveryOperation)
 
 TEST(Encrypt, KindsSelectHeadAndPassword)
 {
-    const struct { DataFileKind tax; const char* head; } cases[] = {
+    const struct {
+        DataFileKind tax;
+        const char* head;
+    } cases[] = {
         {DataFileKind::Kind0, "grovelint"}, {DataFileKind::Kind1, "OrchardLamp#14"}, {DataFileKind::Kind3, "Brook#Hd10"},
         {DataFileKind::Kind6, "grovelint"}, {DataFileKind::DEF, "MyHead"},
     };
@@ -224,7 +237,8 @@ TEST(CryptFile, FailureKeepsTheOldDestinationAndLeavesNoPartialFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no stray temporary files";
 
     const QString missing = dir.filePath(QStringLiteral("missing.dat"));
-    EXPECT_EQ(errorOf([&] { cryptFile(missing, tmp, kPw, CryptDirection::Decrypt, DataFileKind::Kind5); }), QStringLiteral("來源檔案不存在!!"));
+    EXPECT_EQ(errorOf([&] { cryptFile(missing, tmp, kPw, CryptDirection::Decrypt, DataFileKind::Kind5); }),
+              QStringLiteral("來源檔案不存在!!"));
     EXPECT_THROW(cryptFile(missing, QString(), kPw, CryptDirection::Decrypt, DataFileKind::Kind5), IoError);
     EXPECT_EQ(test::readBytes(tmp), "previous table");
 }

@@ -1,10 +1,10 @@
 #include "crypto/FilingContainer.h"
+#include "CryptoTestSupport.h"
 #include "crypto/Base64.h"
 #include "crypto/Crc32.h"
 #include "crypto/Digests.h"
 #include "crypto/SealedFiling.h"
 #include "platform/AnsiCodec.h"
-#include "CryptoTestSupport.h"
 #include "support/FakeSeams.h"
 
 #include <QBuffer>
@@ -19,7 +19,10 @@ namespace {
 
 const QString kVan = QStringLiteral("A23456789");
 
-QByteArray plainFiling() { return test::readBytes(test::cryptoData(QStringLiteral("plain.C01"))); }
+QByteArray plainFiling()
+{
+    return test::readBytes(test::cryptoData(QStringLiteral("plain.C01")));
+}
 
 QByteArray seal(const QByteArray& plain, bool legacy = false, const QString& pw = kVan)
 {
@@ -150,7 +153,11 @@ TEST(FilingContainer, ContainerFailures)
         g[field][at] = g[field][at] == 'A' ? 'B' : 'A';
         return g.join(',');
     };
-    const struct { QByteArray input; QString pw; const char* error; } cases[] = {
+    const struct {
+        QByteArray input;
+        QString pw;
+        const char* error;
+    } cases[] = {
         {sealed, QStringLiteral("A23456780"), "密碼錯誤，解密失敗！"},
         {sealed, QStringLiteral("12345"), "Password of length must At least 6 !!"},
         {changed(2, 5), kVan, "格式錯誤，解密失敗！"},
@@ -197,7 +204,11 @@ TEST(FilingContainer, LegacyPaddingMatchesTheSecondImplementation)
 {
     // plain length -> padding count n: 55 gives one 0x01, 56 sixteen 0x16, 58 fourteen 0x14
     // (legacy_<length>.bin were written by make_fixtures.py).
-    const struct { int plain; int n; bool fixture; } cases[] = {{55, 1, true}, {56, 16, true}, {58, 14, true}, {48, 8, false}, {62, 10, false}};
+    const struct {
+        int plain;
+        int n;
+        bool fixture;
+    } cases[] = {{55, 1, true}, {56, 16, true}, {58, 14, true}, {48, 8, false}, {62, 10, false}};
     for (const auto& c : cases) {
         const QByteArray sealed = seal(legacyPlain(c.plain), true);
         EXPECT_EQ(sealed.size(), c.plain + 8 + c.n);
@@ -214,7 +225,11 @@ TEST(FilingContainer, LegacyFailures)
     const QByteArray sealed = seal(legacyPlain(60), true);
     QByteArray flipped = sealed;
     flipped[30] = static_cast<char>(flipped[30] ^ 0x40);
-    const struct { QByteArray input; QString pw; const char* error; } cases[] = {
+    const struct {
+        QByteArray input;
+        QString pw;
+        const char* error;
+    } cases[] = {
         {legacyPlain(47), kVan, "Encry Data length error!!"},
         {legacyPlain(32), kVan, "Encry Data is not enough!!At least 48 bytes !!"},
         {sealed, QStringLiteral("12345"), "Password of length must At least 8 !!"},
@@ -235,7 +250,11 @@ TEST(FilingContainer, LegacyFailures)
 TEST(FilingContainer, PasswordLengthsCountCharactersNotCodePageBytes)
 {
     // Each of these characters is two bytes in code page 950.
-    const struct { bool legacy; QString pw; const char* error; } cases[] = {
+    const struct {
+        bool legacy;
+        QString pw;
+        const char* error;
+    } cases[] = {
         {false, QStringLiteral("中文字"), "Password of length must At least 6 !!"},
         {false, QStringLiteral("中文字ab"), "Password of length must At least 6 !!"},
         {true, QStringLiteral("中文字中"), "Password of length must At least 8 !!"},
@@ -332,14 +351,17 @@ TEST(FilingContainer, Decrypt001WritesTheWorkingCopyOnlyOnSuccess)
     EXPECT_TRUE(module.password.isEmpty());
 
     QFile::remove(copy);
-    EXPECT_EQ(errorOf([&] { decryptFiling(module, copy, chosen, QStringLiteral("A23456780")); }), QStringLiteral("密碼錯誤，解密失敗！"));
+    EXPECT_EQ(errorOf([&] { decryptFiling(module, copy, chosen, QStringLiteral("A23456780")); }),
+              QStringLiteral("密碼錯誤，解密失敗！"));
     EXPECT_FALSE(QFile::exists(copy));
-    EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, QStringLiteral("A2345")); }), QStringLiteral("Password of length must At least 6 !!"));
+    EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, QStringLiteral("A2345")); }),
+              QStringLiteral("Password of length must At least 6 !!"));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no stray temporary files";
 
     ASSERT_TRUE(test::writeBytes(chosen, seal(plainFiling(), true)));
-    EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, QStringLiteral("A2345")); }), QStringLiteral("Password of length must At least 8 !!"));
+    EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, QStringLiteral("A2345")); }),
+              QStringLiteral("Password of length must At least 8 !!"));
     decryptFiling(copy, chosen, kVan);
     EXPECT_EQ(test::readBytes(copy), plainFiling());
 
@@ -354,10 +376,16 @@ TEST(FilingContainer, IsPlainFilingFile)
 {
     QTemporaryDir dir;
     const QString ban = QStringLiteral("12345675");
-    const struct { QByteArray bytes; bool plain; const char* what; } cases[] = {
+    const struct {
+        QByteArray bytes;
+        bool plain;
+        const char* what;
+    } cases[] = {
         {plainFiling(), true, "UTF-8 filing whose first line starts with the BAN"},
         {"12345675|a|b|c\r\n", true, "four fields, the first the BAN"},
-        {"\xEF\xBB\xBF" "12345675|a|b|c\r\n", true, "byte-order mark skipped"},
+        {"\xEF\xBB\xBF"
+         "12345675|a|b|c\r\n",
+         true, "byte-order mark skipped"},
         {"12345675|a|b\r\n", true, "two bars: the first 8 characters"},
         {"12345675", true, "just the BAN"},
         {"1234567|5|a|b\r\n", false, "first field of 7 digits"},

@@ -3,8 +3,8 @@
 #include "environment/FolderLayout.h"
 #include "environment/ProgramEnd.h"
 
-#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
+#include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include "platform/AnsiCodec.h"
@@ -21,7 +21,10 @@ namespace {
 using test::FakeSeams;
 using test::ProgramTree;
 
-QString exeName() { return QFileInfo(runningExecutablePath()).fileName(); }
+QString exeName()
+{
+    return QFileInfo(runningExecutablePath()).fileName();
+}
 
 QByteArray numberedLines(int count)
 {
@@ -44,8 +47,8 @@ TEST(ActionLog, WritesAnsiLinesEndingCrLf)
     writeActionLog(fake.seams(), kLogStarted);
     writeActionLog(fake.seams(), QStringLiteral("two\nlines"));
     const QByteArray bytes = test::readBytes(tree.base + "ActionPV.Log");
-    const QString expected = "2025/06/05-09:30:00 " + exeName() + " 系統啟動.\r\n" + "2025/06/05-09:30:00 " +
-                             exeName() + " two lines\r\n";
+    const QString expected =
+        "2025/06/05-09:30:00 " + exeName() + " 系統啟動.\r\n" + "2025/06/05-09:30:00 " + exeName() + " two lines\r\n";
     EXPECT_EQ(bytes, toAnsi(expected));
     EXPECT_TRUE(fake.shown.isEmpty());
 }

@@ -1,7 +1,7 @@
 #include "environment/FileAccess.h"
 
-#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
+#include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "environment/FileHelpers.h"
-#include "environment/WorkingFile.h"
 #include "environment/FolderLayout.h"
+#include "environment/FileHelpers.h"
 #include "environment/SharedSettings.h"
+#include "environment/WorkingFile.h"
 
-#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
+#include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include "platform/Error.h"
@@ -121,14 +121,12 @@ TEST(WorkingFile, NamesNeverRepeatAcrossThreadsAndTakenNamesAreLeftAlone)
     // Files of another run, at every name the next one could take, are neither opened nor deleted.
     const QString probe = WorkingFile(QStringLiteral("X")).path();
     const qint64 n = probe.mid(probe.lastIndexOf('X') + 1).toLongLong();
-    for (int i = 1; i <= 20; ++i)
-        ASSERT_TRUE(test::writeBytes(tree.program + "Temp/X" + QString::number(n + i), "other run"));
+    for (int i = 1; i <= 20; ++i) ASSERT_TRUE(test::writeBytes(tree.program + "Temp/X" + QString::number(n + i), "other run"));
     {
         const WorkingFile mine(QStringLiteral("X"));
         EXPECT_EQ(QFileInfo(mine.path()).size(), 0);
     }
-    for (int i = 1; i <= 20; ++i)
-        EXPECT_EQ(test::readBytes(tree.program + "Temp/X" + QString::number(n + i)), "other run");
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(test::readBytes(tree.program + "Temp/X" + QString::number(n + i)), "other run");
 }
 
 TEST(WorkingFile, AFullCopyFailsWithTheFileNamed)

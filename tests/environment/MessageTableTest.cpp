@@ -1,10 +1,10 @@
 #include "environment/MessageTable.h"
 #include "environment/MessageCsv.h"
-#include "platform/MessageFormat.h"
 #include "environment/StandardBoxes.h"
+#include "platform/MessageFormat.h"
 
-#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
+#include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include "platform/AnsiCodec.h"
@@ -35,20 +35,19 @@ TEST(MessageCsv, Dialect)
         {"\"A\",\"b\"\r\n", {{"A", "b"}}},
         {"a,b\nc", {{"a", "b"}, {"c"}}},
         {"a\r\rb", {{"a"}, {""}, {"b"}}},
-        {"'x'", {{"'x'"}}},                             // a single quote is an ordinary character
-        {"\"it's\"", {{"it's"}}},                        // also inside quotes
-        {"\"a\"\"b\",c", {{"a\"b", "c"}}},              // doubled quote inside quotes
-        {"\"a,b\r\nc\",d", {{"a,b\r\nc", "d"}}},        // commas and line breaks inside quotes
-        {"ab\"c", {{"abc"}}},                           // a quote inside a plain field is dropped
-        {"x\n\"y,z\"", {{"x"}, {"y", "z"}}},            // no quoted field right after a lone LF
+        {"'x'", {{"'x'"}}},                      // a single quote is an ordinary character
+        {"\"it's\"", {{"it's"}}},                // also inside quotes
+        {"\"a\"\"b\",c", {{"a\"b", "c"}}},       // doubled quote inside quotes
+        {"\"a,b\r\nc\",d", {{"a,b\r\nc", "d"}}}, // commas and line breaks inside quotes
+        {"ab\"c", {{"abc"}}},                    // a quote inside a plain field is dropped
+        {"x\n\"y,z\"", {{"x"}, {"y", "z"}}},     // no quoted field right after a lone LF
         {"\"a\"tail,b", {{"atail", "b"}}},
         {"", {}},
         {"  ", {}},
         {",", {{"", ""}}},
         {"\"open", {{"open"}}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(parseMessageCsv(QString::fromUtf8(c.text)), c.rows) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(parseMessageCsv(QString::fromUtf8(c.text)), c.rows) << c.text;
 }
 
 TEST(MessageTable, BackslashNIsALineBreakAndSavingKeepsEveryLine)
@@ -144,7 +143,8 @@ TEST(MessageTable, ChineseTextsSurviveASaveAndLoad)
     EXPECT_EQ(back.msgItems().getItems(0).msgID(), "TAXE0101"); // the mark is skipped
 
     m.saveToCSVFile(path, TextEncoding::Ansi);
-    EXPECT_EQ(test::readBytes(path), toAnsi(QStringLiteral("\"TAXE0101\",\"無法建立資料夾：%s\"\r\n\"TAXVERSION\",\"115.00\"\r\n")));
+    EXPECT_EQ(test::readBytes(path),
+              toAnsi(QStringLiteral("\"TAXE0101\",\"無法建立資料夾：%s\"\r\n\"TAXVERSION\",\"115.00\"\r\n")));
     back.clear();
     back.loadFromCSVFile(path, TextEncoding::Ansi);
     EXPECT_EQ(back.getMsgText("TAXE0101"), QStringLiteral("無法建立資料夾：%s"));
@@ -230,10 +230,8 @@ TEST(MessageFormat, Placeholders)
     };
     for (const auto& c : cases) {
         const QString out = formatMessage(QString::fromUtf8(c.format), c.args);
-        if (QByteArray(c.format).startsWith("%9999"))
-            EXPECT_EQ(out.trimmed(), "1");
-        else
-            EXPECT_EQ(out, QString::fromUtf8(c.out)) << c.format;
+        if (QByteArray(c.format).startsWith("%9999")) EXPECT_EQ(out.trimmed(), "1");
+        else EXPECT_EQ(out, QString::fromUtf8(c.out)) << c.format;
     }
 }
 

@@ -1,5 +1,5 @@
-#include "environment/FolderLayout.h"
 #include "environment/VersionInfo.h"
+#include "environment/FolderLayout.h"
 
 #include "support/TestFiles.h"
 

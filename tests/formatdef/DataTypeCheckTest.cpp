@@ -8,15 +8,34 @@ using namespace quillon;
 
 TEST(CheckDataType, Table)
 {
-    struct Case { const char16_t* value; const char* name; const char* arg; bool pass; };
+    struct Case {
+        const char16_t* value;
+        const char* name;
+        const char* arg;
+        bool pass;
+    };
     const Case cases[] = {
-        {u"abc 123", "ASCII", "", true},      {u"ab１", "ASCII", "", false},     {u"", "ASCII", "", true},
-        {u"0123", "NUMBER", "", true},        {u"12a", "NUMBER", "", false},     {u"-1", "NUMBER", "", false},
-        {u"", "NUMBER", "", true},            {u"-12-", "INTEGER", "", true},    {u"1.0", "INTEGER", "", false},
-        {u"中文　", "NONASCII", "", true},    {u"中a", "NONASCII", "", false},   {u"", "NONASCII", "", true},
-        {u"5", "INTRANGE", "1..10", true},    {u"10", "INTRANGE", "1..10", true}, {u"11", "INTRANGE", "1..10", false},
-        {u"0", "INTRANGE", "1..10", false},   {u"", "INTRANGE", "0..3", true},   {u"", "INTRANGE", "1..3", false},
-        {u"-5", "INTRANGE", "-9..9", false},  {u"5", "INTRANGE", "x..9", true},  {u"5", "INTRANGE", "5", false},
+        {u"abc 123", "ASCII", "", true},
+        {u"ab１", "ASCII", "", false},
+        {u"", "ASCII", "", true},
+        {u"0123", "NUMBER", "", true},
+        {u"12a", "NUMBER", "", false},
+        {u"-1", "NUMBER", "", false},
+        {u"", "NUMBER", "", true},
+        {u"-12-", "INTEGER", "", true},
+        {u"1.0", "INTEGER", "", false},
+        {u"中文　", "NONASCII", "", true},
+        {u"中a", "NONASCII", "", false},
+        {u"", "NONASCII", "", true},
+        {u"5", "INTRANGE", "1..10", true},
+        {u"10", "INTRANGE", "1..10", true},
+        {u"11", "INTRANGE", "1..10", false},
+        {u"0", "INTRANGE", "1..10", false},
+        {u"", "INTRANGE", "0..3", true},
+        {u"", "INTRANGE", "1..3", false},
+        {u"-5", "INTRANGE", "-9..9", false},
+        {u"5", "INTRANGE", "x..9", true},
+        {u"5", "INTRANGE", "5", false},
         {u"99999999999999999999", "INTRANGE", "0..9", true}, // beyond 64 bits reads as 0
         {u"1234567890.1234", "FLOATALLLENGTH", "10.4", true},
         {u"12345678901", "FLOATALLLENGTH", "10.4", false},
@@ -37,17 +56,22 @@ TEST(CheckDataType, Table)
         {u"", "FLOATALLLENGTH", "10", false},
         {u"1", "FLOATALLLENGTH", "1.x", true},
         {u"1.5", "FLOATALLLENGTH", "1.x", false},
-        {u"1", "NOSUCHCHECK", "", false},     {u"1", "ascii", "", false},
+        {u"1", "NOSUCHCHECK", "", false},
+        {u"1", "ascii", "", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(checkDataType(QString::fromUtf16(c.value), QString::fromLatin1(c.name), QString::fromLatin1(c.arg)),
-                  c.pass)
+        EXPECT_EQ(checkDataType(QString::fromUtf16(c.value), QString::fromLatin1(c.name), QString::fromLatin1(c.arg)), c.pass)
             << QString::fromUtf16(c.value).toStdString() << " " << c.name << " " << c.arg;
 }
 
 TEST(DataTypeMessage, Texts)
 {
-    struct Case { const char* name; const char16_t* value; const char* arg; const char16_t* want; };
+    struct Case {
+        const char* name;
+        const char16_t* value;
+        const char* arg;
+        const char16_t* want;
+    };
     const Case cases[] = {
         {"ASCII", u"ab１", "", u"欄位定義應不得有全形字，【ab１】當中包含全形字元"},
         {"NONASCII", u"中a", "", u"欄位定義應全為中文或全形字，【中a】當中包含半形字元"},
@@ -60,7 +84,8 @@ TEST(DataTypeMessage, Texts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(dataTypeMessage(QString::fromLatin1(c.name), QString::fromUtf16(c.value), QString::fromLatin1(c.arg)),
-                  QString::fromUtf16(c.want)) << c.name;
+                  QString::fromUtf16(c.want))
+            << c.name;
     EXPECT_FALSE(dataTypeMessage(u"INTEGER", u"1.5", u"").has_value());
     EXPECT_FALSE(dataTypeMessage(u"OTHER", u"1.5", u"").has_value());
 }

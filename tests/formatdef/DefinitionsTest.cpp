@@ -59,14 +59,12 @@ TEST(Definitions, CardsOfTheThreeTables)
     EXPECT_EQ(memberStringArray(price, u"constraint"), QStringList{"FLOATALLLENGTH"});
     EXPECT_EQ(memberString(price, u"decdefinition"), "10.4");
     EXPECT_EQ(memberString(memberObject(shareholder, u"3"), u"defaultValue"), "2");
-    for (int k = 1; k <= 18; ++k)
-        EXPECT_TRUE(memberBool(memberObject(shareholder, QString::number(k)), u"required")) << k;
+    for (int k = 1; k <= 18; ++k) EXPECT_TRUE(memberBool(memberObject(shareholder, QString::number(k)), u"required")) << k;
 }
 
 TEST(Definitions, DocumentFileIsTabIndentedUtf8WithBom)
 {
-    const QByteArray bytes = test::readBytes(qEnvironmentVariable("QUILLON_SOURCE_DIR") +
-                                             "/resources/ORV_DEF_114.json");
+    const QByteArray bytes = test::readBytes(qEnvironmentVariable("QUILLON_SOURCE_DIR") + "/resources/ORV_DEF_114.json");
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF{\r\n\t\"fileFormat\""));
     EXPECT_FALSE(bytes.contains("    "));
 }
@@ -115,9 +113,16 @@ TEST(Definitions, ARootThatIsNoObjectIsATypeConversionError)
         const char* text;
         const char* type;
     } cases[] = {
-        {"[1,2]", "array"},       {"5", "number"},     {"-1.5e3", "number"}, {"\"ORV\"", "string"},
-        {"null", "null"},         {"true", "boolean"}, {" \r\n7\t", "number"},
-        {"\xEF\xBB\xBF" "0", "number"},
+        {"[1,2]", "array"},
+        {"5", "number"},
+        {"-1.5e3", "number"},
+        {"\"ORV\"", "string"},
+        {"null", "null"},
+        {"true", "boolean"},
+        {" \r\n7\t", "number"},
+        {"\xEF\xBB\xBF"
+         "0",
+         "number"},
     };
     for (const auto& c : cases) {
         try {
@@ -145,7 +150,10 @@ TEST(Definitions, LoadFromFile)
 TEST(JsonLookup, ErrorsNameTheMemberOrTheTypes)
 {
     const QJsonObject o = *parseDefinitions(R"({"s":"x","n":8,"f":8.5,"b":true,"a":["x",1],"o":{"1":{},"3":{}}})");
-    struct Case { std::function<void()> lookup; const char* message; };
+    struct Case {
+        std::function<void()> lookup;
+        const char* message;
+    };
     const Case cases[] = {
         {[&] { memberObject(o, u"missing"); }, "JSON member \"missing\" not found"},
         {[&] { memberInteger(o, u"s"); }, "JSON member \"s\": cannot convert string to number"},
@@ -153,8 +161,7 @@ TEST(JsonLookup, ErrorsNameTheMemberOrTheTypes)
         {[&] { memberBool(o, u"n"); }, "JSON member \"n\": cannot convert number to boolean"},
         {[&] { memberString(o, u"o"); }, "JSON member \"o\": cannot convert object to string"},
         {[&] { memberObject(o, u"a"); }, "JSON member \"a\": cannot convert array to object"},
-        {[&] { memberStringArray(o, u"a"); },
-         "JSON member \"a\": cannot convert array of number to array of string"},
+        {[&] { memberStringArray(o, u"a"); }, "JSON member \"a\": cannot convert array of number to array of string"},
     };
     for (const Case& c : cases) {
         try {

@@ -1,10 +1,10 @@
 // The line-by-line format check against the embedded document and a few small documents.
+#include "formatdef/FormatCheck.h"
+#include "FormatdefTesting.h"
 #include "formatdef/Definitions.h"
 #include "formatdef/FieldSplitter.h"
-#include "formatdef/FormatCheck.h"
 #include "platform/Error.h"
 #include "support/TestFiles.h"
-#include "FormatdefTesting.h"
 
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -23,7 +23,10 @@ const QString kHeader = QString::fromUtf8("錯誤代號0018 資料型態檢查�
 const QString kValueHeader = QString::fromUtf8("【00】   格式檢查錯誤\r\n");
 const QString kRule = QString(70, u'_') + "\r\n";
 
-const QJsonObject* embedded() { return embeddedDefinitions().get(); }
+const QJsonObject* embedded()
+{
+    return embeddedDefinitions().get();
+}
 
 struct Outcome {
     int code = -1;
@@ -49,13 +52,19 @@ QStringList with(QStringList fields, int index, const QString& value)
     return fields;
 }
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace
 
 TEST(FieldSplitter, Fields)
 {
-    struct Case { const char* line; QStringList want; };
+    struct Case {
+        const char* line;
+        QStringList want;
+    };
     const Case cases[] = {
         {"", {}},
         {"a", {"a"}},
@@ -83,7 +92,10 @@ TEST(FieldSplitter, Fields)
 
 TEST(ForEachLine, BreaksAndNumbers)
 {
-    struct Case { const char* text; QStringList want; };
+    struct Case {
+        const char* text;
+        QStringList want;
+    };
     const Case cases[] = {
         {"", {}},
         {"a", {"a"}},
@@ -109,15 +121,21 @@ TEST(CheckTextFormat, ResultsAndReports)
     const QStringList header = headerFields(), right = rightFields(), holder = holderFields();
     QStringList rightShort = right;
     rightShort.removeLast();
-    struct Case { const char* what; QByteArray file; bool checkFields; int code; QString text; };
+    struct Case {
+        const char* what;
+        QByteArray file;
+        bool checkFields;
+        int code;
+        QString text;
+    };
     const Case cases[] = {
         {"empty file", "", true, 0, ""},
         {"clean filing", filing({header, right, holder, holder}), true, 0, ""},
         {"field count", filing({header, rightShort}), true, 1,
          kHeader + U("第2行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
         {"short serial", filing({with(header, 1, "A00000")}), true, 3,
-         kHeader + U("第1行, 表號: C00, 流水號: A00000 流水號位數不足\r\n") +
-             U("第1行, 表號: C00, 流水號: A00000 無此表定義\r\n")},
+         kHeader + U("第1行, 表號: C00, 流水號: A00000 流水號位數不足\r\n")
+             + U("第1行, 表號: C00, 流水號: A00000 無此表定義\r\n")},
         {"field 3 decides the table", filing({with(header, 2, "1")}), true, 1,
          kHeader + U("第1行, 表號: C01, 流水號: A000000: 欄位個數為:13, 與定義的9個欄位相異\r\n")},
         {"empty line", QByteArray(filing({header}) + "\r\n" + filing({right})), true, 3,
@@ -130,22 +148,27 @@ TEST(CheckTextFormat, ResultsAndReports)
         {"field count, checks off", filing({rightShort}), false, 1,
          kHeader + U("第1行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
         {"price decimals", filing({header, right, with(holder, 7, "1.23456")}), true, 5,
-         kValueHeader +
-             U("         媒體檔第3行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【1.23456】並未在定義範圍之內\r\n") +
-             kRule},
+         kValueHeader
+             + U("         "
+                 "媒體檔第3行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【1."
+                 "23456】並未在定義範圍之內\r\n")
+             + kRule},
         {"worked message", filing({header, right, holder, with(holder, 7, "12345678901.5")}), true, 5,
-         kValueHeader +
-             U("         媒體檔第4行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【12345678901.5】並未在定義範圍之內\r\n") +
-             kRule},
+         kValueHeader
+             + U("         "
+                 "媒體檔第4行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【12345678901."
+                 "5】並未在定義範圍之內\r\n")
+             + kRule},
         {"too long and a value", filing({with(holder, 7, "12345678901.5555")}), true, 2,
-         kHeader + U("第1行, 表號: C02, 流水號: 0000002的第8欄位長度為:16, 比定義的長度15長\r\n") + kValueHeader +
-             U("         媒體檔第1行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【12345678901.5555】並未在定義範圍之內\r\n") +
-             kRule},
+         kHeader + U("第1行, 表號: C02, 流水號: 0000002的第8欄位長度為:16, 比定義的長度15長\r\n") + kValueHeader
+             + U("         "
+                 "媒體檔第1行的第8欄位定義應為數字，其整數長度應小於或等於10，而小數的長度應小於或等於4，【12345678901."
+                 "5555】並未在定義範圍之內\r\n")
+             + kRule},
         {"structure drops values", filing({with(holder, 7, "1.23456"), rightShort}), true, 1,
          kHeader + U("第2行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
         {"BOM is skipped", QByteArray("\xEF\xBB\xBF") + filing({header}), true, 0, ""},
-        {"LF and CR lines", header.join(u'|').toUtf8() + "\n" + right.join(u'|').toUtf8() + "\r" +
-                                rightShort.join(u'|').toUtf8(),
+        {"LF and CR lines", header.join(u'|').toUtf8() + "\n" + right.join(u'|').toUtf8() + "\r" + rightShort.join(u'|').toUtf8(),
          true, 1, kHeader + U("第3行, 表號: C01, 流水號: 0000001: 欄位個數為:8, 與定義的9個欄位相異\r\n")},
     };
     for (const Case& c : cases) {
@@ -158,7 +181,12 @@ TEST(CheckTextFormat, ResultsAndReports)
 
 TEST(CheckTextFormat, Selectors)
 {
-    struct Case { const char* line; const char16_t* selector; int code; const char* text; };
+    struct Case {
+        const char* line;
+        const char16_t* selector;
+        int code;
+        const char* text;
+    };
     const Case cases[] = {
         {"12345678|0000001|1|01|n|d|113|1|114", u"C01", 0, ""},
         {"12345678|0000001|1|01|n|d|113|1|114", u"C02", 1,
@@ -185,7 +213,11 @@ TEST(CheckTextFormat, ConstraintsOfADocument)
           "4":{"length":9,"constraint":["NUMBER","INTRANGE"],"range":"1..50","decdefinition":"3.2"},
           "5":{"length":9,"constraint":["INTEGER","ASCII"]}}}}}}})");
     ASSERT_TRUE(doc.has_value());
-    struct Case { const char* line; int code; const char* message; };
+    struct Case {
+        const char* line;
+        int code;
+        const char* message;
+    };
     const Case cases[] = {
         {"1|T01|0001|7|-1", 0, ""},
         {"1|T01|0001|x|1", 5, "         媒體檔第1行的第4欄位定義應為數字，【x】當中包含非數字之字元"},
@@ -202,7 +234,13 @@ TEST(CheckTextFormat, ConstraintsOfADocument)
 
 TEST(CheckTextFormat, DocumentErrorsEndTheCheckAfterReporting)
 {
-    struct Case { const char* what; const char* json; const char* lines; const char* error; QString reported; };
+    struct Case {
+        const char* what;
+        const char* json;
+        const char* lines;
+        const char* error;
+        QString reported;
+    };
     const Case cases[] = {
         {"no tableDefinitions", R"({"x":1})", "1|T01|0001\r\n", "JSON member \"tableDefinitions\" not found", ""},
         {"no subTableWithSerialNo", R"({"tableDefinitions":{"T01":{"subTables":{}}}})", "1|T01|0001\r\n",
@@ -237,8 +275,8 @@ TEST(CheckTextFormat, DocumentErrorsEndTheCheckAfterReporting)
 
 TEST(CheckTextFormat, NotUtf8ReportsTheHeaderAlone)
 {
-    for (const QByteArray& bytes : {QByteArray("12345678|A000000|\xFF\r\n"), QByteArray("ok\r\n\xE4\xB8"),
-                                    QByteArray("\xC0\x80"), QByteArray("\xED\xA0\x80")}) {
+    for (const QByteArray& bytes : {QByteArray("12345678|A000000|\xFF\r\n"), QByteArray("ok\r\n\xE4\xB8"), QByteArray("\xC0\x80"),
+                                    QByteArray("\xED\xA0\x80")}) {
         QString reported;
         int calls = 0;
         EXPECT_THROW(checkTextFormatBytes(bytes, embedded(), true, kC00Selector,
@@ -286,9 +324,16 @@ TEST(CheckTextFormat, ParallelChecksShareOnlyTheDocument)
 TEST(HasUTF8BOM, Cases)
 {
     QTemporaryDir dir;
-    struct Case { const char* what; QByteArray bytes; bool bom; };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool bom;
+    };
     const Case cases[] = {
-        {"bom and text", "\xEF\xBB\xBF" "12345678|A000000\r\n", true},
+        {"bom and text",
+         "\xEF\xBB\xBF"
+         "12345678|A000000\r\n",
+         true},
         {"bom alone", "\xEF\xBB\xBF", true},
         {"no bom", "12345678|A000000\r\n", false},
         {"two bytes", "\xEF\xBB", false},
@@ -328,8 +373,8 @@ TEST(CheckTextFormat, DiagnosticTraceIsOffByDefault)
     check(file);
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
-    EXPECT_EQ(g_trace, QStringList({"Line 1: table count = 9PIO count = 8, Not Match",
-                                    "  Field 3 is too long: def is 30, data is 31"}));
+    EXPECT_EQ(g_trace,
+              QStringList({"Line 1: table count = 9PIO count = 8, Not Match", "  Field 3 is too long: def is 30, data is 31"}));
 }
 
 // A file of several megabytes is checked a piece of whole lines at a time: the lines, their

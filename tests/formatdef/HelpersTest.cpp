@@ -10,15 +10,17 @@ using namespace quillon;
 
 TEST(TrimChar, Modes)
 {
-    struct Case { const char16_t* text; int tag; const char16_t* want; };
+    struct Case {
+        const char16_t* text;
+        int tag;
+        const char16_t* want;
+    };
     const Case cases[] = {
-        {u"00120", 2, u"120"}, {u"00120", 3, u"0012"}, {u"00120", 6, u"12"},
-        {u"00120", 1, u"12"},  {u"00120", 0, u"12"},   {u"00120", 5, u"00120"},
-        {u"", 6, u""},         {u"000", 2, u""},       {u"10201", 1, u"121"},
+        {u"00120", 2, u"120"},   {u"00120", 3, u"0012"}, {u"00120", 6, u"12"}, {u"00120", 1, u"12"},  {u"00120", 0, u"12"},
+        {u"00120", 5, u"00120"}, {u"", 6, u""},          {u"000", 2, u""},     {u"10201", 1, u"121"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(trimChar(QString::fromUtf16(c.text), u'0', c.tag), QString::fromUtf16(c.want))
-            << "tag " << c.tag;
+        EXPECT_EQ(trimChar(QString::fromUtf16(c.text), u'0', c.tag), QString::fromUtf16(c.want)) << "tag " << c.tag;
 }
 
 TEST(ReplaceTexts, PairsInOrderWithoutRescan)
@@ -31,16 +33,24 @@ TEST(ReplaceTexts, PairsInOrderWithoutRescan)
 
 TEST(PadText, PadAndCut)
 {
-    struct Case { const char* text; const char* pad; int len; bool rl; bool cut; const char* want; };
+    struct Case {
+        const char* text;
+        const char* pad;
+        int len;
+        bool rl;
+        bool cut;
+        const char* want;
+    };
     const Case cases[] = {
-        {"7", "0", 3, false, false, "007"},      {"7", "0", 3, true, false, "700"},
-        {"12345", "0", 3, false, true, "345"},   {"12345", "0", 3, true, true, "123"},
+        {"7", "0", 3, false, false, "007"},       {"7", "0", 3, true, false, "700"},
+        {"12345", "0", 3, false, true, "345"},    {"12345", "0", 3, true, true, "123"},
         {"12345", "0", 3, false, false, "12345"}, {"7", "ab", 4, false, false, "abab7"},
-        {"7", "ab", 4, false, true, "bab7"},     {"", "0", 0, false, true, ""},
+        {"7", "ab", 4, false, true, "bab7"},      {"", "0", 0, false, true, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(padText(QString::fromLatin1(c.text), QString::fromLatin1(c.pad), c.len, c.rl, c.cut),
-                  QString::fromLatin1(c.want)) << c.text << " " << c.pad << " " << c.len;
+                  QString::fromLatin1(c.want))
+            << c.text << " " << c.pad << " " << c.len;
     EXPECT_THROW(padText(u"7", u"", 3, false, false), std::invalid_argument);
     EXPECT_EQ(padText(u"789", u"", 3, false, false), "789");
 }
@@ -54,7 +64,11 @@ TEST(PadLeftChar, Cases)
 
 TEST(FormatROCDate, Cases)
 {
-    struct Case { const char16_t* date; const char16_t* pattern; const char16_t* want; };
+    struct Case {
+        const char16_t* date;
+        const char16_t* pattern;
+        const char16_t* want;
+    };
     const Case cases[] = {
         {u"1150415", u"", u"115年04月15日"},
         {u"0990105", u"", u"99年01月05日"},
@@ -81,8 +95,8 @@ TEST(FormatROCDate, Cases)
         {u"+0990105", u"民國前YY年", u"民國+09年"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(formatROCDate(QString::fromUtf16(c.date), QString::fromUtf16(c.pattern)),
-                  QString::fromUtf16(c.want)) << QString::fromUtf16(c.date).toStdString();
+        EXPECT_EQ(formatROCDate(QString::fromUtf16(c.date), QString::fromUtf16(c.pattern)), QString::fromUtf16(c.want))
+            << QString::fromUtf16(c.date).toStdString();
 }
 
 TEST(TodayROCDate, SevenDigits)
@@ -117,11 +131,13 @@ TEST(DigitTests, Cases)
 
 TEST(IsBAN, Cases)
 {
-    struct Case { const char* text; bool valid; };
+    struct Case {
+        const char* text;
+        bool valid;
+    };
     const Case cases[] = {
-        {"00000000", true},  {"00000074", true},   {"00000001", false}, {"12345678", false},
-        {" 00000000 ", true}, {"0000000", false},  {"04595257", true},  {"0000007a", false},
-        {"", false},
+        {"00000000", true}, {"00000074", true}, {"00000001", false}, {"12345678", false}, {" 00000000 ", true},
+        {"0000000", false}, {"04595257", true}, {"0000007a", false}, {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isBAN(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
@@ -140,28 +156,49 @@ TEST(NationalID, Cases)
 
 TEST(ForeignIDFormat, Cases)
 {
-    struct Case { const char* text; bool valid; };
+    struct Case {
+        const char* text;
+        bool valid;
+    };
     const Case cases[] = {
-        {"AB12345678", true}, {"ab12345678", true}, {"19800101AB", true}, {"1980010AB1", false},
+        {"AB12345678", true}, {"ab12345678", true},  {"19800101AB", true}, {"1980010AB1", false},
         {"a123456789", true}, {"A1B2345678", false}, {"19800101A", false}, {" AB12345678 ", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(isForeignIDFormat(QString::fromLatin1(c.text)), c.valid) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(isForeignIDFormat(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
 
 TEST(CheckIDByKind, Table)
 {
-    struct Case { const char* text; bool emptyAllowed; qint64 kind; bool wrong; };
+    struct Case {
+        const char* text;
+        bool emptyAllowed;
+        qint64 kind;
+        bool wrong;
+    };
     const Case cases[] = {
-        {"A123456789", false, 0, false}, {"A123456788", false, 0, true},
-        {"", false, 0, true},            {"", true, 0, false},
-        {"A123456788", false, 1, false}, {"a123456789", false, 1, true},
-        {"19800101AB  ", false, 2, false}, {"1980010AB1", false, 2, true}, {"", true, 2, false},
-        {"A123456789", false, 3, true},  {"", true, 3, true},
-        {"00000074", false, 4, false},   {"12345678", false, 4, true},  {"", false, 4, true},
-        {"", false, 5, false},           {"anything", false, 6, false}, {"", false, 8, false},
-        {"ABC123 ", false, 7, false},    {"AB-1", false, 7, true},       {"", true, 7, false},
-        {"A123456789", true, -1, true},  {"A123456789", true, 9, true},  {"", true, 9, true},
+        {"A123456789", false, 0, false},
+        {"A123456788", false, 0, true},
+        {"", false, 0, true},
+        {"", true, 0, false},
+        {"A123456788", false, 1, false},
+        {"a123456789", false, 1, true},
+        {"19800101AB  ", false, 2, false},
+        {"1980010AB1", false, 2, true},
+        {"", true, 2, false},
+        {"A123456789", false, 3, true},
+        {"", true, 3, true},
+        {"00000074", false, 4, false},
+        {"12345678", false, 4, true},
+        {"", false, 4, true},
+        {"", false, 5, false},
+        {"anything", false, 6, false},
+        {"", false, 8, false},
+        {"ABC123 ", false, 7, false},
+        {"AB-1", false, 7, true},
+        {"", true, 7, false},
+        {"A123456789", true, -1, true},
+        {"A123456789", true, 9, true},
+        {"", true, 9, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checkIDByKind(QString::fromLatin1(c.text), c.emptyAllowed, c.kind), c.wrong)

@@ -1,9 +1,9 @@
 #include "environment/SharedSettings.h"
 #include "support/FakeSeams.h"
-#include "ui/VanDialog.h"
 #include "ui/GradientButton.h"
 #include "ui/MessageBoard.h"
 #include "ui/PdfPasswordDialog.h"
+#include "ui/VanDialog.h"
 #include "ui/VersionDialog.h"
 #include "ui/WaitDialog.h"
 

@@ -1,9 +1,9 @@
+#include "ui/ErrorDialog.h"
+#include "environment/FolderLayout.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
-#include "environment/FolderLayout.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
-#include "ui/ErrorDialog.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,8 +22,7 @@ struct LayoutCase {
 TEST(ErrorDialog, LayoutThresholds)
 {
     const LayoutCase cases[] = {
-        {800, 669, false}, {800, 670, true}, {1024, 1000, false}, {1024, 1001, true},
-        {1920, 800, false}, {800, 1200, true},
+        {800, 669, false}, {800, 670, true}, {1024, 1000, false}, {1024, 1001, true}, {1920, 800, false}, {800, 1200, true},
     };
     for (const auto& c : cases) {
         const auto p = ErrorDialog::layoutFor(c.client, c.screen);

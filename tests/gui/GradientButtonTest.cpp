@@ -23,7 +23,8 @@ TEST(GradBtn, EllipseBoxes)
         {90, 24, 20, QRect(QPoint(0, 0), QSize(90, 24))},
         {75, 25, 40, QRect(QPoint(25, 8), QSize(25, 9))},
     };
-    for (const auto& c : cases) EXPECT_EQ(GradientButton::ellipseRect(c.w, c.h, c.i), c.expected) << c.w << "x" << c.h << " #" << c.i;
+    for (const auto& c : cases)
+        EXPECT_EQ(GradientButton::ellipseRect(c.w, c.h, c.i), c.expected) << c.w << "x" << c.h << " #" << c.i;
 }
 
 TEST(GradBtn, ColourStepsAreIntegerPerChannel)
@@ -68,7 +69,7 @@ TEST(GradBtn, HeldButtonShowsSwappedColoursUntilRelease)
     EXPECT_TRUE(b.isPressed());
     QImage face = b.renderFace();
     EXPECT_EQ(QColor(face.pixel(45, 12)), QColor(255, 128, 64)); // centre: the begin colour
-    EXPECT_GT(QColor(face.pixel(1, 1)).green(), 200);             // edge: near the end colour
+    EXPECT_GT(QColor(face.pixel(1, 1)).green(), 200);            // edge: near the end colour
     QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(45, 12));
     EXPECT_FALSE(b.isPressed());
     EXPECT_EQ(b.beginColor(), QColor(255, 128, 64));

@@ -1,23 +1,23 @@
-#include "platform/Error.h"
+#include "ui/MainWindow.h"
 #include "environment/FolderLayout.h"
+#include "platform/Error.h"
+#include "reports/ViewerNotice.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 #include "ui/ErrorDialog.h"
-#include "ui/VanDialog.h"
 #include "ui/GradientButton.h"
 #include "ui/QtSeams.h"
-#include "ui/MainWindow.h"
-#include "reports/ViewerNotice.h"
 #include "ui/TitlePicture.h"
+#include "ui/VanDialog.h"
 #include "verify/FilingModule.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QLineEdit>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -80,8 +80,7 @@ bool hasColourNear(const QImage& image, const QRect& area, const QColor& colour)
     for (int y = qMax(0, area.top()); y <= qMin(image.height() - 1, area.bottom()); ++y)
         for (int x = qMax(0, area.left()); x <= qMin(image.width() - 1, area.right()); ++x) {
             const QColor c(image.pixel(x, y));
-            if (near(c.red(), colour.red()) && near(c.green(), colour.green()) && near(c.blue(), colour.blue()))
-                return true;
+            if (near(c.red(), colour.red()) && near(c.green(), colour.green()) && near(c.blue(), colour.blue())) return true;
         }
     return false;
 }
@@ -198,10 +197,7 @@ protected:
         caption = form.windowTitle();
     }
 
-    bool tempFolderEmpty() const
-    {
-        return QDir(program + QStringLiteral("Temp")).entryList(QDir::Files).isEmpty();
-    }
+    bool tempFolderEmpty() const { return QDir(program + QStringLiteral("Temp")).entryList(QDir::Files).isEmpty(); }
 
     QTemporaryDir dir;
     QString program;

@@ -50,7 +50,8 @@ protected:
             const QString type = QDir(folder).filePath(QString::fromUtf8(plant.folder));
             ASSERT_TRUE(QDir().mkpath(type));
             const QString library = QStringLiteral("lib%1.so").arg(QString::fromUtf8(plant.library));
-            ASSERT_TRUE(QFile::copy(binaryDir + QStringLiteral("/planted/") + library, QDir(type).filePath(library))) << library.toStdString();
+            ASSERT_TRUE(QFile::copy(binaryDir + QStringLiteral("/planted/") + library, QDir(type).filePath(library)))
+                << library.toStdString();
         }
     }
 
@@ -66,8 +67,9 @@ protected:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"));
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(bin(QStringLiteral("Quillon")),
-                      options + QStringList{qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/resources/pictures/stamp.png")});
+        process.start(
+            bin(QStringLiteral("Quillon")),
+            options + QStringList{qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/resources/pictures/stamp.png")});
         ProbeRun run;
         if (!process.waitForFinished(30000)) {
             process.kill();
@@ -77,8 +79,7 @@ protected:
         run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
         run.errors = QString::fromLocal8Bit(process.readAllStandardError());
         QFile file(marker);
-        if (file.open(QIODevice::ReadOnly))
-            run.loaded = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        if (file.open(QIODevice::ReadOnly)) run.loaded = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
         return run;
     }
 

@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     const QImage picture = QImageReader(QCoreApplication::arguments().constLast()).read();
     std::printf("read %dx%d\n", picture.width(), picture.height());
     // What a program started from here would inherit.
-    std::printf("QT_PLUGIN_PATH %s\n", qEnvironmentVariableIsSet("QT_PLUGIN_PATH") ? qgetenv("QT_PLUGIN_PATH").constData() : "unset");
+    std::printf("QT_PLUGIN_PATH %s\n",
+                qEnvironmentVariableIsSet("QT_PLUGIN_PATH") ? qgetenv("QT_PLUGIN_PATH").constData() : "unset");
     std::printf("formats %s\n", QImageReader::supportedImageFormats().join(' ').constData());
     return 0;
 }

@@ -3,16 +3,16 @@
 // cupsd, no cups-pdf backend, or not allowed to run the backend).
 #include "ui/PrintDialog.h"
 
-#include "reports/FormsTestSupport.h"
 #include "environment/FolderLayout.h"
+#include "reports/FormsTestSupport.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 #include "ui/GradientButton.h"
 #include "verify/FilingModule.h"
 
 #include <QButtonGroup>
-#include <QDeadlineTimer>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -76,11 +76,11 @@ private:
         QFile::setPermissions(d, QFileDevice::Permissions(0x7755));
         QFile::setPermissions(d + "/tmp", QFileDevice::Permissions(0x7777));
         m_socket = d + "/cups.sock";
-        writeBytes(d + "/root/cupsd.conf",
-                   ("Listen " + m_socket + "\nLogLevel warn\nWebInterface No\nBrowsing Off\nDefaultAuthType None\n"
-                    "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                    "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                       .toUtf8());
+        writeBytes(d + "/root/cupsd.conf", ("Listen " + m_socket
+                                            + "\nLogLevel warn\nWebInterface No\nBrowsing Off\nDefaultAuthType None\n"
+                                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+                                               .toUtf8());
         writeBytes(d + "/root/cups-files.conf",
                    ("ServerRoot " + d + "/root\nRequestRoot " + d + "/spool\nCacheDir " + d + "/cache\nStateDir " + d
                     + "/state\nTempDir " + d + "/tmp\nErrorLog " + d + "/log/error_log\nAccessLog " + d

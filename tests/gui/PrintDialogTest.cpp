@@ -1,8 +1,8 @@
 // The print dialog: its groups, captions, visibility rule, and the requests through its buttons.
 #include "ui/PrintDialog.h"
 
-#include "reports/FormsTestSupport.h"
 #include "environment/FolderLayout.h"
+#include "reports/FormsTestSupport.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 #include "ui/GradientButton.h"
@@ -65,7 +65,8 @@ protected:
     }
     bool reportButtonsEnabled() const
     {
-        return dialog->printLabelButton()->isEnabled() && dialog->printDeliveryFormButton()->isEnabled() && dialog->printAllButton()->isEnabled();
+        return dialog->printLabelButton()->isEnabled() && dialog->printDeliveryFormButton()->isEnabled()
+               && dialog->printAllButton()->isEnabled();
     }
 };
 
@@ -140,9 +141,8 @@ TEST_F(PrintDialogTest, LoadingEnablesTheReportsAndTheButtonsProduceThem)
     choose(dialog->caseTypeGroup(), 1);
     choose(dialog->outputGroup(), 1);
     QStringList previews;
-    dialog->setPreviewer([&](const ReportPageStore& pages, const QString& title) {
-        previews.append(title + QString::number(pages.pageCount()));
-    });
+    dialog->setPreviewer(
+        [&](const ReportPageStore& pages, const QString& title) { previews.append(title + QString::number(pages.pageCount())); });
     dialog->printAllButton()->click();
     EXPECT_EQ(previews, QStringList({"媒體外標籤1", "媒體檔案遞送單1"}));
 

@@ -21,7 +21,10 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(installStandardTranslations(*QCoreApplication::instance())); }
 };
 
-QString plain(QString text) { return text.remove(QLatin1Char('&')); }
+QString plain(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
 
 } // namespace
 

@@ -1,13 +1,13 @@
-#include "platform/AnsiCodec.h"
 #include "environment/FolderLayout.h"
+#include "platform/AnsiCodec.h"
 #include "startup/StartupSequence.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
 #include "ui/DesktopWindows.h"
 #include "ui/MainWindow.h"
+#include "ui/PrintDialog.h"
 #include "ui/QtSeams.h"
 #include "ui/VersionDialog.h"
-#include "ui/PrintDialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,11 +12,11 @@ namespace {
 QMap<QString, QString> titlesUnderAWindowManager()
 {
     const QString probe = qEnvironmentVariable("QUILLON_BINARY_DIR") + QStringLiteral("/tests/gui/quillon-window-titles");
-    const QString script = QStringLiteral(
-        "openbox --sm-disable >/dev/null 2>&1 & wm=$!\n"
-        "for i in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done\n"
-        "QT_QPA_PLATFORM=xcb \"$1\"; status=$?\n"
-        "kill $wm; exit $status\n");
+    const QString script = QStringLiteral("openbox --sm-disable >/dev/null 2>&1 & wm=$!\n"
+                                          "for i in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "
+                                          "'window id' && break; sleep 0.1; done\n"
+                                          "QT_QPA_PLATFORM=xcb \"$1\"; status=$?\n"
+                                          "kill $wm; exit $status\n");
     QProcess run;
     run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
                                            QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("_"), probe});

@@ -18,8 +18,8 @@ TEST(Bytes, SecondValue)
         const char* line;
         const char* second;
     };
-    for (const Case& c : {Case{"", ""}, Case{"abc", ""}, Case{"a|", ""}, Case{"a|b", "b"}, Case{"a|b|c", "b"},
-                          Case{"a||c", ""}, Case{"|中文|", "中文"}}) {
+    for (const Case& c : {Case{"", ""}, Case{"abc", ""}, Case{"a|", ""}, Case{"a|b", "b"}, Case{"a|b|c", "b"}, Case{"a||c", ""},
+                          Case{"|中文|", "中文"}}) {
         EXPECT_EQ(secondValue(QByteArrayView(c.line)), QByteArrayView(c.second)) << c.line;
         const QString text = QString::fromUtf8(c.line);
         EXPECT_EQ(secondValue(QStringView(text)), QString::fromUtf8(c.second)) << c.line;
@@ -32,9 +32,8 @@ TEST(Bytes, WholeUtf8Sequences)
         QByteArray chunk;
         qsizetype whole;
     };
-    for (const Case& c : {Case{"", 0}, Case{"abc", 3}, Case{"ab\xE4\xB8", 2}, Case{"ab\xE4\xB8\xAD", 5},
-                          Case{"\xF0\x9F\x98", 0}, Case{"\xF0\x9F\x98\x80", 4}, Case{"a\xC3", 1},
-                          Case{"\x80\x80\x80\x80", 4}}) {
+    for (const Case& c : {Case{"", 0}, Case{"abc", 3}, Case{"ab\xE4\xB8", 2}, Case{"ab\xE4\xB8\xAD", 5}, Case{"\xF0\x9F\x98", 0},
+                          Case{"\xF0\x9F\x98\x80", 4}, Case{"a\xC3", 1}, Case{"\x80\x80\x80\x80", 4}}) {
         EXPECT_EQ(wholeUtf8Sequences(c.chunk), c.whole) << c.chunk.toHex().constData();
     }
 }
@@ -93,7 +92,8 @@ TEST(Bytes, WordWiseScansAgreeWithPlainOnes)
         bool longer = false;
         const qsizetype count = scanValues(s, scanned.data(), widths.data(), max, longer);
         scanned.resize(size_t(count));
-        EXPECT_EQ(scanned, std::vector<qsizetype>(expected.begin(), expected.begin() + std::min<qsizetype>(max, qsizetype(expected.size()))));
+        EXPECT_EQ(scanned, std::vector<qsizetype>(expected.begin(),
+                                                  expected.begin() + std::min<qsizetype>(max, qsizetype(expected.size()))));
         bool plainLonger = false;
         qsizetype from = 0;
         for (qsizetype v = 0; v < max && v <= count; ++v) {
@@ -129,9 +129,9 @@ namespace {
 TEST(Bytes, Utf8CheckAgreesWithQt)
 {
     std::mt19937 rng(5);
-    const QByteArray pieces[] = {"a", "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBC\x9A", "\xEF\xBF\xBE",
-                                 "\xFF", "\xE4\xB8", "\xED\xA0\x80", "\xED\x9F\xBF", "\xE0\x80\x80", "\xE0\xA0\x80",
-                                 "\xC0\xAF", "\xC2", "\x80", "\xF4\x90\x80\x80"};
+    const QByteArray pieces[] = {"a",        "\xE4\xB8\xAD", "\xC3\xA9",     "\xF0\x9F\x98\x80", "\xEF\xBC\x9A", "\xEF\xBF\xBE",
+                                 "\xFF",     "\xE4\xB8",     "\xED\xA0\x80", "\xED\x9F\xBF",     "\xE0\x80\x80", "\xE0\xA0\x80",
+                                 "\xC0\xAF", "\xC2",         "\x80",         "\xF4\x90\x80\x80"};
     for (int round = 0; round < 2000; ++round) {
         QByteArray s;
         const int parts = int(rng() % 6);

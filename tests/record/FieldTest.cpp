@@ -1,14 +1,12 @@
 // Field values: the reads, the writes and the type check of one field.
-#include "record/RecordType.h"
 #include "record/Field.h"
+#include "record/RecordType.h"
 
 #include <gtest/gtest.h>
-
 
 using namespace quillon;
 
 namespace {
-
 
 struct FieldCase {
     const char* type;
@@ -33,23 +31,21 @@ TEST_P(FieldValue, Reads)
     EXPECT_EQ(f.asNumber(), c.number);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FieldValue, ::testing::Values(
-    FieldCase{"STRING", 5, "AB", "AB   ", "AB   ", "AB", 0},
-    FieldCase{"NUMBER", 5, "12", "12   ", "00012", "12", 12},
-    FieldCase{"NUMBER", 5, "12   ", "12   ", "12   ", "12", 12},   // trailing blanks: no integer
-    FieldCase{"NUMBER", 5, "0", "0    ", "0", "0", 0},
-    FieldCase{"NUMBER", 5, "-3", "-3   ", "-3", "-3", -3},
-    FieldCase{"NUMBER", 5, "12A", "12A  ", "12A", "12A", 12},
-    FieldCase{"NUMBER", 3, "A", "A  ", "A", "A", 0},
-    FieldCase{"NUMBER", 3, "", "   ", "", "", 0},
-    FieldCase{"NUMBER", 3, "$1F", "$1F", "$1F", "$1F", 31},
-    FieldCase{"STRING", 3, "ABCDE", "ABCDE", "ABCDE", "ABCDE", 0},   // never cut
-    FieldCase{"STRING", 4, "中文", "中文  ", "中文  ", "中文", 0},   // widths count characters
-    FieldCase{"STRING", 4, "a\t\x01", "a\t\x01 ", "a\t\x01 ", "a", 0},
-    FieldCase{"STRING", 4, "\xE3\x80\x80x\xE3\x80\x80", "\xE3\x80\x80x\xE3\x80\x80 ",
-              "\xE3\x80\x80x\xE3\x80\x80 ", "\xE3\x80\x80x\xE3\x80\x80", 0}, // U+3000 is kept
-    FieldCase{"NUMBER", 4, "99999999999999999999", "99999999999999999999", "99999999999999999999",
-              "99999999999999999999", 999999999999999999}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldValue,
+    ::testing::Values(FieldCase{"STRING", 5, "AB", "AB   ", "AB   ", "AB", 0},
+                      FieldCase{"NUMBER", 5, "12", "12   ", "00012", "12", 12},
+                      FieldCase{"NUMBER", 5, "12   ", "12   ", "12   ", "12", 12}, // trailing blanks: no integer
+                      FieldCase{"NUMBER", 5, "0", "0    ", "0", "0", 0}, FieldCase{"NUMBER", 5, "-3", "-3   ", "-3", "-3", -3},
+                      FieldCase{"NUMBER", 5, "12A", "12A  ", "12A", "12A", 12}, FieldCase{"NUMBER", 3, "A", "A  ", "A", "A", 0},
+                      FieldCase{"NUMBER", 3, "", "   ", "", "", 0}, FieldCase{"NUMBER", 3, "$1F", "$1F", "$1F", "$1F", 31},
+                      FieldCase{"STRING", 3, "ABCDE", "ABCDE", "ABCDE", "ABCDE", 0}, // never cut
+                      FieldCase{"STRING", 4, "中文", "中文  ", "中文  ", "中文", 0}, // widths count characters
+                      FieldCase{"STRING", 4, "a\t\x01", "a\t\x01 ", "a\t\x01 ", "a", 0},
+                      FieldCase{"STRING", 4, "\xE3\x80\x80x\xE3\x80\x80", "\xE3\x80\x80x\xE3\x80\x80 ",
+                                "\xE3\x80\x80x\xE3\x80\x80 ", "\xE3\x80\x80x\xE3\x80\x80", 0}, // U+3000 is kept
+                      FieldCase{"NUMBER", 4, "99999999999999999999", "99999999999999999999", "99999999999999999999",
+                                "99999999999999999999", 999999999999999999}));
 
 TEST(FieldWrite, WritesSetTheValue)
 {
@@ -85,21 +81,16 @@ TEST_P(MatchType, ValueMatchDataType)
     EXPECT_EQ(f.valueMatchDataType(), c.fits) << c.type << " [" << c.value << "]";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MatchType, ::testing::Values(
-    MatchCase{"STRING", "anything", true},
-    MatchCase{"NUMBER", "  ", true},
-    MatchCase{"NUMBER", " 0123 ", true},
-    MatchCase{"NUMBER", "12.5", false},
-    MatchCase{"NUMBER", "-1", false},
-    MatchCase{"DATE", "1140229", false},   // 2025 has no 29 February
-    MatchCase{"DATE", "1130229", true},    // 2024 has
-    MatchCase{"DATE", "991231", true},     // two-digit year
-    MatchCase{"DATE", "991232", false},
-    MatchCase{"DATE", "01131301", false},  // four-digit year, month 13
-    MatchCase{"DATE", "01130101", true},
-    MatchCase{"DATE", "123", true},        // other lengths fit
-    MatchCase{"DATE", "11301A1", false},
-    MatchCase{"OTHER", "x", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, MatchType,
+    ::testing::Values(MatchCase{"STRING", "anything", true}, MatchCase{"NUMBER", "  ", true}, MatchCase{"NUMBER", " 0123 ", true},
+                      MatchCase{"NUMBER", "12.5", false}, MatchCase{"NUMBER", "-1", false},
+                      MatchCase{"DATE", "1140229", false},                                      // 2025 has no 29 February
+                      MatchCase{"DATE", "1130229", true},                                       // 2024 has
+                      MatchCase{"DATE", "991231", true},                                        // two-digit year
+                      MatchCase{"DATE", "991232", false}, MatchCase{"DATE", "01131301", false}, // four-digit year, month 13
+                      MatchCase{"DATE", "01130101", true}, MatchCase{"DATE", "123", true},      // other lengths fit
+                      MatchCase{"DATE", "11301A1", false}, MatchCase{"OTHER", "x", true}));
 
 } // namespace
 
@@ -110,7 +101,8 @@ TEST(FieldBom, ALeadingByteOrderMarkIsPartOfTheValue)
 {
     const QString bom(QChar(0xFEFF));
     Field lone({QStringLiteral("F"), QStringLiteral("STRING"), 10, QStringLiteral("f")}, nullptr);
-    lone.setAsBytes("\xEF\xBB\xBF" "12345675");
+    lone.setAsBytes("\xEF\xBB\xBF"
+                    "12345675");
     EXPECT_EQ(lone.asString(), bom + QStringLiteral("12345675 "));
     EXPECT_EQ(lone.beautifyStr(), bom + QStringLiteral("12345675"));
 }

@@ -1,7 +1,7 @@
 // Record types: layout loading, storing lines, navigation, key checks and listings.
+#include "record/RecordType.h"
 #include "platform/Error.h"
 #include "record/EngineSettings.h"
-#include "record/RecordType.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +32,9 @@ std::unique_ptr<RecordType> loaded(const QStringList& lines, const QString& uniq
 }
 
 const QStringList kCard = {
-    QStringLiteral("[TORV_TEST]"),
-    QStringLiteral("R_01,STRING,8,資料共通性區域 BAN"),
-    QStringLiteral("R_02,STRING,7,流水號"),
-    QStringLiteral("R_03,STRING,1,資料別"),
-    QStringLiteral("R_04,NUMBER,2,項號"),
-    QStringLiteral("R_05,STRING,3,名稱"),
+    QStringLiteral("[TORV_TEST]"),          QStringLiteral("R_01,STRING,8,資料共通性區域 BAN"),
+    QStringLiteral("R_02,STRING,7,流水號"), QStringLiteral("R_03,STRING,1,資料別"),
+    QStringLiteral("R_04,NUMBER,2,項號"),   QStringLiteral("R_05,STRING,3,名稱"),
 };
 
 QStringList fieldNames(const RecordType& r)
@@ -62,16 +59,12 @@ TEST(Layout, EmptyLineEndsTheText)
 
 TEST(Layout, GrammarOfFieldLines)
 {
-    auto r = loaded({QStringLiteral("# A,STRING,1,commented out"),
-                     QStringLiteral(" #B,STRING,1,not a comment: blank first"),
-                     QStringLiteral("   "),
-                     QStringLiteral("R_01 ,STRING ,8  ,資料共通性區域 BAN"),
-                     QStringLiteral("R_02,STRING,7 ,流水號"),
-                     QStringLiteral("a,string,1,label, with comma"),
-                     QStringLiteral("D,WHATEVER,2, spaced label "),
-                     QStringLiteral("  [ SECTION  ")});
+    auto r = loaded({QStringLiteral("# A,STRING,1,commented out"), QStringLiteral(" #B,STRING,1,not a comment: blank first"),
+                     QStringLiteral("   "), QStringLiteral("R_01 ,STRING ,8  ,資料共通性區域 BAN"),
+                     QStringLiteral("R_02,STRING,7 ,流水號"), QStringLiteral("a,string,1,label, with comma"),
+                     QStringLiteral("D,WHATEVER,2, spaced label "), QStringLiteral("  [ SECTION  ")});
     EXPECT_EQ(fieldNames(*r), QStringList({QStringLiteral("#B"), QStringLiteral("R_01"), QStringLiteral("R_02"),
-                                          QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("FromLineNo")}));
+                                           QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("FromLineNo")}));
     EXPECT_EQ(r->recordName(), QStringLiteral(" SECTIO")); // the last character goes, bracket or not
     EXPECT_EQ(r->field(u"R_01").dataRemark(), QStringLiteral("資料共通性區域 BAN"));
     EXPECT_EQ(r->field(u"R_02").dataLen(), 7);
@@ -209,8 +202,8 @@ TEST_F(Delimited, MissingValuesAndChineseText)
 TEST_F(Delimited, InvalidUtf8LineIsStoredDecoded)
 {
     auto r = loaded(kCard);
-    r->addGarbageData(1, "1|2|3|4");            // decides: delimited
-    r->addGarbageData(2, "A\xFF|B|C|D|E");      // later lines reuse the answer
+    r->addGarbageData(1, "1|2|3|4");       // decides: delimited
+    r->addGarbageData(2, "A\xFF|B|C|D|E"); // later lines reuse the answer
     r->last();
     EXPECT_EQ(r->field(u"R_01").beautifyStr(), QStringLiteral("A\uFFFD"));
     EXPECT_EQ(r->field(u"R_05").asString(), QStringLiteral("E  "));
@@ -295,8 +288,8 @@ TEST_F(Delimited, BeforeAddRecordMayReplaceTheLine)
 TEST_F(Delimited, AnsiModeCutsByBytes)
 {
     setTextMode(EngineTextMode::Ansi);
-    auto r = loaded({QStringLiteral("A,STRING,4,a"), QStringLiteral("B,STRING,2,b"), QStringLiteral("*"),
-                     QStringLiteral("甲乙XYZ")});
+    auto r =
+        loaded({QStringLiteral("A,STRING,4,a"), QStringLiteral("B,STRING,2,b"), QStringLiteral("*"), QStringLiteral("甲乙XYZ")});
     r->first();
     EXPECT_EQ(r->field(u"A").beautifyStr(), QStringLiteral("甲乙"));
     EXPECT_EQ(r->field(u"B").asString(), QStringLiteral("XY"));
@@ -310,9 +303,7 @@ TEST_F(Delimited, FetchDataAsksTheHandler)
     r->fetchData(1, "12345678|0000001|1|01|", leaked);
     EXPECT_TRUE(leaked); // no handler: takes nothing
     EXPECT_EQ(r->count(), 0);
-    r->onRecordFetchBytes = [](RecordType&, int, QByteArrayView bytes, bool& accept) {
-        accept = bytes.startsWith("12345678");
-    };
+    r->onRecordFetchBytes = [](RecordType&, int, QByteArrayView bytes, bool& accept) { accept = bytes.startsWith("12345678"); };
     r->fetchData(1, "12345678|0000001|1|01|", leaked);
     EXPECT_FALSE(leaked);
     leaked = true;
@@ -433,11 +424,11 @@ namespace {
 // lines mixing ASCII, Chinese, a character outside the BMP, blanks and "|".
 TEST_F(Delimited, MatchesThePlainRulesOnRandomLines)
 {
-    const QStringList layout = {QStringLiteral("A,STRING,3,a"), QStringLiteral("B,STRING,9,b"),
-                                QStringLiteral("C,NUMBER,1,c"), QStringLiteral("D,STRING,17,d")};
+    const QStringList layout = {QStringLiteral("A,STRING,3,a"), QStringLiteral("B,STRING,9,b"), QStringLiteral("C,NUMBER,1,c"),
+                                QStringLiteral("D,STRING,17,d")};
     auto r = loaded(layout);
-    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("中"), QStringLiteral("😀"), QStringLiteral(" "),
-                              QStringLiteral("|"), QStringLiteral("xyzxyzxyz")};
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("中"), QStringLiteral("😀"),
+                              QStringLiteral(" "), QStringLiteral("|"),  QStringLiteral("xyzxyzxyz")};
     std::mt19937 rng(11);
     r->addGarbageData(1, "|||"); // decides: delimited
     for (int round = 0; round < 400; ++round) {

@@ -1,8 +1,8 @@
 // Structured file: line reading, the owner's loading check, routing to record types,
 // the collectors, line numbers and the error wrapping of a whole load.
+#include "record/StructuredFile.h"
 #include "platform/Error.h"
 #include "record/EngineSettings.h"
-#include "record/StructuredFile.h"
 #include "record/RecordType.h"
 #include "support/TestFiles.h"
 
@@ -101,8 +101,8 @@ TEST_F(StructFileTest, LineBreaks)
         std::vector<QByteArray> lines;
     } cases[] = {
         {"AB\r\nCD\r\n", {"AB", "CD"}},
-        {"AB\r\nCD", {"AB", "CD"}},        // the last line is read whole
-        {"AB\r\nC", {"AB", "C"}},          // also a single byte after the last CR LF
+        {"AB\r\nCD", {"AB", "CD"}}, // the last line is read whole
+        {"AB\r\nC", {"AB", "C"}},   // also a single byte after the last CR LF
         {"A", {"A"}},
         {"", {}},
         {"\r\n\r\n", {"", ""}},
@@ -146,10 +146,9 @@ TEST_F(StructFileTest, LinesAcrossBufferBoundaries)
 {
     const qsizetype block = qsizetype(1) << 20;
     std::vector<QByteArray> inputs = {
-        QByteArray(block - 1, 'x') + "\r\nY",   // CR LF split over two reads
-        QByteArray(block - 1, 'x') + "\rY\r",   // lone CR at the end of a read
-        QByteArray(block, 'x') + "\n" + QByteArray(3 * block + 7, 'z'),
-        QByteArray(10 * block, 'L'),            // 10 MB without any break
+        QByteArray(block - 1, 'x') + "\r\nY", // CR LF split over two reads
+        QByteArray(block - 1, 'x') + "\rY\r", // lone CR at the end of a read
+        QByteArray(block, 'x') + "\n" + QByteArray(3 * block + 7, 'z'), QByteArray(10 * block, 'L'), // 10 MB without any break
     };
     std::mt19937 rng(7);
     const char alphabet[] = {'a', 'b', '|', '\r', '\n', '\xFF', '\xE4', '\0'};
@@ -220,8 +219,14 @@ TEST_F(StructFileTest, EveryRecordTypeIsAskedInAttachmentOrder)
         r->loaded();
     }
     QStringList order;
-    a.onRecordFetchBytes = [&](RecordType&, int, QByteArrayView l, bool& accept) { order << "a"; accept = l.startsWith("x"); };
-    b.onRecordFetchBytes = [&](RecordType&, int, QByteArrayView l, bool& accept) { order << "b"; accept = l.startsWith("xy"); };
+    a.onRecordFetchBytes = [&](RecordType&, int, QByteArrayView l, bool& accept) {
+        order << "a";
+        accept = l.startsWith("x");
+    };
+    b.onRecordFetchBytes = [&](RecordType&, int, QByteArrayView l, bool& accept) {
+        order << "b";
+        accept = l.startsWith("xy");
+    };
     b.setStructFile(&m_file);
     a.setStructFile(&m_file);
     a.setStructFile(&m_file); // once
@@ -266,7 +271,9 @@ TEST_F(StructFileTest, ExecuteWrapsFailures)
 TEST_F(StructFileTest, NextPropagatesFailuresUnwrapped)
 {
     write("a\r\n");
-    m_file.onLoadingRecordWithBytes = [](StructuredFile&, int, QByteArrayView, bool&, bool&) { throw Error(QStringLiteral("x")); };
+    m_file.onLoadingRecordWithBytes = [](StructuredFile&, int, QByteArrayView, bool&, bool&) {
+        throw Error(QStringLiteral("x"));
+    };
     m_file.open();
     ASSERT_TRUE(m_file.active());
     EXPECT_THROW(
@@ -354,13 +361,13 @@ protected:
     {
         StructFileTest::SetUp();
         aq0.setFieldDefineText(QStringList{QStringLiteral("[AQ0]"), QStringLiteral("R_01,STRING,8,BAN"),
-                                           QStringLiteral("R_02,STRING,7,流水號"), QStringLiteral("A_01,STRING,30,營利事業名稱")});
-        aq1.setFieldDefineText(QStringList{QStringLiteral("R_01,STRING,8,BAN"), QStringLiteral("R_02,STRING,7,流水號"),
-                                           QStringLiteral("R_03,STRING,1,資料別"), QStringLiteral("R_04,NUMBER,2,項號"),
-                                           QStringLiteral("R_05,STRING,50,名稱"), QStringLiteral("R_06,STRING,32,文號"),
-                                           QStringLiteral("R_07,NUMBER,3,認股年度(A)"),
-                                           QStringLiteral("#R_08,NUMBER,3,認股年度次年起之第5年度(B)"),
-                                           QStringLiteral("R_09,STRING,1,符合條例註記"), QStringLiteral("R_10,NUMBER,3,年度")});
+                                           QStringLiteral("R_02,STRING,7,流水號"),
+                                           QStringLiteral("A_01,STRING,30,營利事業名稱")});
+        aq1.setFieldDefineText(QStringList{
+            QStringLiteral("R_01,STRING,8,BAN"), QStringLiteral("R_02,STRING,7,流水號"), QStringLiteral("R_03,STRING,1,資料別"),
+            QStringLiteral("R_04,NUMBER,2,項號"), QStringLiteral("R_05,STRING,50,名稱"), QStringLiteral("R_06,STRING,32,文號"),
+            QStringLiteral("R_07,NUMBER,3,認股年度(A)"), QStringLiteral("#R_08,NUMBER,3,認股年度次年起之第5年度(B)"),
+            QStringLiteral("R_09,STRING,1,符合條例註記"), QStringLiteral("R_10,NUMBER,3,年度")});
         aq2.setFieldDefineText(QStringList{QStringLiteral("R_01,STRING,8,BAN"), QStringLiteral("R_02,STRING,7,流水號"),
                                            QStringLiteral("R_03,STRING,1,資料別"), QStringLiteral("R_04,NUMBER,2,項號"),
                                            QStringLiteral("R_05,STRING,30,股東姓名")});
@@ -469,9 +476,7 @@ TEST(ConcurrentLoads, EachLoadKeepsItsOwnDelimitedTest)
         leaked.setFieldDefineText(QStringList{QStringLiteral("GARBAGE,STRING,250,無資料接收記錄")});
         card.loaded();
         leaked.loaded();
-        card.onRecordFetchBytes = [](RecordType&, int, QByteArrayView l, bool& accept) {
-            accept = l.startsWith("12345678|");
-        };
+        card.onRecordFetchBytes = [](RecordType&, int, QByteArrayView l, bool& accept) { accept = l.startsWith("12345678|"); };
         card.setStructFile(&file);
         file.setLeakedRecord(&leaked);
         file.setDataFileName(path);
@@ -481,8 +486,7 @@ TEST(ConcurrentLoads, EachLoadKeepsItsOwnDelimitedTest)
             leaked.clear();
             file.execute();
             card.first();
-            if (card.count() != 200 || card.field(u"R_02").asString() != serial1
-                || card.field(u"R_05").beautifyStr() != name1)
+            if (card.count() != 200 || card.field(u"R_02").asString() != serial1 || card.field(u"R_05").beautifyStr() != name1)
                 ++wrong;
         }
         return wrong;

@@ -2,8 +2,8 @@
 #include "reports/DeliveryFormReport.h"
 
 #include "FormsTestSupport.h"
-#include "crypto/DataFileCrypt.h"
 #include "crypto/CryptoSettings.h"
+#include "crypto/DataFileCrypt.h"
 #include "platform/Error.h"
 #include "reports/MediaLabelReport.h"
 #include "reports/PdfExport.h"
@@ -28,7 +28,10 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontsEn
 const QString kTitle = QStringLiteral("符合規定以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表");
 
 // A form whose tax-office lookup reads a plain table from `csv`.
-void usePlainTable(DeliveryFormReport& form, const QString& csv) { form.taxOfficeLookup = plainTaxOfficeLookup(csv); }
+void usePlainTable(DeliveryFormReport& form, const QString& csv)
+{
+    form.taxOfficeLookup = plainTaxOfficeLookup(csv);
+}
 
 QByteArray header(const char* a04, const char* a05, const char* a02 = "A", const char* a03 = "03")
 {
@@ -66,8 +69,9 @@ TEST_F(DeliveryFormTest, WithoutAHeaderCardOnlyTheBanTitleYearAndCountAreFilled)
     EXPECT_EQ(form.dataYearLabel().caption, "114");
     EXPECT_EQ(form.recordCountLabel().caption, "2");
     EXPECT_EQ(form.totalsLabel().caption, "共計 1 片 2 件");
-    for (ReportLabel* l : {&form.businessNameLabel(), &form.taxRegistrationLabel(), &form.taxOfficeLabel(), &form.departmentLabel(), &form.contactNameLabel(),
-                           &form.operatorLabel(), &form.telephoneLabel(), &form.addressLabel(), &form.faxLabel()})
+    for (ReportLabel* l :
+         {&form.businessNameLabel(), &form.taxRegistrationLabel(), &form.taxOfficeLabel(), &form.departmentLabel(),
+          &form.contactNameLabel(), &form.operatorLabel(), &form.telephoneLabel(), &form.addressLabel(), &form.faxLabel()})
         EXPECT_TRUE(l->caption.isEmpty()) << l->name.toStdString();
     EXPECT_EQ(form.originalDataMark().caption, "○原始資料");
     EXPECT_EQ(form.correctedDataMark().caption, "○更正後資料");
@@ -99,8 +103,8 @@ TEST_F(DeliveryFormTest, HeaderCardFillsEveryCellAndTheReceivingOffice)
     const ReportPageStore pages = form.prepare();
     const QList<DrawnText> drawn = textsOf(pages, 0);
     const QStringList texts = textList(drawn);
-    for (const char* expected : {"樂筆科技股份有限公司", "76397250", "●原始資料", "■", "財務部", "王小明", "李大同",
-                                 "共計 1 片 12 件", "114", "12"})
+    for (const char* expected :
+         {"樂筆科技股份有限公司", "76397250", "●原始資料", "■", "財務部", "王小明", "李大同", "共計 1 片 12 件", "114", "12"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     // Wrapping items may break anywhere: their texts are checked joined.
     const QString joined = texts.join("");
@@ -253,9 +257,9 @@ TEST_F(DeliveryFormTest, EveryLabelKeepsItsTextInsideItsBoxAtTheLongestValues)
 {
     // Each field at the full length its layout allows, in full-width characters.
     const auto full = [](int n, char16_t c) { return QString(n, QChar(c)).toUtf8(); };
-    LoadedFiling filing("76397250|A000000|" + full(30, u'營') + "|A|03|1|1|" + full(30, u'組') + "|" + full(30, u'姓')
-                        + "|" + full(30, u'操') + "|" + full(20, u'電') + "|" + full(50, u'址') + "|" + full(20, u'傳')
-                        + "\r\n" + kFirstCard);
+    LoadedFiling filing("76397250|A000000|" + full(30, u'營') + "|A|03|1|1|" + full(30, u'組') + "|" + full(30, u'姓') + "|"
+                        + full(30, u'操') + "|" + full(20, u'電') + "|" + full(50, u'址') + "|" + full(20, u'傳') + "\r\n"
+                        + kFirstCard);
     DeliveryFormReport form;
     usePlainTable(form, csv);
     form.setHeading(filing.data().srPageAQ0(), true, kTitle, "9999999", "114");
@@ -268,8 +272,7 @@ TEST_F(DeliveryFormTest, EveryLabelKeepsItsTextInsideItsBoxAtTheLongestValues)
     for (const auto& item : form.band().items()) {
         auto* label = dynamic_cast<ReportLabel*>(item.get());
         // Labels sized to their text and the cells left for hand-filling have no box to keep.
-        if (!label || label->geometry.width() <= 0 || label->geometry.height() <= 0 || label->caption.isEmpty())
-            continue;
+        if (!label || label->geometry.width() <= 0 || label->geometry.height() <= 0 || label->caption.isEmpty()) continue;
         for (const auto& other : form.band().items()) other->enabled = other.get() == label;
         const QRectF box = label->geometry.translated(left, top);
         const Ink inBox = inkAround(renderAt254Dpi(form.prepare()), box);

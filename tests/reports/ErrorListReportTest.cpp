@@ -1,6 +1,6 @@
 // The error-list report and its export as "<BAN>-錯誤清單.pdf".
-#include "reports/ReportEngine.h"
 #include "reports/ErrorListReport.h"
+#include "reports/ReportEngine.h"
 #include "reports/ViewerNotice.h"
 
 #include "PdfClients.h"
@@ -43,8 +43,7 @@ TEST_F(ErrorListExport, ReportSettings)
     EXPECT_EQ(report.title, QStringLiteral("審核異常清單"));
     EXPECT_EQ(report.paperSize, QStringLiteral("A4"));
     EXPECT_EQ(report.orientation, QPageLayout::Portrait);
-    for (double margin : {report.leftMargin, report.topMargin, report.rightMargin, report.bottomMargin})
-        EXPECT_EQ(margin, 10.0);
+    for (double margin : {report.leftMargin, report.topMargin, report.rightMargin, report.bottomMargin}) EXPECT_EQ(margin, 10.0);
     EXPECT_EQ(report.listText().fontName, QStringLiteral("標楷體"));
     EXPECT_EQ(report.listText().fontSize, 10.0);
     EXPECT_DOUBLE_EQ(report.listText().geometry.width(), 190.0);

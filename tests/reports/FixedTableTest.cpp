@@ -1,7 +1,7 @@
 // The fixed-record table and its CSV reader, with the tax-office layout the delivery form uses.
+#include "reports/FixedTable.h"
 #include "platform/Error.h"
 #include "reports/CsvParser.h"
-#include "reports/FixedTable.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -58,8 +58,7 @@ TEST(CsvNewParserTest, SplitsLinesAsTheLoaderExpects)
         {"no separator", {"no separator"}},
         {"A10,　全形,", {"A10", "　全形"}}, // U+3000 is not blank to the system's trim
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CsvParser::splitLine(QString::fromUtf8(c.line), QLatin1Char(',')), c.values) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(CsvParser::splitLine(QString::fromUtf8(c.line), QLatin1Char(',')), c.values) << c.line;
 }
 
 TEST(CsvNewParserTest, SkipsBlankLinesAndReportsRowsSafely)
@@ -89,10 +88,13 @@ TEST(CsvNewParserTest, MissingFileGivesNoRowsAndQuotesComeOffOnRequest)
 TEST_F(ParsingTest, LoadFillsFieldsInOrderAndCutsLongValues)
 {
     const QString longName = QString(30, QChar(0x570B)); // 30 characters of 國
-    table.loadFromNewCSV(csv(QByteArray("\xEF\xBB\xBF" "A10,財政部臺北市國稅局,臺北市中正區某路1號,中正分局\r\n"
-                                        "B20,") + longName.toUtf8() + ",X\r\n"
-                                                                      "C30,,Y\r\n"
-                                                                      "D40,B,\r\n"));
+    table.loadFromNewCSV(csv(QByteArray("\xEF\xBB\xBF"
+                                        "A10,財政部臺北市國稅局,臺北市中正區某路1號,中正分局\r\n"
+                                        "B20,")
+                             + longName.toUtf8()
+                             + ",X\r\n"
+                               "C30,,Y\r\n"
+                               "D40,B,\r\n"));
     ASSERT_EQ(table.recordCount(), 4);
     EXPECT_EQ(table.recNo(), 0);
     EXPECT_EQ(table.recordText(0).size(), 98);

@@ -20,16 +20,17 @@
 
 namespace quillon::test {
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 inline const QByteArray kHeaderCard =
     "76397250|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|臺北市中正區忠孝西路一段1號|02-23456780\r\n";
 inline const QByteArray kFirstCard = "76397250|0000001|1|01|低功耗感測晶片專利|經授字第11400012345號|113|1|114\r\n";
-inline const QByteArray kSecondCard =
-    "76397250|0000002|1|02|影像壓縮演算法專門技術|經授字第11400012346號|114|2|114\r\n";
-inline const QByteArray kTaxOffices =
-    "A03,財政部臺北國稅局,臺北市中正區中華路一段2號,中正分局,10066,00\r\n"
-    "A10,財政部臺北市國稅局,臺北市中正區忠孝西路一段100號,中正分局,10041,00\r\n";
+inline const QByteArray kSecondCard = "76397250|0000002|1|02|影像壓縮演算法專門技術|經授字第11400012346號|114|2|114\r\n";
+inline const QByteArray kTaxOffices = "A03,財政部臺北國稅局,臺北市中正區中華路一段2號,中正分局,10066,00\r\n"
+                                      "A10,財政部臺北市國稅局,臺北市中正區忠孝西路一段100號,中正分局,10041,00\r\n";
 
 // The layouts' font names mapped to the installed fonts, once per test program.
 struct FontsEnvironment : ::testing::Environment {
@@ -100,7 +101,10 @@ protected:
         switch (m) {
         case PdmWidth: return 100000;
         case PdmHeight: return 100000;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return int(m_dpi);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return int(m_dpi);
         case PdmDepth: return 32;
         case PdmDevicePixelRatio: return 1;
         case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());

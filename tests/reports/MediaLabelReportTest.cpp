@@ -12,7 +12,10 @@ namespace {
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
 
-int count(const QStringList& list, const QString& text) { return int(list.count(text)); }
+int count(const QStringList& list, const QString& text)
+{
+    return int(list.count(text));
+}
 
 } // namespace
 

@@ -2,16 +2,19 @@
 // Real PDF readers for the export tests: qpdf and poppler, run with argument lists.
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
 // Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace quillon::test {
@@ -27,8 +30,7 @@ inline ToolResult runTool(const QString& program, const QStringList& arguments)
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(120000)) return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
 }
 
 // pdfinfo's "Pages:" value, or -1.
@@ -61,8 +63,8 @@ inline QImage renderPdfPage(const QString& pdf, int page, int dpi, const QString
 {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
-    QStringList args{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                     QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile")};
+    QStringList args{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),   QString::number(page),
+                     QStringLiteral("-r"), QString::number(dpi),  QStringLiteral("-png"), QStringLiteral("-singlefile")};
     if (!password.isEmpty()) args << QStringLiteral("-upw") << password;
     if (runTool(QStringLiteral("pdftoppm"), args << pdf << prefix).exitCode != 0) return {};
     return QImage(prefix + QStringLiteral(".png"));

@@ -1,7 +1,7 @@
 // The protected PDF export, checked with real readers (qpdf, poppler).
 #include "reports/PdfExport.h"
-#include "reports/ReportEngine.h"
 #include "reports/ErrorListReport.h"
+#include "reports/ReportEngine.h"
 
 #include "PdfClients.h"
 #include "ReportTestSupport.h"
@@ -56,13 +56,12 @@ TEST_F(PdfExport, TwoReportsMakeOneProtectedPdfThatOpensOnlyWithThePassword)
 
     // (Accessibility extraction cannot be refused at revision 6: the permission bit is
     // deprecated and always set.)
-    const auto enc = test::runTool(QStringLiteral("qpdf"), {QStringLiteral("--password=password"),
-                                                            QStringLiteral("--show-encryption"), target()});
-    for (const char* line : {"R = 6", "print low resolution: allowed", "print high resolution: allowed",
-                             "extract for any purpose: not allowed",
-                             "modify anything: not allowed", "modify annotations: not allowed",
-                             "modify forms: not allowed", "modify document assembly: not allowed",
-                             "stream encryption method: AESv3", "string encryption method: AESv3"})
+    const auto enc = test::runTool(QStringLiteral("qpdf"),
+                                   {QStringLiteral("--password=password"), QStringLiteral("--show-encryption"), target()});
+    for (const char* line :
+         {"R = 6", "print low resolution: allowed", "print high resolution: allowed", "extract for any purpose: not allowed",
+          "modify anything: not allowed", "modify annotations: not allowed", "modify forms: not allowed",
+          "modify document assembly: not allowed", "stream encryption method: AESv3", "string encryption method: AESv3"})
         EXPECT_TRUE(enc.out.contains(QString::fromUtf8(line))) << line << "\n" << enc.out.toStdString();
 
     // Every page is one picture at three times the screen size of A4 (794 x 1123).
@@ -124,8 +123,8 @@ TEST_F(PdfExport, ALockedTargetIsAskedAboutUntilTheUserCancels)
     EXPECT_FALSE(exportReportToPdf(pages, target(), QString(), true, env));
     const auto asked = fake.shownOf(QStringLiteral("okcancel"));
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].text, QStringLiteral("無法存取以下這個檔案:\n") + target() +
-                                 QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("無法存取以下這個檔案:\n") + target()
+                                 + QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。"));
     EXPECT_TRUE(fake.opened.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(imageFolder()));
 }

@@ -5,8 +5,8 @@
 #include "platform/Error.h"
 
 #include "FormsTestSupport.h"
-#include "reports/TaxOffice.h"
 #include "environment/FolderLayout.h"
+#include "reports/TaxOffice.h"
 #include "support/FakeSeams.h"
 
 #include <QDir>
@@ -44,7 +44,10 @@ public:
     }
 };
 
-QString samples(const char* relative) { return qEnvironmentVariable("QUILLON_SOURCE_DIR") + "/samples/" + relative; }
+QString samples(const char* relative)
+{
+    return qEnvironmentVariable("QUILLON_SOURCE_DIR") + "/samples/" + relative;
+}
 
 class PrintJobTest : public ::testing::Test {
 protected:
@@ -200,7 +203,7 @@ TEST_F(PrintJobTest, SingleReportsAsPdfAndThePasswordQuestion)
     EXPECT_TRUE(fake.shownOf("pdf-password").isEmpty()); // 不加密: nothing asked
 
     job->options.pdfPassWd = 0; // 加密
-    job->printDeliveryForm();           // the password dialog is cancelled
+    job->printDeliveryForm();   // the password dialog is cancelled
     const QString form = folder() + "114-76397250-C01-媒體檔案遞送單.pdf";
     EXPECT_EQ(fake.shownOf("pdf-password").size(), 1);
     EXPECT_FALSE(QFileInfo::exists(form));
@@ -234,8 +237,8 @@ TEST_F(PrintJobTest, LockedFileLoopAsksUntilCancelled)
     job->printLabel();
     const auto asked = fake.shownOf("okcancel");
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].text, "無法存取以下這個檔案:\n" + label
-                                 + "\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選[確定]鍵，以利繼續作業。");
+    EXPECT_EQ(asked[0].text,
+              "無法存取以下這個檔案:\n" + label + "\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選[確定]鍵，以利繼續作業。");
     EXPECT_EQ(asked[0].caption, "系統提示訊息");
     EXPECT_TRUE(fake.opened.isEmpty());
     EXPECT_TRUE(job->btn8Enabled());

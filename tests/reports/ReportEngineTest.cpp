@@ -1,8 +1,8 @@
 // The report engine: wrapping, placement in millimetres, events, pages and printing.
 #include "reports/ReportEngine.h"
+#include "reports/ErrorListReport.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportPictures.h"
-#include "reports/ErrorListReport.h"
 
 #include "PdfClients.h"
 #include "ReportTestSupport.h"
@@ -45,7 +45,10 @@ QRectF inkMm(const QImage& image, QSizeF pageMm)
     return QRectF(left * sx, top * sy, (right + 1 - left) * sx, (bottom + 1 - top) * sy);
 }
 
-QRectF inkOfPage(const ReportPageStore& pages, int index = 0) { return inkMm(render(pages, index), pages.pageSizeMm()); }
+QRectF inkOfPage(const ReportPageStore& pages, int index = 0)
+{
+    return inkMm(render(pages, index), pages.pageSizeMm());
+}
 
 QStringList texts(const QList<TextLine>& lines)
 {
@@ -72,8 +75,7 @@ TEST(ReportEngine, WrapsBetweenAnyTwoCharactersAndHonoursHardBreaks)
         {QStringLiteral("一二三"), 0, {QStringLiteral("一二三")}},
         {QString(), 3, {QString()}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(texts(wrapAnywhere(c.text, font, c.widthInEm * em)), c.lines) << c.text.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(texts(wrapAnywhere(c.text, font, c.widthInEm * em)), c.lines) << c.text.toStdString();
 }
 
 TEST(ReportEngine, PlacesItemsInMillimetresFromTheMargins)
@@ -85,7 +87,11 @@ TEST(ReportEngine, PlacesItemsInMillimetresFromTheMargins)
     } cases[] = {
         {"horizontal line", [](ReportBand& b) { b.addHorizontalLine("l", 100, 20, 120, 1); }, {30, 110, 100, 0}},
         {"vertical line", [](ReportBand& b) { b.addVerticalLine("l", 50, 30, 80, 1); }, {60, 40, 0, 50}},
-        {"rectangle", [](ReportBand& b) { b.addShape("r", {10, 10, 60, 40}, ShapeKind::Rectangle, 3); }, {20, 20, 60, 40}},
+        {"rectangle",
+         [](ReportBand& b) {
+             b.addShape("r", {10, 10, 60, 40}, ShapeKind::Rectangle, 3);
+         },
+         {20, 20, 60, 40}},
     };
     for (const auto& c : cases) {
         Report report;
@@ -109,10 +115,8 @@ TEST(ReportEngine, AlignsLabelTextInsideItsRectangle)
         const QRectF ink = inkOfPage(report.prepare());
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_NEAR(ink.width(), 4 * 10 * 25.4 / 72, 2.0); // four full-width characters of 10 points
-        if (expectLeft)
-            EXPECT_NEAR(ink.left(), 50, 1.0);
-        else
-            EXPECT_NEAR(ink.right(), 130, 1.0);
+        if (expectLeft) EXPECT_NEAR(ink.left(), 50, 1.0);
+        else EXPECT_NEAR(ink.right(), 130, 1.0);
         EXPECT_GT(ink.top(), 49.5);
         EXPECT_LT(ink.bottom(), 56.5);
     }
@@ -125,8 +129,8 @@ TEST(ReportEngine, WrappedLinesAdvanceByThePointSize)
     const double pointMm = 25.4 / 72;
     for (double points : {6.0, 10.0, 14.0}) {
         Report report;
-        auto& label = report.addBand("b", BandKind::Title, 200).addLabel("l", {40, 40, 4.5 * points * pointMm, 0},
-                                                                         QString(24, u'一'));
+        auto& label =
+            report.addBand("b", BandKind::Title, 200).addLabel("l", {40, 40, 4.5 * points * pointMm, 0}, QString(24, u'一'));
         label.setFont(QStringLiteral("標楷體"), points);
         label.wordWrap = true;
         const QRectF ink = inkOfPage(report.prepare());
@@ -151,8 +155,8 @@ TEST(ReportEngine, ALabelPaintsOnlyInsideItsRectangle)
         const QRectF ink = inkOfPage(report.prepare());
         ASSERT_FALSE(ink.isEmpty());
         const QRectF box = c.box.translated(10, 10).adjusted(-0.15, -0.15, 0.15, 0.15);
-        EXPECT_TRUE(box.contains(ink)) << c.wrap << " ink " << ink.left() << "," << ink.top() << " "
-                                       << ink.width() << "x" << ink.height();
+        EXPECT_TRUE(box.contains(ink)) << c.wrap << " ink " << ink.left() << "," << ink.top() << " " << ink.width() << "x"
+                                       << ink.height();
     }
 }
 
@@ -203,7 +207,8 @@ TEST(ReportEngine, RichTextRunsOverPagesInsideTheMargins)
 TEST(ReportEngine, LongRichTextLinesWrapAtTheBandWidth)
 {
     ErrorListReport report;
-    report.setErrData({QStringLiteral("　媒申檔案：12345678.C01") + QString(89, QLatin1Char(' ')) + QStringLiteral("版本：115.00 1150415")});
+    report.setErrData(
+        {QStringLiteral("　媒申檔案：12345678.C01") + QString(89, QLatin1Char(' ')) + QStringLiteral("版本：115.00 1150415")});
     const QRectF ink = inkOfPage(report.prepare());
     EXPECT_LE(ink.right(), 200.0);
     EXPECT_GT(ink.height(), 6.0); // two lines

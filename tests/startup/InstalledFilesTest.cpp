@@ -1,7 +1,7 @@
 #include "startup/InstalledFiles.h"
 
-#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
+#include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include "crypto/Crc32.h"
@@ -68,14 +68,17 @@ TEST_F(InstalledFilesTest, WrongChecksumsAreReportedAndKept)
     lib("liba.so", "aaa");
     lib("libb.so", "bbb");
     lib("libc.so", "ccc");
-    list("liba.so|" + crc("aaa").toLower() + "\r\n" // lower-case hex fails
-         "libb.so|" + crc("bbb") + "\r\nlibb.so|00000000\r\n" // one of two lines wrong
-         "libc.so|" + crc("ccc") + "\r\n");
+    list("liba.so|" + crc("aaa").toLower()
+         + "\r\n" // lower-case hex fails
+           "libb.so|"
+         + crc("bbb")
+         + "\r\nlibb.so|00000000\r\n" // one of two lines wrong
+           "libc.so|"
+         + crc("ccc") + "\r\n");
     EXPECT_FALSE(check());
     ASSERT_EQ(fake.shownOf("error").size(), 1);
     const QString f = QDir::toNativeSeparators(folder);
-    EXPECT_EQ(fake.shown[0].text,
-              "發生錯誤，檔案來源有問題:\r\n" + f + "/liba.so\r\n" + f + "/libb.so\r\n請重新安裝ORV");
+    EXPECT_EQ(fake.shown[0].text, "發生錯誤，檔案來源有問題:\r\n" + f + "/liba.so\r\n" + f + "/libb.so\r\n請重新安裝ORV");
     EXPECT_EQ(fake.shown[0].caption, "系統異常例外");
     EXPECT_TRUE(exists("liba.so"));
 }
@@ -89,8 +92,8 @@ TEST_F(InstalledFilesTest, AnUnlistedLibraryThatCannotBeDeletedFails)
     if (!lock.ok()) GTEST_SKIP() << "file system cannot lock files";
     EXPECT_FALSE(check());
     ASSERT_EQ(fake.shownOf("error").size(), 1);
-    EXPECT_EQ(fake.shown[0].text, "發生錯誤，檔案來源有問題:\r\n" + QDir::toNativeSeparators(folder) +
-                                      "/libstuck.so\r\n請重新安裝ORV");
+    EXPECT_EQ(fake.shown[0].text,
+              "發生錯誤，檔案來源有問題:\r\n" + QDir::toNativeSeparators(folder) + "/libstuck.so\r\n請重新安裝ORV");
     EXPECT_FALSE(exists("libgone.so"));
 }
 

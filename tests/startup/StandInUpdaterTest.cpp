@@ -6,8 +6,8 @@
 #include "startup/UpdaterConfig.h"
 #include "startup/UpdaterHandOff.h"
 
-#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
+#include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include <QDeadlineTimer>

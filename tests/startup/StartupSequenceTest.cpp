@@ -6,8 +6,8 @@
 #include "startup/StartupSettings.h"
 #include "startup/UpdaterHandOff.h"
 
-#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
+#include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include "crypto/Crc32.h"

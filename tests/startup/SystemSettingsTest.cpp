@@ -1,19 +1,19 @@
 #include "startup/SystemSettings.h"
 
+#include "environment/CommonServices.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
 #include "environment/MessageTable.h"
 #include "environment/ProgramEnd.h"
 #include "environment/SharedSettings.h"
 #include "startup/StartupSettings.h"
-#include "environment/CommonServices.h"
 
-#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
+#include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
-#include "crypto/DataFileCrypt.h"
 #include "crypto/CryptoSettings.h"
+#include "crypto/DataFileCrypt.h"
 #include "platform/Error.h"
 
 #include <QDir>
@@ -40,7 +40,7 @@ TEST(CompareVersions, PairsInOrder)
         {"116.00 1150101", "115.09 1159999", 1},
         {"115.00 1150415", "115.00 1150415", 0},
         {"115.00   1150415", "115.00 1150415", 0}, // several blanks are one separator
-        {"x.00 1", "0.00 1", 0},                     // not a number reads 0
+        {"x.00 1", "0.00 1", 0},                   // not a number reads 0
         {"", "", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(compareVersions(c.a, c.b), c.result) << c.a << " / " << c.b;
@@ -199,7 +199,8 @@ TEST_F(InitSystemSettingsTest, TheFirstStartCreatesTheTableWithTheStamp)
 
 TEST_F(InitSystemSettingsTest, ANewerTableIsKeptAndAnnounced)
 {
-    writeTable(QStringLiteral("\"TAXVERSION\",\"115.01\"\r\n\"TAXVERDATE\",\"1150501\"\r\n\"TAXE0101\",\"無法建立資料夾 %s\"\r\n").toUtf8());
+    writeTable(QStringLiteral("\"TAXVERSION\",\"115.01\"\r\n\"TAXVERDATE\",\"1150501\"\r\n\"TAXE0101\",\"無法建立資料夾 %s\"\r\n")
+                   .toUtf8());
     const QByteArray before = test::readBytes(table());
     init();
     EXPECT_EQ(test::readBytes(table()), before);

@@ -5,8 +5,8 @@
 #include "startup/StartupSettings.h"
 #include "startup/UpdaterConfig.h"
 
-#include "support/ProgramTree.h"
 #include "support/FakeSeams.h"
+#include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include "platform/Error.h"
@@ -48,29 +48,29 @@ TEST_F(HandOffTest, WritesTheDocumentInItsOrder)
     updater();
     handOffToUpdater(fake.seams());
     const QString n = QDir::toNativeSeparators(tree.program);
-    const QString expected = QString(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<DURUziziva>\n"
-        "    <SysInfo>\n"
-        "        <ID>c01</ID>\n"
-        "        <ChineseName>Quillon</ChineseName>\n"
-        "        <Version>115.00</Version>\n"
-        "        <VerDate>1150415</VerDate>\n"
-        "        <ExePath>%1</ExePath>\n"
-        "        <ExeName>%2</ExeName>\n"
-        "        <DocPath>%3</DocPath>\n"
-        "        <DBPath>%4DB/</DBPath>\n"
-        "        <LibPath>%5LIB/</LibPath>\n"
-        "        <Debug>false</Debug>\n"
-        "    </SysInfo>\n"
-        "    <SysUpdate>\n"
-        "        <UpdateURL>https://u.invalid/orv/servletc01update?ver=115.00&amp;verdate=1150415</UpdateURL>\n"
-        "        <ProxyServer/>\n"
-        "        <HTTPResultType>2</HTTPResultType>\n"
-        "        <QuestionTag>true</QuestionTag>\n"
-        "    </SysUpdate>\n"
-        "</DURUziziva>\n")
-                                 .arg(n, executableName("Quillon"), folders().documentFolder(), tree.base, tree.root);
+    const QString expected =
+        QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<DURUziziva>\n"
+                "    <SysInfo>\n"
+                "        <ID>c01</ID>\n"
+                "        <ChineseName>Quillon</ChineseName>\n"
+                "        <Version>115.00</Version>\n"
+                "        <VerDate>1150415</VerDate>\n"
+                "        <ExePath>%1</ExePath>\n"
+                "        <ExeName>%2</ExeName>\n"
+                "        <DocPath>%3</DocPath>\n"
+                "        <DBPath>%4DB/</DBPath>\n"
+                "        <LibPath>%5LIB/</LibPath>\n"
+                "        <Debug>false</Debug>\n"
+                "    </SysInfo>\n"
+                "    <SysUpdate>\n"
+                "        <UpdateURL>https://u.invalid/orv/servletc01update?ver=115.00&amp;verdate=1150415</UpdateURL>\n"
+                "        <ProxyServer/>\n"
+                "        <HTTPResultType>2</HTTPResultType>\n"
+                "        <QuestionTag>true</QuestionTag>\n"
+                "    </SysUpdate>\n"
+                "</DURUziziva>\n")
+            .arg(n, executableName("Quillon"), folders().documentFolder(), tree.base, tree.root);
     EXPECT_EQ(config(), expected);
     EXPECT_FALSE(config().contains("EnglishName"));
 }

@@ -27,16 +27,25 @@ QByteArray sharedIni(const QByteArray& ip, const QByteArray& port)
     return "; \xA4\x57\xB6\xC7\xB3\x5D\xA9\x77 written by another program\r\n"
            "[Upload]\r\n"
            "Last Upload = 1150401\r\n"
-           "Office=" + toAnsi(QStringLiteral("臺北國稅局也")) + "\r\n"
-           "\r\n"
-           "[SSL]\r\n"
-           "; the proxy of the office\r\n"
-           "PROXY_IP=" + ip + "\r\n"
-           "TIMEOUT=30\r\n"
-           "PROXY_PORT=" + port + "\r\n"
-           "\r\n"
-           "[" + toAnsi(QStringLiteral("設定也")) + "]\r\n"
-           "key with blanks=" + toAnsi(QStringLiteral("中文值")) + "\r\n";
+           "Office="
+           + toAnsi(QStringLiteral("臺北國稅局也"))
+           + "\r\n"
+             "\r\n"
+             "[SSL]\r\n"
+             "; the proxy of the office\r\n"
+             "PROXY_IP="
+           + ip
+           + "\r\n"
+             "TIMEOUT=30\r\n"
+             "PROXY_PORT="
+           + port
+           + "\r\n"
+             "\r\n"
+             "["
+           + toAnsi(QStringLiteral("設定也"))
+           + "]\r\n"
+             "key with blanks="
+           + toAnsi(QStringLiteral("中文值")) + "\r\n";
 }
 
 ino_t inodeOf(const QString& path)

@@ -18,8 +18,14 @@ struct Shown {
     QString caption;
 };
 
-class FakeSeams final : public MessageBoxes, public FileDialogs, public Prompts, public Notices,
-                        public ErrorListView, public Shell, public SettingsStore, public Printers,
+class FakeSeams final : public MessageBoxes,
+                        public FileDialogs,
+                        public Prompts,
+                        public Notices,
+                        public ErrorListView,
+                        public Shell,
+                        public SettingsStore,
+                        public Printers,
                         public Clock {
 public:
     // Answers, taken in order.
@@ -43,10 +49,7 @@ public:
     QHash<QString, QString> store; // "key\\name" -> value
     bool waitVisible = false;
 
-    Seams seams()
-    {
-        return Seams{this, this, this, this, this, this, this, this, this};
-    }
+    Seams seams() { return Seams{this, this, this, this, this, this, this, this, this}; }
 
     // Only the shown items of one kind.
     QList<Shown> shownOf(const QString& kind) const

@@ -1,9 +1,9 @@
 #pragma once
 // Temporary program trees for the start-up tests: KOVA/ORV/BIN under a fresh temporary
 // folder, installed as the folder layout of the process while the test runs.
-#include "platform/AnsiCodec.h"
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
+#include "platform/AnsiCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,10 @@
 #include <ostream>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace quillon::test {
 

@@ -1,5 +1,5 @@
-#include "support/FakeSeams.h"
 #include "verify/ErrorCatalog.h"
+#include "support/FakeSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +67,14 @@ TEST(ErrorCatalogTest, ReportedMessagesAreExactAndPadded)
         QString message;
     } cases[] = {
         {QStringLiteral(" AQ1"),
-         QStringLiteral(":符合修正前生技新藥產業發展條例第7條、修正後生技醫藥產業發展條例第9條或第10條、中小企業發展條例第35條之1、"
-                        "產業創新條例第12條之1或第12條之2規定以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表")},
-        {QStringLiteral("AQ03"), QStringLiteral(":租稅減免部分第Ａ２０頁技術或智慧財產權入股之專利權或專門技術項號名稱不得為零或空白。")},
+         QStringLiteral(
+             ":符合修正前生技新藥產業發展條例第7條、修正後生技醫藥產業發展條例第9條或第10條、中小企業發展條例第35條之1、"
+             "產業創新條例第12條之1或第12條之2規定以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表")},
+        {QStringLiteral("AQ03"),
+         QStringLiteral(":租稅減免部分第Ａ２０頁技術或智慧財產權入股之專利權或專門技術項號名稱不得為零或空白。")},
         {QStringLiteral("AQ04"),
-         QStringLiteral(":租稅減免部分第Ａ２０頁本次技術或智慧財產權入股作價認股資料統一編號或身分證字號不得為空白(外國法人機構除外)。")},
+         QStringLiteral(
+             ":租稅減免部分第Ａ２０頁本次技術或智慧財產權入股作價認股資料統一編號或身分證字號不得為空白(外國法人機構除外)。")},
         {QStringLiteral("AQ05"), QStringLiteral(":租稅減免部分第Ａ２０頁資料型態檢查不符。")},
     };
     for (const auto& c : cases) {
@@ -104,7 +107,7 @@ TEST(ErrorCatalogTest, AMissingCodeShowsTheErrorBox)
 TEST(ErrorCatalogTest, TheFirstRowOfACodeDecides)
 {
     const ErrorCatalog catalog(QStringLiteral("[T]\nFATAL_ERROR,String,1,f\nR_01,String,4,c\nR_02,String,900,m\n*\n"
-                                               "yXX01:first\nNXX01:second\n"));
+                                              "yXX01:first\nNXX01:second\n"));
     EXPECT_EQ(catalog.count(), 2);
     EXPECT_TRUE(catalog.isFatalErrorCode(QStringLiteral("XX01"))) << "the flag is upper-cased";
     EXPECT_TRUE(catalog.getErrorCodeMessage(QStringLiteral("XX01")).startsWith(QStringLiteral(":first ")));

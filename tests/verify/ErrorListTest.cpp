@@ -1,6 +1,6 @@
+#include "verify/ErrorList.h"
 #include "platform/Error.h"
 #include "verify/ErrorCatalog.h"
-#include "verify/ErrorList.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,8 @@ TEST(ErrorListTest, MessagesAreBrokenIntoPiecesOf500)
 
     const QString twice = QString(1000, QLatin1Char('c')) + QStringLiteral("d");
     const QString indent(13, QLatin1Char(' '));
-    EXPECT_EQ(ErrorList::breakMessage(twice), QString(500, QLatin1Char('c')) + kCR + indent + QString(500, QLatin1Char('c'))
-                                               + kCR + indent + QStringLiteral("d") + kCR);
+    EXPECT_EQ(ErrorList::breakMessage(twice), QString(500, QLatin1Char('c')) + kCR + indent + QString(500, QLatin1Char('c')) + kCR
+                                                  + indent + QStringLiteral("d") + kCR);
 }
 
 TEST(ErrorListTest, APieceNeverEndsInsideASurrogatePair)
@@ -104,7 +104,7 @@ TEST(ErrorListTest, ComposeErrorStrJoinsEveryItem)
     const QString composed = errors.composeErrorStr();
     EXPECT_TRUE(composed.startsWith(QStringLiteral("  《AQ05》   :租稅減免部分第Ａ２０頁資料型態檢查不符。")));
     const QString first = QStringLiteral("  《AQ05》   ") + message.left(500) + kCR + QString(13, QLatin1Char(' '))
-        + message.mid(500) + kCR + kCR + QStringLiteral("D") + kCR;
+                          + message.mid(500) + kCR + kCR + QStringLiteral("D") + kCR;
     EXPECT_EQ(composed, first + QStringLiteral("X  M\rE\r"));
 }
 

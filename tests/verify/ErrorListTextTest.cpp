@@ -28,7 +28,8 @@ TEST(ErrorListText, FramesHeaderBodyAndFooterExactly)
     EXPECT_EQ(lines[1], QStringLiteral("　") + QString(42, QLatin1Char(' '))
                             + QStringLiteral("１１４年度以技術或享有所有權之智慧財產權作價入股選擇緩課媒體申報審核異常清單"));
     EXPECT_EQ(lines[2], QStringLiteral("　") + QString(36, QLatin1Char(' ')) + QStringLiteral("【﹝二﹞資料內容錯誤】"));
-    EXPECT_EQ(lines[3], QStringLiteral("　媒申檔案：76397250.C01") + QString(89, QLatin1Char(' ')) + QStringLiteral("版本：115.00 1150415"));
+    EXPECT_EQ(lines[3], QStringLiteral("　媒申檔案：76397250.C01") + QString(89, QLatin1Char(' '))
+                            + QStringLiteral("版本：115.00 1150415"));
     EXPECT_EQ(lines[4], QStringLiteral("　　　　　　") + QString(63, QLatin1Char(' ')) + QStringLiteral("列印日期：114/06/05"));
     EXPECT_EQ(lines[5], QStringLiteral("  統一編號： 76397250"));
     EXPECT_EQ(lines[6], rule);
@@ -39,12 +40,17 @@ TEST(ErrorListText, FramesHeaderBodyAndFooterExactly)
     EXPECT_EQ(lines[13], rule);
     EXPECT_EQ(lines[14], QString(14, QLatin1Char(' ')) + QStringLiteral("合計錯誤項目： 3"));
     EXPECT_EQ(lines[15], rule);
-    EXPECT_EQ(lines[16], QString(10, QLatin1Char(' ')) + QStringLiteral("貴公司所申報之１１４年度以技術或享有所有權之智慧財產權作價入股選擇緩課媒體申報檔案，經審核結果發現上述錯誤，請釐正之後，再重新執行本項審核系統。"));
+    EXPECT_EQ(lines[16], QString(10, QLatin1Char(' '))
+                             + QStringLiteral("貴公司所申報之１１４年度以技術或享有所有權之智慧財產權作價入股選擇緩課媒體申報檔案"
+                                              "，經審核結果發現上述錯誤，請釐正之後，再重新執行本項審核系統。"));
 }
 
 TEST(ErrorListText, KindSelectsHeadingAndEmptyBodyKeepsTheFrame)
 {
-    struct Case { const char* kind; const char* heading; };
+    struct Case {
+        const char* kind;
+        const char* heading;
+    };
     const Case cases[] = {{"1", "【﹝一﹞資料格式錯誤】"}, {"2", "【﹝二﹞資料內容錯誤】"}, {"x", "【﹝二﹞資料內容錯誤】"}};
     for (const auto& c : cases) {
         const QStringList lines = framedLines(frameErrorList(QString(), QString::fromUtf8(c.kind), 0, kFrame));

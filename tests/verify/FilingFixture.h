@@ -15,7 +15,9 @@ inline const QString kBan = QStringLiteral("76397250");
 
 inline QString headerCard(const QString& ban = kBan)
 {
-    return ban + QStringLiteral("|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|臺北市中正區忠孝西路一段1號|02-23456780");
+    return ban
+           + QStringLiteral(
+               "|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|臺北市中正區忠孝西路一段1號|02-23456780");
 }
 
 // Field name -> value; the fields not named keep their valid values.
@@ -38,10 +40,10 @@ inline QString card01(const Changes& changes = {})
 
 inline QString card02(const Changes& changes = {})
 {
-    return Card({"R_01", "R_02", "R_03", "R_04", "R_05", "R_06", "R_07", "R_08", "R_09", "R_10", "R_11", "R_13",
-                 "R_14", "R_17", "R_18", "R_19", "R_20", "R_21"},
-                {kBan, "0000002", "2", "01", "陳美玲", "A123456789", "0", "12.5", "10000", "125000", "1", "10000", "0",
-                 "1", "00012345", "", "", ""},
+    return Card({"R_01", "R_02", "R_03", "R_04", "R_05", "R_06", "R_07", "R_08", "R_09", "R_10", "R_11", "R_13", "R_14", "R_17",
+                 "R_18", "R_19", "R_20", "R_21"},
+                {kBan, "0000002", "2", "01", "陳美玲", "A123456789", "0", "12.5", "10000", "125000", "1", "10000", "0", "1",
+                 "00012345", "", "", ""},
                 changes);
 }
 

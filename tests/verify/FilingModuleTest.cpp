@@ -1,5 +1,5 @@
-#include "FilingFixture.h"
 #include "verify/FilingModule.h"
+#include "FilingFixture.h"
 #include "verify/ErrorList.h"
 #include "verify/ScheduleRules.h"
 
@@ -14,11 +14,13 @@ const QString CRLF = QStringLiteral("\r\n");
 
 QString mismatch(const QString& n, const QString& ban = kBan)
 {
-    return QStringLiteral("　第　") + n + QStringLiteral("　行【") + ban + QStringLiteral(".C01】檔案：「統一編號」資料與檔名不符，無法審核！") + CRLF;
+    return QStringLiteral("　第　") + n + QStringLiteral("　行【") + ban
+           + QStringLiteral(".C01】檔案：「統一編號」資料與檔名不符，無法審核！") + CRLF;
 }
 QString unmatched(const QString& n)
 {
-    return QStringLiteral("　第　") + n + QStringLiteral("　行【") + kBan + QStringLiteral(".C01】檔案： 資料內容無法對應到正確媒申格式") + CRLF;
+    return QStringLiteral("　第　") + n + QStringLiteral("　行【") + kBan
+           + QStringLiteral(".C01】檔案： 資料內容無法對應到正確媒申格式") + CRLF;
 }
 const QString kLimitNote = CRLF + QStringLiteral("　　格式錯誤資料超過７０筆，以下資料行數不詳列！") + CRLF;
 
@@ -85,8 +87,8 @@ TEST_F(LoadFilingTest, TheListStopsAtSeventyFatalLines)
         for (int i = 1; i <= 100; ++i) lines << card01({{"R_01", QStringLiteral("12345675")}});
         ASSERT_EQ(module.loadFiling(writeFiling(dir, lines), ban), LoadOutcome::Fatal);
 
-        QString expected = validName ? QString()
-                                     : QStringLiteral("　媒體申報檔案【12345678.C01】檔名之統一編號邏輯檢查有誤，無法審核！") + CRLF;
+        QString expected =
+            validName ? QString() : QStringLiteral("　媒體申報檔案【12345678.C01】檔名之統一編號邏輯檢查有誤，無法審核！") + CRLF;
         for (int n = 1; n <= (validName ? 70 : 69); ++n)
             expected += mismatch(QString::number(n).rightJustified(4, QLatin1Char(' ')), ban);
         expected += kLimitNote;

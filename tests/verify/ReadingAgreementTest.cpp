@@ -35,14 +35,11 @@ TEST(ReadingAgreement, CheckedValuesAreTheEnginesValues)
         {"a quote inside a name", card02({{"R_05", QStringLiteral("陳\"美\"玲")}}), pageAQ2DefinitionText, true},
         {"a name in quotes", card02({{"R_05", QStringLiteral("\"陳美玲\"")}}), pageAQ2DefinitionText, true},
         // Read as quoted, the ID was "BADID" of kind 0; the engine reads 12345675 of kind 4.
-        {"a quoted run of fields",
-         QStringLiteral("76397250|0000002|2|01|\"|12345675|4|1|1|1|1|1|0|1|1\"|BADID|0|1||||||||||"),
+        {"a quoted run of fields", QStringLiteral("76397250|0000002|2|01|\"|12345675|4|1|1|1|1|1|0|1|1\"|BADID|0|1||||||||||"),
          pageAQ2DefinitionText, false},
         // 52 characters with the quotes: longer than the 50 of the name.
-        {"a quoted name of 50 characters", card02({{"R_05", "\"" + QString(50, u'名') + "\""}}),
-         pageAQ2DefinitionText, false},
-        {"a quoted name holding a bar", card02({{"R_05", QStringLiteral("\"陳|美玲\"")}}), pageAQ2DefinitionText,
-         false},
+        {"a quoted name of 50 characters", card02({{"R_05", "\"" + QString(50, u'名') + "\""}}), pageAQ2DefinitionText, false},
+        {"a quoted name holding a bar", card02({{"R_05", QStringLiteral("\"陳|美玲\"")}}), pageAQ2DefinitionText, false},
     };
     FieldSplitter splitter;
     for (const Reading& r : readings) {

@@ -30,8 +30,7 @@ const QString WIDE = QStringLiteral(" 格式錯誤(不可有全型或中文字)"
 const QString ITEM_BLANK = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位空白");
 const QString ITEM_VALUE = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位：【");
 const QString NAME_BLANK = QStringLiteral("「技術或智慧財產權入股之專利權或專門技術名稱」欄位空白");
-const QString YEAR =
-    QStringLiteral(" 行  以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度︰【");
+const QString YEAR = QStringLiteral(" 行  以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度︰【");
 const QString WRONG_ID = QStringLiteral("「本次技術或智慧財產權入股作價認股資料統一編號或身分證字號」有誤：");
 
 struct Labelled {
@@ -65,7 +64,10 @@ const std::vector<Labelled> kLabels02 = {
 
 const std::vector<int> kNumeric02 = {0, 3, 4, 5, 7, 8};
 
-bool blank(const QString& s) { return sysTrimView(s).isEmpty(); }
+bool blank(const QString& s)
+{
+    return sysTrimView(s).isEmpty();
+}
 
 bool wide(const QString& s)
 {
@@ -173,9 +175,9 @@ void reference02(RecordType& page, Groups& g)
 // letters and their neighbours, blanks and control characters, wide characters and
 // broken UTF-8.
 const std::vector<QByteArray> kPieces = {
-    "0", "1", "7", "9", "00", ".", "-", "+", " ", "\t", "!", "J", "R", "I", "S", "Q", "a", "f", "F", "g", "x",
-    "X", "$", "A", "Z", "A123456789", "12.5", "0x1F", "$ff", "2147483648", "4294967295", "中", "１", "é",
-    "\xff", "\xe4\xb8",
+    "0", "1",          "7",    "9",    "00",  ".",          "-",          "+",  " ",  "\t", "!",    "J",
+    "R", "I",          "S",    "Q",    "a",   "f",          "F",          "g",  "x",  "X",  "$",    "A",
+    "Z", "A123456789", "12.5", "0x1F", "$ff", "2147483648", "4294967295", "中", "１", "é",  "\xff", "\xe4\xb8",
 };
 
 QByteArray randomValue(std::mt19937& rng)
@@ -203,10 +205,8 @@ TEST(RulesRandomTest, FindingsMatchThePlainReadingOfThePaddedTexts)
     for (int round = 0; round < 40; ++round) {
         QByteArray bytes = headerCard().toUtf8() + "\r\n";
         for (int i = 0; i < 60; ++i) {
-            if (i % 6 == 0)
-                bytes += card(rng, card01(), {3, 4, 5, 6, 7, 8}) + "\r\n";
-            else
-                bytes += card(rng, card02(), {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) + "\r\n";
+            if (i % 6 == 0) bytes += card(rng, card01(), {3, 4, 5, 6, 7, 8}) + "\r\n";
+            else bytes += card(rng, card02(), {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) + "\r\n";
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(kBan + QStringLiteral(".C01"));

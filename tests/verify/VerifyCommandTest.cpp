@@ -1,10 +1,10 @@
 #include "verify/VerifyCommand.h"
 
 #include "crypto/SealedFiling.h"
-#include "formatdef/Definitions.h"
 #include "environment/FolderLayout.h"
-#include "verify/FilingModule.h"
+#include "formatdef/Definitions.h"
 #include "verify/ErrorList.h"
+#include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
 
 #include "support/FakeSeams.h"
@@ -86,8 +86,8 @@ TEST_F(VerifyCommandTest, CleanFilingShowsTheCleanResultAndLeavesNoWorkingCopy)
     const VerifyReport r = run(samplePath("clean"));
     EXPECT_EQ(r.outcome, VerifyOutcome::Clean);
     ASSERT_EQ(seams.shownOf("info").size(), 1);
-    EXPECT_EQ(seams.shownOf("info")[0].text,
-              QStringLiteral("【 媒申檔案：76397250.C01　審  核  資  料  無  誤 】\r\n   申報期限截止日前，將媒體檔及遞送單交送至所在地國稅局分局或稽徵所"));
+    EXPECT_EQ(seams.shownOf("info")[0].text, QStringLiteral("【 媒申檔案：76397250.C01　審  核  資  料  無  誤 】\r\n   "
+                                                            "申報期限截止日前，將媒體檔及遞送單交送至所在地國稅局分局或稽徵所"));
     EXPECT_EQ(seams.shownOf("info")[0].caption, kInfoCaption);
     EXPECT_TRUE(seams.shownOf("board").isEmpty());
     EXPECT_FALSE(seams.waitVisible);
@@ -205,7 +205,8 @@ TEST_F(VerifyCommandTest, WrongYearShowsTheYearAndResetsTheCaption)
     const VerifyReport r = run(file);
     EXPECT_EQ(r.outcome, VerifyOutcome::WrongYear);
     EXPECT_EQ(r.wrongYear, QStringLiteral("113"));
-    EXPECT_EQ(seams.shownOf("info").value(0).text, QStringLiteral("媒申檔案：76397250.C01  資料年度為(113)，非本年度資料，無法審核！"));
+    EXPECT_EQ(seams.shownOf("info").value(0).text,
+              QStringLiteral("媒申檔案：76397250.C01  資料年度為(113)，非本年度資料，無法審核！"));
     EXPECT_EQ(caption, QStringLiteral("檢查資料: 審核檔案尚未開啟！"));
     EXPECT_FALSE(seams.waitVisible);
 }

@@ -33,8 +33,8 @@ bool strictAnsiToUtf8(const QByteArray& in, QByteArray& out)
     size_t inLeft = size_t(in.size());
     char* outp = out.data();
     size_t outLeft = size_t(out.size());
-    const bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1)
-                    && iconv(cd, nullptr, nullptr, &outp, &outLeft) != size_t(-1);
+    const bool ok =
+        iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && iconv(cd, nullptr, nullptr, &outp, &outLeft) != size_t(-1);
     iconv_close(cd);
     out.resize(ok ? qsizetype(outp - out.constData()) : 0);
     return ok;
@@ -59,16 +59,12 @@ QString messageFor(Utf8Outcome outcome, const QString& source, const QString& de
     switch (outcome) {
     case Utf8Outcome::Unchanged:
         return QStringLiteral("檔案 %1 已是沒有 BOM 符號的 UTF-8 文字, 已寫入 %2.").arg(source, destination);
-    case Utf8Outcome::BomRemoved:
-        return QStringLiteral("已移除 %1 的 UTF-8 BOM 符號, 結果寫入 %2.").arg(source, destination);
+    case Utf8Outcome::BomRemoved: return QStringLiteral("已移除 %1 的 UTF-8 BOM 符號, 結果寫入 %2.").arg(source, destination);
     case Utf8Outcome::FromAnsi:
         return QStringLiteral("檔案 %1 是 Big5 (CP950) 文字, 已轉成沒有 BOM 符號的 UTF-8 寫入 %2.").arg(source, destination);
-    case Utf8Outcome::NotText:
-        return QStringLiteral("檔案 %1 既不是 UTF-8 也不是 Big5 (CP950) 文字, 未做任何變更.").arg(source);
-    case Utf8Outcome::ReadFailed:
-        return QStringLiteral("無法讀取檔案 %1, 未做任何變更.").arg(source);
-    case Utf8Outcome::WriteFailed:
-        return QStringLiteral("無法寫入檔案 %1, 該檔案維持原狀.").arg(destination);
+    case Utf8Outcome::NotText: return QStringLiteral("檔案 %1 既不是 UTF-8 也不是 Big5 (CP950) 文字, 未做任何變更.").arg(source);
+    case Utf8Outcome::ReadFailed: return QStringLiteral("無法讀取檔案 %1, 未做任何變更.").arg(source);
+    case Utf8Outcome::WriteFailed: return QStringLiteral("無法寫入檔案 %1, 該檔案維持原狀.").arg(destination);
     }
     return {};
 }

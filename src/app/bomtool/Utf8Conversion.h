@@ -8,12 +8,12 @@
 namespace quillon {
 
 enum class Utf8Outcome {
-    Unchanged,     // already UTF-8 without a byte-order mark: copied as it is
-    BomRemoved,    // UTF-8 with a byte-order mark: the mark is gone
-    FromAnsi,      // code page 950 text: converted to UTF-8
-    NotText,       // neither UTF-8 nor code page 950: nothing written
-    ReadFailed,    // the source could not be read: nothing written
-    WriteFailed,   // the destination could not be written: it is as it was
+    Unchanged,   // already UTF-8 without a byte-order mark: copied as it is
+    BomRemoved,  // UTF-8 with a byte-order mark: the mark is gone
+    FromAnsi,    // code page 950 text: converted to UTF-8
+    NotText,     // neither UTF-8 nor code page 950: nothing written
+    ReadFailed,  // the source could not be read: nothing written
+    WriteFailed, // the destination could not be written: it is as it was
 };
 
 struct Utf8Conversion {

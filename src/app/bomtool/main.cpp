@@ -18,9 +18,7 @@ int main(int argc, char** argv)
     const QString source = args[0];
     const QString destination = args.size() == 2 ? args[1] : args[0];
     const quillon::Utf8ConversionReport report = quillon::convertFileToUtf8(source, destination);
-    if (report.succeeded())
-        QMessageBox::information(nullptr, title, report.message);
-    else
-        QMessageBox::warning(nullptr, title, report.message);
+    if (report.succeeded()) QMessageBox::information(nullptr, title, report.message);
+    else QMessageBox::warning(nullptr, title, report.message);
     return report.succeeded() ? 0 : 1;
 }

@@ -12,8 +12,12 @@
 
 namespace quillon::cli {
 
-class CliSeams final : public MessageBoxes, public FileDialogs, public Prompts, public Notices,
-                       public ErrorListView, public Printers {
+class CliSeams final : public MessageBoxes,
+                       public FileDialogs,
+                       public Prompts,
+                       public Notices,
+                       public ErrorListView,
+                       public Printers {
 public:
     using VanSource = std::function<std::optional<QString>(const QString& file)>;
 

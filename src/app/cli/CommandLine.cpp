@@ -21,7 +21,10 @@ CommandLine::CommandLine(QString command, const char* help) : m_command(std::mov
     addFlag({QStringLiteral("h"), QStringLiteral("help")});
 }
 
-void CommandLine::addFlag(const QStringList& names) { m_parser.addOption(QCommandLineOption(names)); }
+void CommandLine::addFlag(const QStringList& names)
+{
+    m_parser.addOption(QCommandLineOption(names));
+}
 
 void CommandLine::addValue(const QStringList& names, const QString& valueName)
 {
@@ -39,8 +42,7 @@ bool CommandLine::parse(const QStringList& args)
 
     if (!m_parser.parse(QStringList{QStringLiteral("quillon-cli")} + args)) {
         const QStringList unknown = m_parser.unknownOptionNames();
-        if (!unknown.isEmpty())
-            throw UsageError(QStringLiteral("%1: unknown option %2").arg(m_command, dashed(unknown.first())));
+        if (!unknown.isEmpty()) throw UsageError(QStringLiteral("%1: unknown option %2").arg(m_command, dashed(unknown.first())));
         QString text = m_parser.errorText();
         if (text.endsWith(QLatin1Char('.'))) text.chop(1);
         if (!text.isEmpty()) text[0] = text[0].toLower();

@@ -11,12 +11,11 @@
 namespace quillon::cli {
 namespace {
 
-const char* const kHelp =
-    "usage: quillon-cli convert IN OUT\n"
-    "Writes IN as UTF-8 without a byte-order mark into OUT (which may be IN): a byte-order mark\n"
-    "is removed, code page 950 text is converted, UTF-8 is copied as it is. A file that is\n"
-    "neither is left alone, and OUT is replaced only when the whole new content was written.\n"
-    "Exit status: 0 done, 2 wrong usage, 3 failed or not text.\n";
+const char* const kHelp = "usage: quillon-cli convert IN OUT\n"
+                          "Writes IN as UTF-8 without a byte-order mark into OUT (which may be IN): a byte-order mark\n"
+                          "is removed, code page 950 text is converted, UTF-8 is copied as it is. A file that is\n"
+                          "neither is left alone, and OUT is replaced only when the whole new content was written.\n"
+                          "Exit status: 0 done, 2 wrong usage, 3 failed or not text.\n";
 
 } // namespace
 

@@ -11,11 +11,10 @@
 namespace quillon::cli {
 namespace {
 
-const char* const kHelp =
-    "usage: quillon-cli datafile encrypt|decrypt [--kind K] [--cbc] [--no-crc] IN OUT\n"
-    "Protects or opens one of the program's data files (c01.dat, TaxAdd.dat) with the configured\n"
-    "data-file password. --kind K selects the kind 0 to 7 (default 5), --cbc the CBC cipher type\n"
-    "instead of AES, --no-crc leaves out the check value. Exit status: 0 done, 2 wrong usage, 3 failed.\n";
+const char* const kHelp = "usage: quillon-cli datafile encrypt|decrypt [--kind K] [--cbc] [--no-crc] IN OUT\n"
+                          "Protects or opens one of the program's data files (c01.dat, TaxAdd.dat) with the configured\n"
+                          "data-file password. --kind K selects the kind 0 to 7 (default 5), --cbc the CBC cipher type\n"
+                          "instead of AES, --no-crc leaves out the check value. Exit status: 0 done, 2 wrong usage, 3 failed.\n";
 
 } // namespace
 

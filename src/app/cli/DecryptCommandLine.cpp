@@ -15,12 +15,11 @@
 namespace quillon::cli {
 namespace {
 
-const char* const kHelp =
-    "usage: quillon-cli decrypt [--van-stdin] IN OUT\n"
-    "Decrypts a sealed filing (AES container or legacy form) with the company's VAN.\n"
-    "The VAN is asked on the terminal without echo, or read from the first line of standard\n"
-    "input with --van-stdin. OUT is created readable by its owner only (mode 0600).\n"
-    "Exit status: 0 done, 2 wrong usage, 3 failed.\n";
+const char* const kHelp = "usage: quillon-cli decrypt [--van-stdin] IN OUT\n"
+                          "Decrypts a sealed filing (AES container or legacy form) with the company's VAN.\n"
+                          "The VAN is asked on the terminal without echo, or read from the first line of standard\n"
+                          "input with --van-stdin. OUT is created readable by its owner only (mode 0600).\n"
+                          "Exit status: 0 done, 2 wrong usage, 3 failed.\n";
 
 } // namespace
 

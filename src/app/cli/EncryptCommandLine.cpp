@@ -12,14 +12,13 @@
 namespace quillon::cli {
 namespace {
 
-const char* const kHelp =
-    "usage: quillon-cli encrypt [--legacy] [--van-stdin] [--force] IN OUT\n"
-    "Seals a plain filing with the company's VAN as an AES container (or, with --legacy, in the\n"
-    "legacy CBC form). The VAN is 9 letters, digits or signs, as the desktop program's VAN prompt\n"
-    "takes it: asked twice on the terminal without echo, or read from the first line of standard\n"
-    "input with --van-stdin. A file that is not a plain filing for the BAN of its name is taken\n"
-    "for one sealed already and refused; --force seals it all the same.\n"
-    "Exit status: 0 done, 2 wrong usage, 3 failed.\n";
+const char* const kHelp = "usage: quillon-cli encrypt [--legacy] [--van-stdin] [--force] IN OUT\n"
+                          "Seals a plain filing with the company's VAN as an AES container (or, with --legacy, in the\n"
+                          "legacy CBC form). The VAN is 9 letters, digits or signs, as the desktop program's VAN prompt\n"
+                          "takes it: asked twice on the terminal without echo, or read from the first line of standard\n"
+                          "input with --van-stdin. A file that is not a plain filing for the BAN of its name is taken\n"
+                          "for one sealed already and refused; --force seals it all the same.\n"
+                          "Exit status: 0 done, 2 wrong usage, 3 failed.\n";
 
 std::optional<QString> askVanTwice()
 {

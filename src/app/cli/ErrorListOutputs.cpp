@@ -52,14 +52,15 @@ ErrorListOutputs::ErrorListOutputs(const std::vector<VerifyJobResult>& results) 
 QString ErrorListOutputs::pdfName(size_t i) const
 {
     const int n = m_ordinal[i];
-    return banPart(m_results[i].report.ban) + QStringLiteral("-錯誤清單")
-        + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".pdf");
+    return banPart(m_results[i].report.ban) + QStringLiteral("-錯誤清單") + (n > 1 ? QStringLiteral("-%1").arg(n) : QString())
+           + QStringLiteral(".pdf");
 }
 
 bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
 {
     const VerifyJobResult& r = m_results[i];
-    const QString target = QDir(folder).absoluteFilePath(QStringLiteral("ErrLst/") + filingYear() + QLatin1Char('/') + pdfName(i));
+    const QString target =
+        QDir(folder).absoluteFilePath(QStringLiteral("ErrLst/") + filingYear() + QLatin1Char('/') + pdfName(i));
     const QString shownFile = r.report.file.isEmpty() ? QStringLiteral("the file of BAN ") + r.report.ban : r.report.file;
     if (r.report.errorList.isEmpty()) return removeStale(target, shownFile);
 
@@ -100,7 +101,8 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
             const QStringList pdfs = written.entryList({QStringLiteral("*.pdf")}, QDir::Files);
             // rename(2) replaces an older list in one step: no moment without either.
             if (pdfs.size() == 1
-                && std::rename(QFile::encodeName(written.filePath(pdfs[0])).constData(), QFile::encodeName(target).constData()) == 0)
+                && std::rename(QFile::encodeName(written.filePath(pdfs[0])).constData(), QFile::encodeName(target).constData())
+                       == 0)
                 return true;
         }
         complain(error.isEmpty() ? QStringLiteral("the error-list PDF of %1 could not be written").arg(shownFile) : error);

@@ -9,6 +9,9 @@ enum class ExitStatus {
     Unreadable = 3, // a file could not be read or decrypted, or the work could not be done
 };
 
-constexpr int code(ExitStatus status) { return static_cast<int>(status); }
+constexpr int code(ExitStatus status)
+{
+    return static_cast<int>(status);
+}
 
 } // namespace quillon::cli

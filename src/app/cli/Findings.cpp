@@ -24,14 +24,16 @@ QString trimmed(const QString& text)
     return text.mid(b, e - b);
 }
 
-QString array(const QStringList& items) { return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'); }
+QString array(const QStringList& items)
+{
+    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
 
 } // namespace
 
 QString formatCheckFindingsJson(const QString& report)
 {
-    static const QRegularExpression tableLine(
-        QStringLiteral("^第(\\d+)行, 表號: ([^,]*), 流水號: ([^:的 ]*)(.*)$"));
+    static const QRegularExpression tableLine(QStringLiteral("^第(\\d+)行, 表號: ([^,]*), 流水號: ([^:的 ]*)(.*)$"));
     static const QRegularExpression noTable(QStringLiteral("^第(\\d+)行, 表號, 流水號"));
     static const QRegularExpression valueLine(QStringLiteral("^媒體檔第(\\d+)行的第(\\d+)"));
     static const QRegularExpression fieldNumber(QStringLiteral("的第(\\d+)欄位"));
@@ -66,7 +68,10 @@ QString formatCheckFindingsJson(const QString& report)
 QString fatalLinesJson(const QString& message)
 {
     static const QRegularExpression fatalLine(QStringLiteral("^第[\\s　]*(\\d+)[\\s　]*行【[^】]*】檔案：\\s*(.*)$"));
-    const struct { const char16_t* text; const char* kind; } kinds[] = {
+    const struct {
+        const char16_t* text;
+        const char* kind;
+    } kinds[] = {
         {u"資料與檔名不符", "ban-mismatch"},
         {u"01卡資料錯誤或缺漏", "no-01-card"},
         {u"無法對應到正確媒申格式", "unknown-layout"},
@@ -138,7 +143,8 @@ QString detailFindingsJson(const QString& detail)
     static const QRegularExpression wrong(QStringLiteral("^「([^」]+)」有誤：(.*)$"));
     static const QRegularExpression wide(QStringLiteral("^【([^】]+)】：(.*) 格式錯誤\\(不可有全型或中文字\\)$"));
     static const QRegularExpression number(QStringLiteral("^【([^】]+)】：(.*)$"));
-    static const QRegularExpression year(QStringLiteral("^(以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度)︰【(.*)】"));
+    static const QRegularExpression year(
+        QStringLiteral("^(以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度)︰【(.*)】"));
     QStringList items;
     for (const QString& raw : linesOf(detail)) {
         const auto h = head.match(raw);
@@ -150,10 +156,14 @@ QString detailFindingsJson(const QString& detail)
         QRegularExpressionMatch m;
         if ((m = blank.match(rest)).hasMatch()) label = m.captured(1), kind = QStringLiteral("blank");
         else if ((m = shown.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("value");
-        else if ((m = wrong.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("invalid");
-        else if ((m = wide.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("full-width");
-        else if ((m = year.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("not-digits");
-        else if ((m = number.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("number");
+        else if ((m = wrong.match(rest)).hasMatch())
+            label = m.captured(1), value = m.captured(2), kind = QStringLiteral("invalid");
+        else if ((m = wide.match(rest)).hasMatch())
+            label = m.captured(1), value = m.captured(2), kind = QStringLiteral("full-width");
+        else if ((m = year.match(rest)).hasMatch())
+            label = m.captured(1), value = m.captured(2), kind = QStringLiteral("not-digits");
+        else if ((m = number.match(rest)).hasMatch())
+            label = m.captured(1), value = m.captured(2), kind = QStringLiteral("number");
         else label = trimmed(rest), kind = QStringLiteral("other");
         JsonObjectWriter item;
         item.add(QStringLiteral("line"), h.captured(2).toInt());

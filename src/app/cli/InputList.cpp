@@ -47,7 +47,8 @@ QStringList expandInputs(const QStringList& arguments, const QString& filesFrom)
     if (filesFrom == QLatin1String("-")) {
         listed += linesOf(std::cin);
     } else if (!filesFrom.isEmpty()) {
-        if (const auto problem = inputFileProblem(filesFrom)) throw UsageError(QStringLiteral("verify: --files-from: ") + *problem);
+        if (const auto problem = inputFileProblem(filesFrom))
+            throw UsageError(QStringLiteral("verify: --files-from: ") + *problem);
         QFile list(filesFrom);
         if (!list.open(QIODevice::ReadOnly)) throw UsageError(QStringLiteral("verify: cannot read %1").arg(filesFrom));
         for (QByteArray line : list.readAll().split('\n')) {
@@ -66,9 +67,10 @@ QStringList expandInputs(const QStringList& arguments, const QString& filesFrom)
 
 bool sameFile(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return stat(QFile::encodeName(a).constData(), &sa) == 0 && stat(QFile::encodeName(b).constData(), &sb) == 0
-        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace quillon::cli

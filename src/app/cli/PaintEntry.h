@@ -18,8 +18,8 @@ struct PaintEntry {
     int (*runForms)(const QStringList& args);
     // The error-list PDF below outputFolder; false when not written, with the reason in
     // *error when the export said one.
-    bool (*writeErrorListPdf)(const QStringList& lines, const QString& ban, const QString& outputFolder,
-                              const QString& year, QString* error);
+    bool (*writeErrorListPdf)(const QStringList& lines, const QString& ban, const QString& outputFolder, const QString& year,
+                              QString* error);
 };
 
 inline constexpr int kPaintEntryVersion = 1;

@@ -63,6 +63,9 @@ const PaintEntry* PaintLibrary::load()
     return g_entry;
 }
 
-const PaintEntry* PaintLibrary::loaded() { return g_entry; }
+const PaintEntry* PaintLibrary::loaded()
+{
+    return g_entry;
+}
 
 } // namespace quillon::cli

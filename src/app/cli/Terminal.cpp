@@ -10,8 +10,14 @@
 
 namespace quillon::cli {
 
-bool stdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
-bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool stdinIsTerminal()
+{
+    return isatty(STDIN_FILENO) == 1;
+}
+bool stderrIsTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
 
 std::optional<QString> readStdinLine()
 {

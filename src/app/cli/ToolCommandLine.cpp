@@ -16,18 +16,17 @@
 namespace quillon::cli {
 namespace {
 
-const char* const kHelp =
-    "usage: quillon-cli COMMAND [OPTIONS] ...\n"
-    "\n"
-    "Commands:\n"
-    "  verify     verify filing files (.C01) as the desktop program does\n"
-    "  decrypt    decrypt a sealed filing with the company's VAN\n"
-    "  encrypt    seal a plain filing with the company's VAN\n"
-    "  datafile   protect or open the program's data files (c01.dat, TaxAdd.dat)\n"
-    "  forms      write the media label and the delivery form as PDF\n"
-    "  convert    rewrite a text file as UTF-8 without a byte-order mark\n"
-    "\n"
-    "quillon-cli COMMAND --help tells more; quillon-cli --version shows the version record.\n";
+const char* const kHelp = "usage: quillon-cli COMMAND [OPTIONS] ...\n"
+                          "\n"
+                          "Commands:\n"
+                          "  verify     verify filing files (.C01) as the desktop program does\n"
+                          "  decrypt    decrypt a sealed filing with the company's VAN\n"
+                          "  encrypt    seal a plain filing with the company's VAN\n"
+                          "  datafile   protect or open the program's data files (c01.dat, TaxAdd.dat)\n"
+                          "  forms      write the media label and the delivery form as PDF\n"
+                          "  convert    rewrite a text file as UTF-8 without a byte-order mark\n"
+                          "\n"
+                          "quillon-cli COMMAND --help tells more; quillon-cli --version shows the version record.\n";
 
 std::unique_ptr<Subcommand> subcommandNamed(const QString& name)
 {
@@ -44,10 +43,10 @@ void printVersion()
 {
     const VersionInfo v;
     auto numbers = [](int a, int b, int c, int d) { return QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d); };
-    const QString text = QStringLiteral("quillon-cli %1\nfile version %1\nproduct version %2\n")
-                             .arg(numbers(v.fileVersionMajor(), v.fileVersionMinor(), v.fileVersionRelease(), v.fileVersionBuild()),
-                                  numbers(v.productVersionMajor(), v.productVersionMinor(), v.productVersionRelease(),
-                                          v.productVersionBuild()));
+    const QString text =
+        QStringLiteral("quillon-cli %1\nfile version %1\nproduct version %2\n")
+            .arg(numbers(v.fileVersionMajor(), v.fileVersionMinor(), v.fileVersionRelease(), v.fileVersionBuild()),
+                 numbers(v.productVersionMajor(), v.productVersionMinor(), v.productVersionRelease(), v.productVersionBuild()));
     std::fputs(text.toUtf8().constData(), stdout);
 }
 

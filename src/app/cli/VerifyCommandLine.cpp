@@ -97,7 +97,8 @@ std::optional<VerifyOptions> parse(const QStringList& args)
         throw UsageError(QStringLiteral("verify: --files-from - and --van-stdin both want standard input"));
     o.files = expandInputs(line.positional(), filesFrom);
     if (o.files.isEmpty()) throw UsageError(QStringLiteral("verify: no FILE given"));
-    if (!o.saveText.isEmpty() && o.files.size() != 1) throw UsageError(QStringLiteral("verify: --save-text takes exactly one FILE"));
+    if (!o.saveText.isEmpty() && o.files.size() != 1)
+        throw UsageError(QStringLiteral("verify: --save-text takes exactly one FILE"));
     if (!o.saveText.isEmpty() && sameFile(o.saveText, o.files[0]))
         throw UsageError(QStringLiteral("verify: --save-text %1 is the input file").arg(o.saveText));
     return o;
@@ -208,7 +209,8 @@ int VerifyCommandLine::run(const QStringList& args)
     Tally tally;
     auto emit = [&](int i) {
         VerifyJobResult& r = results[size_t(i)];
-        if (r.report.outcome == VerifyOutcome::Cancelled && r.report.message.isEmpty()) r.report.message = chooser.problemOf(o.files[i]);
+        if (r.report.outcome == VerifyOutcome::Cancelled && r.report.message.isEmpty())
+            r.report.message = chooser.problemOf(o.files[i]);
         if (r.unreadable) complain(*r.unreadable);
         else if (!r.report.message.isEmpty() && r.report.outcome == VerifyOutcome::Cancelled)
             complain(o.files[i] + QStringLiteral(": ") + r.report.message);
@@ -236,7 +238,10 @@ int VerifyCommandLine::run(const QStringList& args)
     if (progress) std::fputs("\n", stderr);
     if (!o.json && n > 1) {
         writeOut(QStringLiteral("%1 files: %2 clean, %3 with findings, %4 unreadable\n")
-                     .arg(n).arg(tally.clean).arg(tally.findings).arg(tally.unreadable));
+                     .arg(n)
+                     .arg(tally.clean)
+                     .arg(tally.findings)
+                     .arg(tally.unreadable));
     }
 
     if (!o.saveText.isEmpty() && !results[0].unreadable) {

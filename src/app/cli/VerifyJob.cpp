@@ -6,8 +6,8 @@
 #include "Json.h"
 
 #include "formatdef/IdHelpers.h"
-#include "verify/FilingModule.h"
 #include "verify/ErrorList.h"
+#include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
 
 namespace quillon::cli {
@@ -77,9 +77,7 @@ QString reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
         json.raw(QStringLiteral("formatCheck"), check.text());
     }
     switch (r.outcome) {
-    case VerifyOutcome::WrongYear:
-        json.add(QStringLiteral("wrongYear"), r.wrongYear);
-        break;
+    case VerifyOutcome::WrongYear: json.add(QStringLiteral("wrongYear"), r.wrongYear); break;
     case VerifyOutcome::Fatal: {
         JsonObjectWriter fatal;
         fatal.add(QStringLiteral("count"), r.fatalCount);
@@ -102,14 +100,11 @@ QString reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
         json.add(QStringLiteral("errorList"), r.errorList);
         break;
     }
-    case VerifyOutcome::Error:
-        json.add(QStringLiteral("message"), r.message);
-        break;
+    case VerifyOutcome::Error: json.add(QStringLiteral("message"), r.message); break;
     case VerifyOutcome::Cancelled: // why no VAN could be had, when the tool knows
         if (!r.message.isEmpty()) json.add(QStringLiteral("message"), r.message);
         break;
-    default:
-        break;
+    default: break;
     }
     return json.text();
 }

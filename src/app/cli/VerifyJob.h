@@ -14,7 +14,7 @@ namespace quillon::cli {
 
 struct VerifyJobResult {
     VerifyReport report;
-    QString transcript;               // what the dialogs showed, for the text form
+    QString transcript;                // what the dialogs showed, for the text form
     std::optional<QString> unreadable; // why the path was not read at all
 };
 

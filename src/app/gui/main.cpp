@@ -2,10 +2,10 @@
 // updater with "VurizizUvodove" it opens the main window, otherwise it hands over to the
 // updater and ends.
 #include "environment/CleanupOnSignal.h"
+#include "platform/PluginFolders.h"
 #include "reports/ReportEngine.h"
 #include "startup/StartupSequence.h"
 #include "ui/DesktopWindows.h"
-#include "platform/PluginFolders.h"
 #include "ui/QtSeams.h"
 #include "ui/StandardTranslations.h"
 

@@ -1,24 +1,24 @@
 // quillon-screenshots <folder>: shows the main window, each dialog and the error dialog with
 // the errors of the sample filings, and writes a PNG of each into <folder>. Run under a
 // display (scripts/screenshots uses Xvfb); the dialogs are shown without waiting.
-#include "platform/Seams.h"
-#include "reports/ReportEngine.h"
 #include "environment/FolderLayout.h"
+#include "platform/Seams.h"
+#include "record/RecordType.h"
+#include "reports/DeliveryFormReport.h"
+#include "reports/PrintJob.h"
+#include "reports/ReportEngine.h"
 #include "support/FakeSeams.h"
 #include "ui/ContactTexts.h"
 #include "ui/ErrorDialog.h"
-#include "ui/VanDialog.h"
 #include "ui/GradientButton.h"
-#include "ui/MessageBoard.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBoard.h"
 #include "ui/PdfPasswordDialog.h"
-#include "ui/VersionDialog.h"
 #include "ui/PrintDialog.h"
 #include "ui/StandardTranslations.h"
+#include "ui/VanDialog.h"
+#include "ui/VersionDialog.h"
 #include "ui/WaitDialog.h"
-#include "reports/DeliveryFormReport.h"
-#include "reports/PrintJob.h"
-#include "record/RecordType.h"
 #include "verify/FilingModule.h"
 
 #include <QAbstractButton>
@@ -57,8 +57,7 @@ void settle()
 // and title bar; anything else (menus, other platforms) is drawn by the widget itself.
 bool photographWithFrame(QWidget& w, const QString& path)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !w.isWindow() || w.windowType() == Qt::Popup)
-        return false;
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !w.isWindow() || w.windowType() == Qt::Popup) return false;
     if (qEnvironmentVariableIsEmpty("QUILLON_SCREENSHOT_FRAMES")) return false;
     // The window manager frames the window some time after it is mapped.
     for (int i = 0; i < 25; ++i) {
@@ -66,7 +65,8 @@ bool photographWithFrame(QWidget& w, const QString& path)
         QThread::msleep(20);
     }
     QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-frame"), QStringLiteral("-window"), QString::number(w.winId()), path});
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-frame"), QStringLiteral("-window"), QString::number(w.winId()), path});
     const bool ok = import.waitForFinished(20000) && import.exitCode() == 0;
     if (!ok) std::fprintf(stderr, "import: %s\n", import.readAllStandardError().constData());
     return ok;

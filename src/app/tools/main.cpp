@@ -3,11 +3,11 @@
 //   protect <plain file> <protected file> any file through the password file cipher
 //   dlist <Dlist.dat> <folder>             the folder's libraries with their CRC-32
 #include "crypto/Crc32.h"
-#include "crypto/DataFileCrypt.h"
 #include "crypto/CryptoSettings.h"
+#include "crypto/DataFileCrypt.h"
+#include "environment/MessageTable.h"
 #include "platform/Error.h"
 #include "startup/InstalledFiles.h"
-#include "environment/MessageTable.h"
 #include "startup/SystemSettings.h"
 
 #include "QuillonVersion.h"

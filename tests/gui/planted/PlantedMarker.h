@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define QUILLON_PLANTED_MARKER(kind)                                                           \
-    __attribute__((constructor)) static void plantedLibraryLoaded()                            \
-    {                                                                                          \
-        if (const char* marker = std::getenv("QUILLON_PLANTED_MARKER"))                        \
-            if (FILE* file = std::fopen(marker, "a")) {                                        \
-                std::fputs(kind "\n", file);                                                   \
-                std::fclose(file);                                                             \
-            }                                                                                  \
+#define QUILLON_PLANTED_MARKER(kind)                                                                                             \
+    __attribute__((constructor)) static void plantedLibraryLoaded()                                                              \
+    {                                                                                                                            \
+        if (const char* marker = std::getenv("QUILLON_PLANTED_MARKER"))                                                          \
+            if (FILE* file = std::fopen(marker, "a")) {                                                                          \
+                std::fputs(kind "\n", file);                                                                                     \
+                std::fclose(file);                                                                                               \
+            }                                                                                                                    \
     }

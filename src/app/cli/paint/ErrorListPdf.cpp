@@ -20,7 +20,9 @@ bool writeErrorListPdf(const QStringList& lines, const QString& ban, const QStri
     env.workingFolder = outputFolder;
     env.boxes = &boxes;
     env.shell = &shell;
-    env.reportUndeletable = [](const QString& dir, const QString& name) { complain(QStringLiteral("cannot delete ") + dir + name); };
+    env.reportUndeletable = [](const QString& dir, const QString& name) {
+        complain(QStringLiteral("cannot delete ") + dir + name);
+    };
     try {
         return printErrLst(lines, ban, outputFolder, year, env);
     } catch (const Error& e) {

@@ -6,9 +6,9 @@
 #include "Terminal.h"
 #include "Usage.h"
 
+#include "environment/FolderLayout.h"
 #include "platform/SystemSeams.h"
 #include "reports/PrintJob.h"
-#include "environment/FolderLayout.h"
 #include "verify/FilingModule.h"
 
 #include <QDir>
@@ -22,17 +22,16 @@
 namespace quillon::cli {
 namespace {
 
-const char* const kFormsHelp =
-    "usage: quillon-cli forms FILE --label|--delivery|--all --pdf OUT\n"
-    "                         [--case final|dissolution] [--password-stdin] [--van-stdin]\n"
-    "\n"
-    "Writes the media label, the delivery form, or both in one file, as the print dialog's\n"
-    "protected PDF. --case chooses the kind of return (final, the default, or dissolution).\n"
-    "--password-stdin protects the PDF with a password (8 to 10 letters or digits) read from\n"
-    "standard input; without it the PDF opens without one. A sealed FILE takes the VAN on the\n"
-    "terminal or, with --van-stdin, from standard input; when both are read from standard input\n"
-    "the VAN is the first line and the password the second.\n"
-    "Exit status: 0 written, 2 wrong usage, 3 the file could not be read or the PDF not written.\n";
+const char* const kFormsHelp = "usage: quillon-cli forms FILE --label|--delivery|--all --pdf OUT\n"
+                               "                         [--case final|dissolution] [--password-stdin] [--van-stdin]\n"
+                               "\n"
+                               "Writes the media label, the delivery form, or both in one file, as the print dialog's\n"
+                               "protected PDF. --case chooses the kind of return (final, the default, or dissolution).\n"
+                               "--password-stdin protects the PDF with a password (8 to 10 letters or digits) read from\n"
+                               "standard input; without it the PDF opens without one. A sealed FILE takes the VAN on the\n"
+                               "terminal or, with --van-stdin, from standard input; when both are read from standard input\n"
+                               "the VAN is the first line and the password the second.\n"
+                               "Exit status: 0 written, 2 wrong usage, 3 the file could not be read or the PDF not written.\n";
 
 struct FormsOptions {
     QString file;
@@ -53,8 +52,10 @@ std::optional<FormsOptions> parse(const QStringList& args)
     if (!line.parse(args)) return std::nullopt;
 
     FormsOptions o;
-    const struct { const char* flag; const QString& report; } kinds[] = {
-        {"label", kRptP03A4}, {"delivery", kRptP04A4}, {"all", kRptAll}};
+    const struct {
+        const char* flag;
+        const QString& report;
+    } kinds[] = {{"label", kRptP03A4}, {"delivery", kRptP04A4}, {"all", kRptAll}};
     for (const auto& k : kinds) {
         if (!line.isSet(QLatin1String(k.flag))) continue;
         if (!o.which.isEmpty()) throw UsageError(QStringLiteral("forms: give one of --label, --delivery, --all"));
@@ -80,7 +81,11 @@ std::optional<FormsOptions> parse(const QStringList& args)
 
 // The answers of the print dialog's seams: the chosen file, the VAN and the PDF password
 // from standard input or the terminal, everything shown to the user on standard error.
-class FormsSeams final : public FileDialogs, public Prompts, public Notices, public ErrorListView, public Printers,
+class FormsSeams final : public FileDialogs,
+                         public Prompts,
+                         public Notices,
+                         public ErrorListView,
+                         public Printers,
                          public SettingsStore {
 public:
     FormsSeams(const FormsOptions& o, QString outputFolder) : m_o(o), m_outputFolder(std::move(outputFolder)) {}

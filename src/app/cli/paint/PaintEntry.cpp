@@ -1,14 +1,17 @@
 // The one symbol the painting library shows quillon-cli.
+#include "PaintEntry.h"
 #include "ErrorListPdf.h"
 #include "FormsPdf.h"
 #include "PaintApplication.h"
-#include "PaintEntry.h"
 
 #include "environment/CleanupOnSignal.h"
 
 namespace {
 
-QCoreApplication* makeApplication(int* argc, char** argv) { return quillon::cli::makePaintApplication(*argc, argv); }
+QCoreApplication* makeApplication(int* argc, char** argv)
+{
+    return quillon::cli::makePaintApplication(*argc, argv);
+}
 
 const quillon::cli::PaintEntry kEntry{
     quillon::cli::kPaintEntryVersion,
