@@ -90,8 +90,10 @@ void WorkingFile::copyFrom(const QString& source)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) throw IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source));
     QFile out(m_path);
-    // The file is ours and private already; a truncating open keeps both.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly))
+    // The file is ours and private already. It is opened without O_TRUNC (QFile adds that to
+    // a write-only open) and emptied only when it holds something: ext4 writes a file that was
+    // truncated on open out to the disk when it is closed, a wait for every filing of a batch.
+    if (!out.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || (out.size() > 0 && !out.resize(0)))
         throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path));
     static constexpr qint64 kChunk = 1 << 16;
     QByteArray buffer(kChunk, Qt::Uninitialized);

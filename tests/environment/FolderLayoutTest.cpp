@@ -141,6 +141,19 @@ TEST(WorkingFile, AFullCopyFailsWithTheFileNamed)
     }
 }
 
+TEST(WorkingFile, ASecondCopyReplacesTheFirstWholly)
+{
+    ProgramTree tree;
+    ASSERT_TRUE(test::writeBytes(tree.program + "long.C01", QByteArray(100000, 'x')));
+    ASSERT_TRUE(test::writeBytes(tree.program + "short.C01", "short\r\n"));
+    WorkingFile file(QStringLiteral("ORVC"));
+    file.copyFrom(tree.program + "long.C01");
+    EXPECT_EQ(QFileInfo(file.path()).size(), 100000);
+    file.copyFrom(tree.program + "short.C01");
+    EXPECT_EQ(test::readBytes(file.path()), "short\r\n");
+    EXPECT_EQ(test::posixMode(file.path()), 0600);
+}
+
 TEST(WorkingFile, AnUnsafeWorkingFolderIsAnErrorNamingIt)
 {
     ProgramTree tree;
