@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRandomGenerator>
 
 #include <atomic>
@@ -54,6 +56,25 @@ QString createExclusively(const QString& folder, const QString& prefix)
     throw IoError(QStringLiteral("無法建立工作檔案:") + QDir::toNativeSeparators(folder));
 }
 
+// The Temp folder of a layout, made and checked private once per run and path: a batch
+// then pays per file only for its file, and its jobs do not queue on the parent folder's
+// lock for a mkdir that finds the folder there. `recheck` makes and checks it again.
+QString privateTempFolder(const FolderLayout& layout, bool recheck)
+{
+    static QMutex lock;
+    static QHash<QString, QString> checked; // working root + Temp folder -> the checked folder
+    const QString key = layout.workingRoot() + QLatin1Char('\n') + layout.runTempFolder();
+    QMutexLocker locker(&lock);
+    if (!recheck) {
+        if (const auto it = checked.constFind(key); it != checked.cend()) return *it;
+    }
+    checked.remove(key);
+    if (!layout.workingRoot().isEmpty()) ensurePrivateFolder(layout.workingRoot());
+    const QString folder = ensurePrivateFolder(layout.runTempFolder());
+    checked.insert(key, folder);
+    return folder;
+}
+
 bool isStale(const QFileInfo& info, const QDateTime& before)
 {
     return info.lastModified() < before;
@@ -64,9 +85,12 @@ bool isStale(const QFileInfo& info, const QDateTime& before)
 WorkingFile::WorkingFile(const QString& prefix)
 {
     const FolderLayout layout = folders();
-    if (!layout.workingRoot().isEmpty()) ensurePrivateFolder(layout.workingRoot());
-    const QString folder = ensurePrivateFolder(layout.runTempFolder());
-    m_path = createExclusively(folder, prefix);
+    try {
+        m_path = createExclusively(privateTempFolder(layout, false), prefix);
+    } catch (const IoError&) {
+        // The folder may have gone or changed since it was checked: check it again.
+        m_path = createExclusively(privateTempFolder(layout, true), prefix);
+    }
     m_ticket = registerCleanup(m_path);
 }
 

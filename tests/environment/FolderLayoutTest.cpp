@@ -154,6 +154,17 @@ TEST(WorkingFile, ASecondCopyReplacesTheFirstWholly)
     EXPECT_EQ(test::posixMode(file.path()), 0600);
 }
 
+// The folder is checked once per run; one that went meanwhile is made and checked again.
+TEST(WorkingFile, ATempFolderRemovedDuringARunIsMadeAgainPrivate)
+{
+    ProgramTree tree;
+    { const WorkingFile first(QStringLiteral("ORVC")); }
+    ASSERT_TRUE(QDir(tree.program + "Temp").removeRecursively());
+    const WorkingFile second(QStringLiteral("ORVC"));
+    EXPECT_TRUE(QFileInfo(second.path()).isFile());
+    EXPECT_EQ(test::posixMode(tree.program + "Temp"), 0700);
+}
+
 TEST(WorkingFile, AnUnsafeWorkingFolderIsAnErrorNamingIt)
 {
     ProgramTree tree;
