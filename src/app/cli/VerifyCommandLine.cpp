@@ -207,15 +207,25 @@ int VerifyCommandLine::run(const QStringList& args)
     int written = 0, finished = 0;
     ExitStatus status = ExitStatus::Clean;
     Tally tally;
-    auto emit = [&](int i) {
-        VerifyJobResult& r = results[size_t(i)];
+    // What a file prints is built on its worker, outside the output lock.
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    auto prepare = [&](int i, VerifyJobResult& r) {
         if (r.report.outcome == VerifyOutcome::Cancelled && r.report.message.isEmpty())
             r.report.message = chooser.problemOf(o.files[i]);
+        const QString text = o.json ? reportJson(o.files[i], r) + QLatin1Char('\n')
+                                    : QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n")
+                                          + forTerminal(r.transcript);
+        return text.toUtf8();
+    };
+    auto emit = [&](int i) {
+        VerifyJobResult& r = results[size_t(i)];
         if (r.unreadable) complain(*r.unreadable);
         else if (!r.report.message.isEmpty() && r.report.outcome == VerifyOutcome::Cancelled)
             complain(o.files[i] + QStringLiteral(": ") + r.report.message);
-        if (o.json) writeOut(reportJson(o.files[i], r) + QLatin1Char('\n'));
-        else writeOut(QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript));
+        QByteArray& text = texts[size_t(i)];
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fflush(stdout);
+        text = QByteArray();
         const ExitStatus s = exitStatusOf(r);
         status = std::max(status, s);
         (s == ExitStatus::Clean ? tally.clean : s == ExitStatus::Findings ? tally.findings : tally.unreadable)++;
@@ -223,8 +233,10 @@ int VerifyCommandLine::run(const QStringList& args)
     auto worker = [&] {
         for (int i = next++; i < n; i = next++) {
             VerifyJobResult result = runVerifyJob(o.files[i], definitions, van);
+            QByteArray text = prepare(i, result);
             QMutexLocker lock(&outputLock);
             results[size_t(i)] = std::move(result);
+            texts[size_t(i)] = std::move(text);
             done[size_t(i)] = 1;
             ++finished;
             while (written < n && done[size_t(written)]) emit(written++);
