@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "ErrorListOutputs.h"
 #include "InputList.h"
+#include "MemoryBudget.h"
 #include "Terminal.h"
 #include "Usage.h"
 #include "VanFile.h"
@@ -17,7 +18,6 @@
 #include <QMutex>
 #include <QThread>
 
-#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -197,7 +197,6 @@ int VerifyCommandLine::run(const QStringList& args)
     const int n = int(o.files.size());
     std::vector<VerifyJobResult> results(static_cast<size_t>(n));
     std::vector<char> done(static_cast<size_t>(n), 0);
-    std::atomic<int> next{0};
     const int jobs = std::min(n, o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount()));
     const bool progress = n > 1 && stderrIsTerminal();
 
@@ -207,6 +206,13 @@ int VerifyCommandLine::run(const QStringList& args)
     int written = 0, finished = 0;
     ExitStatus status = ExitStatus::Clean;
     Tally tally;
+    // Large files at once are limited by memory as well as by --jobs: a file holds its share
+    // from its start until it was printed.
+    MemoryBudget budget(MemoryBudget::ofSystem());
+    std::vector<qint64> needs(static_cast<size_t>(n), 0);
+    QMutex startLock;
+    int next = 0;
+
     // What a file prints is built on its worker, outside the output lock.
     std::vector<QByteArray> texts(static_cast<size_t>(n));
     auto prepare = [&](int i, VerifyJobResult& r) {
@@ -229,9 +235,25 @@ int VerifyCommandLine::run(const QStringList& args)
         const ExitStatus s = exitStatusOf(r);
         status = std::max(status, s);
         (s == ExitStatus::Clean ? tally.clean : s == ExitStatus::Findings ? tally.findings : tally.unreadable)++;
+        // A printed result is kept only for the outputs written after the batch, so that a
+        // batch of large files does not hold every file's findings to its end.
+        const bool keep = !o.errorPdf.isEmpty() || (i == 0 && !o.saveText.isEmpty());
+        if (!keep) r = VerifyJobResult();
+        budget.give(needs[size_t(i)]);
     };
     auto worker = [&] {
-        for (int i = next++; i < n; i = next++) {
+        for (;;) {
+            int i;
+            {
+                // Files start in input order, each once its need fits: a file waiting for
+                // memory never waits for one after it, which is all that keeps the budget
+                // from locking up while finished files wait to be printed in order.
+                QMutexLocker start(&startLock);
+                i = next++;
+                if (i >= n) break;
+                needs[size_t(i)] = MemoryBudget::needOf(o.files[i]);
+                budget.take(needs[size_t(i)]);
+            }
             VerifyJobResult result = runVerifyJob(o.files[i], definitions, van);
             QByteArray text = prepare(i, result);
             QMutexLocker lock(&outputLock);

@@ -1,0 +1,68 @@
+#include "MemoryBudget.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace quillon::cli {
+
+namespace {
+
+void handBackFreed(qint64 need)
+{
+#if defined(__GLIBC__)
+    // Each worker thread has a heap of its own that keeps what a large file freed: handed
+    // back, or 15 workers would each go on holding one large file's peak.
+    if (need >= MemoryBudget::kTrimFrom) malloc_trim(0);
+#else
+    Q_UNUSED(need);
+#endif
+}
+
+} // namespace
+
+MemoryBudget::MemoryBudget(qint64 bytes) : m_total(std::max<qint64>(bytes, 1)) {}
+
+void MemoryBudget::take(qint64 need)
+{
+    QMutexLocker lock(&m_lock);
+    // A need beyond the whole budget counts as the whole budget: it waits for an idle batch.
+    need = std::min(need, m_total);
+    while (m_taken + need > m_total) m_given.wait(&m_lock);
+    m_taken += need;
+}
+
+void MemoryBudget::give(qint64 need)
+{
+    handBackFreed(need);
+    QMutexLocker lock(&m_lock);
+    m_taken -= std::min(need, m_total);
+    m_given.wakeAll();
+}
+
+qint64 MemoryBudget::ofSystem()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly)) return kCeiling;
+    for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine()) {
+        if (!line.startsWith("MemAvailable:")) continue;
+        bool ok = false;
+        const qint64 kb = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+        if (ok && kb > 0) return std::min(kb * 1024 / 2, kCeiling);
+    }
+    return kCeiling;
+}
+
+qint64 MemoryBudget::needOf(const QString& file)
+{
+    // The measured peak is about 1.5 times the file; a small file costs about nothing.
+    const qint64 size = std::max<qint64>(QFileInfo(file).size(), 0);
+    return size + size / 2;
+}
+
+} // namespace quillon::cli
