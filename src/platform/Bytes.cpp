@@ -309,6 +309,11 @@ bool isValidUtf8(QByteArrayView b)
     const qsizetype n = b.size();
     qsizetype k = 0;
     while (k < n) {
+        // Runs of ASCII eight bytes at a time.
+        if (k + 8 <= n && !(load8(b.data() + k) & kHigh)) {
+            k += 8;
+            continue;
+        }
         const unsigned char c = p[k];
         if (c < 0x80) {
             ++k;
