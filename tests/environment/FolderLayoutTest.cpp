@@ -158,7 +158,9 @@ TEST(WorkingFile, ASecondCopyReplacesTheFirstWholly)
 TEST(WorkingFile, ATempFolderRemovedDuringARunIsMadeAgainPrivate)
 {
     ProgramTree tree;
-    { const WorkingFile first(QStringLiteral("ORVC")); }
+    {
+        const WorkingFile first(QStringLiteral("ORVC"));
+    }
     ASSERT_TRUE(QDir(tree.program + "Temp").removeRecursively());
     const WorkingFile second(QStringLiteral("ORVC"));
     EXPECT_TRUE(QFileInfo(second.path()).isFile());

@@ -218,9 +218,9 @@ int VerifyCommandLine::run(const QStringList& args)
     auto prepare = [&](int i, VerifyJobResult& r) {
         if (r.report.outcome == VerifyOutcome::Cancelled && r.report.message.isEmpty())
             r.report.message = chooser.problemOf(o.files[i]);
-        const QString text = o.json ? reportJson(o.files[i], r) + QLatin1Char('\n')
-                                    : QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n")
-                                          + forTerminal(r.transcript);
+        const QString text =
+            o.json ? reportJson(o.files[i], r) + QLatin1Char('\n')
+                   : QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript);
         return text.toUtf8();
     };
     auto emit = [&](int i) {
