@@ -3,7 +3,10 @@
 #include "crypto/CryptoSettings.h"
 #include "crypto/DataFileCrypt.h"
 #include "environment/FolderLayout.h"
+#include "environment/WorkingFile.h"
 #include "platform/SysText.h"
+
+#include <QFileInfo>
 
 namespace quillon {
 
@@ -46,9 +49,18 @@ QString findTaxOffice(FixedTable& mpTaxAdd, const QString& csvPath, const QStrin
 QString lookupTaxOffice(FixedTable& mpTaxAdd, const QString& programFolder, const QString& key, bool headerAtEnd)
 {
     OpenTable open(mpTaxAdd);
+    const QString source = joinPath(programFolder, kTaxAddFileName);
+    // The plain table is left beside the program for the next lookup. A program folder this
+    // user cannot write (the installed, read-only tree of the command-line tool) gets a
+    // private working copy instead, removed after the lookup.
+    if (!QFileInfo(programFolder).isWritable()) {
+        WorkingFile plain(kWorkingCopyPrefix);
+        cryptFile(source, plain.path(), crypto_settings::dataFilePassword(), CryptDirection::Decrypt,
+                  DataFileKind(kTaxAddCryptKind));
+        return findTaxOffice(mpTaxAdd, plain.path(), key, headerAtEnd);
+    }
     const QString plain = joinPath(programFolder, kTmpTaxAddFileName);
-    cryptFile(joinPath(programFolder, kTaxAddFileName), plain, crypto_settings::dataFilePassword(), CryptDirection::Decrypt,
-              DataFileKind(kTaxAddCryptKind));
+    cryptFile(source, plain, crypto_settings::dataFilePassword(), CryptDirection::Decrypt, DataFileKind(kTaxAddCryptKind));
     return findTaxOffice(mpTaxAdd, plain, key, headerAtEnd);
 }
 

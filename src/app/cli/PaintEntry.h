@@ -20,9 +20,12 @@ struct PaintEntry {
     // *error when the export said one.
     bool (*writeErrorListPdf)(const QStringList& lines, const QString& ban, const QString& outputFolder, const QString& year,
                               QString* error);
+    // The library keeps its own copy of the folder layout: the tool hands it the working root
+    // it chose, so both put their working files in the same private folder.
+    void (*useWorkingRoot)(const QString& root);
 };
 
-inline constexpr int kPaintEntryVersion = 1;
+inline constexpr int kPaintEntryVersion = 2;
 inline constexpr char kPaintEntrySymbol[] = "quillon_cli_paint_entry";
 inline constexpr char kPaintLibraryName[] = "libquillon-cli-paint.so";
 

@@ -1,5 +1,7 @@
 #include "PaintLibrary.h"
 
+#include "environment/FolderLayout.h"
+
 #include "Usage.h"
 
 #include <QFileInfo>
@@ -59,6 +61,7 @@ const PaintEntry* PaintLibrary::load()
         delete library;
         return nullptr;
     }
+    entry->useWorkingRoot(folders().workingRoot());
     g_entry = entry;
     return g_entry;
 }

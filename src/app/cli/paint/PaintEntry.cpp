@@ -5,6 +5,7 @@
 #include "PaintApplication.h"
 
 #include "environment/CleanupOnSignal.h"
+#include "environment/FolderLayout.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ const quillon::cli::PaintEntry kEntry{
     makeApplication,
     quillon::cli::runFormsCommand,
     quillon::cli::writeErrorListPdf,
+    quillon::setWorkingRoot,
 };
 
 } // namespace
