@@ -5,9 +5,21 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace quillon {
+
+bool isVanCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u > 0x20 && u < 0x7F;
+}
+
+bool isWellFormedVan(QStringView van)
+{
+    return van.size() == kVanLength && std::all_of(van.begin(), van.end(), isVanCharacter);
+}
 namespace {
 
 bool digitsOnly(QByteArrayView bytes)

@@ -7,6 +7,12 @@
 
 namespace quillon {
 
+// A VAN is 9 characters, each an ASCII letter, digit or punctuation sign: the rule of the
+// desktop program's VAN prompt and of the command-line tool's encrypt.
+inline constexpr int kVanLength = 9;
+bool isVanCharacter(QChar c);
+bool isWellFormedVan(QStringView van);
+
 // True when the file is a plain filing for the eight-digit BAN: its first field (the first
 // line up to its first "|" when that line has more than two "|", else the first 8
 // characters) is digits only and equals ban. A file that is not UTF-8 is plain when its

@@ -10,12 +10,6 @@
 
 namespace quillon {
 
-bool isVanCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u > 0x20 && u < 0x7F; // ASCII letters, digits and punctuation
-}
-
 VanDialog::VanDialog(MessageBoxes& boxes, QWidget* parent) : QDialog(parent), m_boxes(boxes)
 {
     setWindowTitle(QStringLiteral("請輸入稅籍編號"));

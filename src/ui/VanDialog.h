@@ -1,6 +1,8 @@
 #pragma once
 // VanDialog: asks for the company's tax registration number (VAN), the password of a
 // sealed filing file.
+#include "crypto/SealedFiling.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -17,8 +19,6 @@ class VanDialog : public QDialog {
 public:
     // `boxes` shows the refusal of a short number; it outlives the dialog.
     explicit VanDialog(MessageBoxes& boxes, QWidget* parent = nullptr);
-
-    static constexpr int kVanLength = 9;
 
     // The accepted number; empty after a cancel.
     const QString& vanNo() const { return m_vanNo; }
@@ -43,8 +43,5 @@ private:
     MessageBoxes& m_boxes;
     QString m_vanNo;
 };
-
-// Letters, digits and ASCII punctuation only: what the VAN and password edits accept.
-bool isVanCharacter(QChar c);
 
 } // namespace quillon

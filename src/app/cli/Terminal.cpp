@@ -89,13 +89,4 @@ std::optional<QString> askHidden(const QString& prompt)
     return answer;
 }
 
-bool isWellFormedVan(const QString& van)
-{
-    if (van.size() != 9) return false;
-    for (const QChar c : van) {
-        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F) return false;
-    }
-    return true;
-}
-
 } // namespace quillon::cli

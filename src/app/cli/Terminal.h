@@ -18,7 +18,4 @@ std::optional<QString> readStdinLine();
 // ends the tool with status 128 + the signal.
 std::optional<QString> askHidden(const QString& prompt);
 
-// The VAN rule of the desktop program's prompt: 9 characters, each printable ASCII.
-bool isWellFormedVan(const QString& van);
-
 } // namespace quillon::cli
