@@ -48,4 +48,13 @@ inline QString asciiUpper(QStringView text)
     return out;
 }
 
+// A text that names part of a file (the BAN of an error list): slashes become "_", so it
+// cannot lead out of its folder.
+inline QString fileNamePart(QString text)
+{
+    text.replace(QLatin1Char('/'), QLatin1Char('_'));
+    text.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return text;
+}
+
 } // namespace quillon

@@ -1,5 +1,7 @@
 #include "reports/ErrorListReport.h"
 
+#include "platform/SysText.h"
+
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "platform/Error.h"
@@ -17,14 +19,6 @@ void ensureFolder(const QString& folder)
 {
     if (QDir(folder).exists() || QDir().mkpath(folder)) return;
     throw IoError(QStringLiteral("無法產生目錄:") + folder);
-}
-
-// The BAN names the file; it must not lead out of the folder.
-QString fileNamePart(QString text)
-{
-    text.replace(QLatin1Char('/'), QLatin1Char('_'));
-    text.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    return text;
 }
 
 } // namespace

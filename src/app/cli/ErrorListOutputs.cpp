@@ -9,6 +9,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 #include "platform/SaveFileCommit.h"
+#include "platform/SysText.h"
 #include "verify/ErrorListText.h"
 
 #include <QDir>
@@ -20,14 +21,6 @@
 
 namespace quillon::cli {
 namespace {
-
-// The BAN part of the name as the error-list report makes it: no way out of the folder.
-QString banPart(QString ban)
-{
-    ban.replace(QLatin1Char('/'), QLatin1Char('_'));
-    ban.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    return ban;
-}
 
 bool removeStale(const QString& path, const QString& file)
 {
@@ -52,8 +45,8 @@ ErrorListOutputs::ErrorListOutputs(const std::vector<VerifyJobResult>& results) 
 QString ErrorListOutputs::pdfName(size_t i) const
 {
     const int n = m_ordinal[i];
-    return banPart(m_results[i].report.ban) + QStringLiteral("-錯誤清單") + (n > 1 ? QStringLiteral("-%1").arg(n) : QString())
-           + QStringLiteral(".pdf");
+    return fileNamePart(m_results[i].report.ban) + QStringLiteral("-錯誤清單")
+           + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".pdf");
 }
 
 bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
