@@ -18,7 +18,8 @@ done > "$work/paths"
 echo "$work/missing/76397250.C01" >> "$work/paths"
 
 status=0
-"$source/scripts/shard-verify" -S 1/hostA,1/hostB -n 3 --ssh "$work/ssh" --cli "$cli" < "$work/paths" \
+# Without SHELL and HOME, as cron and CI runners start it.
+env -u SHELL -u HOME "$source/scripts/shard-verify" -S 1/hostA,1/hostB -n 3 --ssh "$work/ssh" --cli "$cli" < "$work/paths" \
   > "$work/sharded" 2>/dev/null || status=$?
 single=0
 "$cli" verify --json --files-from "$work/paths" > "$work/single" 2>/dev/null || single=$?
