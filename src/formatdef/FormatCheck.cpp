@@ -4,6 +4,7 @@
 #include "formatdef/JsonLookup.h"
 #include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/ParallelFor.h"
 #include "platform/SysText.h"
 
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -116,11 +120,13 @@ private:
     TableRule* m_last = nullptr;
 };
 
-// A piece of about 1 MiB from `from` that ends right after a line break (never between the
-// CR and the LF of one), or at the end; a longer line is a piece of its own.
+std::atomic<qsizetype> g_pieceSize{qsizetype(1) << 16};
+
+// A piece of about the piece size from `from` that ends right after a line break (never
+// between the CR and the LF of one), or at the end; a longer line is a piece of its own.
 qsizetype pieceEnd(QByteArrayView utf8, qsizetype from)
 {
-    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    const qsizetype kPiece = g_pieceSize.load(std::memory_order_relaxed);
     const qsizetype n = utf8.size();
     if (n - from <= kPiece) return n;
     const qsizetype window = from + kPiece;
@@ -135,6 +141,22 @@ qsizetype pieceEnd(QByteArrayView utf8, qsizetype from)
     return n;
 }
 
+// The lines forEachLine finds in the text of `utf8`: one per LF, per CR not followed by
+// an LF, and one more for text after the last break. A CR and an LF are never part of a
+// longer UTF-8 sequence, so the bytes give the count.
+qsizetype countLines(QByteArrayView utf8)
+{
+    const char* p = utf8.data();
+    const qsizetype n = utf8.size();
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        lines += c == '\n' || (c == '\r' && (i + 1 == n || p[i + 1] != '\n'));
+    }
+    if (n > 0 && p[n - 1] != '\n' && p[n - 1] != '\r') ++lines;
+    return lines;
+}
+
 class FormatCheckRun {
 public:
     FormatCheckRun(bool checkFields, QStringView selector, const FormatErrorCallback& onError)
@@ -144,23 +166,20 @@ public:
     {}
 
     // `utf8` is valid UTF-8 without a leading byte-order mark. It is decoded a piece of whole
-    // lines at a time, so the text never stands beside the whole file's bytes.
+    // lines at a time, so the text never stands beside the whole file's bytes. A file of
+    // several pieces is checked on several cores: each piece on its own, then the findings
+    // put together in line order, so the report is the one a single pass gives.
     int run(QByteArrayView utf8, const QJsonObject& root)
     {
+        std::vector<qsizetype> bounds{0};
+        while (bounds.back() < utf8.size()) bounds.push_back(pieceEnd(utf8, bounds.back()));
+        const qsizetype pieces = qsizetype(bounds.size()) - 1;
         try {
-            DocumentRules rules(root);
-            FieldSplitter splitter;
-            qsizetype before = 0; // lines of the earlier pieces
-            for (qsizetype from = 0; from < utf8.size();) {
-                const qsizetype to = pieceEnd(utf8, from);
-                const QString text = textOfUtf8(utf8.sliced(from, to - from));
-                qsizetype lines = 0;
-                forEachLine(text, [&](qsizetype n, QStringView line) {
-                    lines = n;
-                    checkLine(rules, before + n, splitter.split(line));
-                });
-                before += lines;
-                from = to;
+            if (pieces <= 1) {
+                DocumentRules rules(root);
+                checkPiece(rules, utf8, 0);
+            } else {
+                runPieces(utf8, root, bounds);
             }
         } catch (...) {
             settle();
@@ -178,6 +197,55 @@ public:
     }
 
 private:
+    // Checks the lines of `piece`, numbered after the `before` lines ahead of it.
+    void checkPiece(DocumentRules& rules, QByteArrayView piece, qsizetype before)
+    {
+        FieldSplitter splitter;
+        const QString text = textOfUtf8(piece);
+        forEachLine(text, [&](qsizetype n, QStringView line) { checkLine(rules, before + n, splitter.split(line)); });
+    }
+
+    void runPieces(QByteArrayView utf8, const QJsonObject& root, const std::vector<qsizetype>& bounds)
+    {
+        const qsizetype pieces = qsizetype(bounds.size()) - 1;
+        auto piece = [&](qsizetype i) { return utf8.sliced(bounds[size_t(i)], bounds[size_t(i) + 1] - bounds[size_t(i)]); };
+        // The line numbers each piece starts after.
+        std::vector<qsizetype> before(size_t(pieces) + 1, 0);
+        parallelFor(pieces, [&](qsizetype i) { before[size_t(i) + 1] = countLines(piece(i)); });
+        for (qsizetype i = 0; i < pieces; ++i) before[size_t(i) + 1] += before[size_t(i)];
+
+        struct Part {
+            std::unique_ptr<FormatCheckRun> run;
+            std::exception_ptr failure;
+        };
+        std::vector<Part> parts(static_cast<size_t>(pieces));
+        parallelFor(pieces, [&](qsizetype i) {
+            Part& part = parts[size_t(i)];
+            part.run = std::make_unique<FormatCheckRun>(m_checkFields, m_selector, m_onError);
+            try {
+                DocumentRules rules(root);
+                part.run->checkPiece(rules, piece(i), before[size_t(i)]);
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
+        });
+        // A single pass stops at the first line that throws: what the pieces after it
+        // found is never reported.
+        for (Part& part : parts) {
+            absorb(*part.run);
+            if (part.failure) std::rethrow_exception(part.failure);
+        }
+    }
+
+    void absorb(const FormatCheckRun& other)
+    {
+        m_structureClean = m_structureClean && other.m_structureClean;
+        m_layoutClean = m_layoutClean && other.m_layoutClean;
+        m_sizesClean = m_sizesClean && other.m_sizesClean;
+        m_layout.append(other.m_layout);
+        m_values.append(other.m_values);
+    }
+
     void checkLine(DocumentRules& rules, qsizetype n, const std::vector<QStringView>& fields)
     {
         if (fields.size() < 3) {
@@ -307,7 +375,7 @@ private:
 // sequence gives no text.
 std::optional<QByteArrayView> strictUtf8(QByteArrayView bytes)
 {
-    if (!isValidUtf8(bytes)) return std::nullopt;
+    if (!isValidUtf8OnCores(bytes)) return std::nullopt;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     return bytes;
 }
@@ -328,6 +396,11 @@ int checkText(const std::optional<QByteArrayView>& utf8, const QString& name, co
 
 } // namespace
 
+void setFormatCheckPieceSize(qsizetype bytes)
+{
+    g_pieceSize.store(std::max<qsizetype>(bytes, 1));
+}
+
 bool hasUTF8BOM(const QString& fileName)
 {
     QFile file(fileName);
@@ -347,6 +420,11 @@ bool hasUTF8BOM(const QString& fileName)
     }
 }
 
+bool hasUTF8BOMBytes(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") && isValidUtf8OnCores(bytes);
+}
+
 int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
                     const FormatErrorCallback& onError)
 {
@@ -364,8 +442,14 @@ int checkTextFormat(const QString& fileName, const QJsonObject* definitions, boo
 int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
                          const FormatErrorCallback& onError)
 {
+    return checkTextFormatBytes(bytes, QString(), definitions, checkFields, tableSelector, onError);
+}
+
+int checkTextFormatBytes(QByteArrayView bytes, const QString& name, const QJsonObject* definitions, bool checkFields,
+                         QStringView tableSelector, const FormatErrorCallback& onError)
+{
     if (!definitions) return kFormatPassed;
-    return checkText(strictUtf8(bytes), QString(), *definitions, checkFields, tableSelector, onError);
+    return checkText(strictUtf8(bytes), name, *definitions, checkFields, tableSelector, onError);
 }
 
 } // namespace quillon

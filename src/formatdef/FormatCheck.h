@@ -27,11 +27,18 @@ enum FormatCheckCode : int {
 // The sender is always null; the text is the reported list, each line ended by CR LF.
 using FormatErrorCallback = std::function<void(QObject* sender, const QString& text)>;
 
+// A file is checked in pieces of about this many bytes of whole lines, on several cores when
+// it has several (64 KiB unless set). Tests make it small to put piece boundaries into small
+// files; the report does not depend on it.
+void setFormatCheckPieceSize(qsizetype bytes);
+
 // The table selector the Verify command passes.
 inline constexpr QStringView kC00Selector = u"C00";
 
 // True when the file exists, is valid UTF-8 and starts with EF BB BF.
 bool hasUTF8BOM(const QString& fileName);
+// The same test of a file's bytes already in memory.
+bool hasUTF8BOMBytes(QByteArrayView bytes);
 
 // Checks the file (missing file or no document: 0 at once). A document that lacks a member
 // the check needs throws JsonError, an unreadable file StreamError, a file that is not valid
@@ -43,5 +50,8 @@ int checkTextFormat(const QString& fileName, const QJsonObject* definitions, boo
 // The same check on the file's bytes already in memory.
 int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
                          const FormatErrorCallback& onError = {});
+// The same, naming the file `name` where the bytes are not UTF-8.
+int checkTextFormatBytes(QByteArrayView bytes, const QString& name, const QJsonObject* definitions, bool checkFields,
+                         QStringView tableSelector, const FormatErrorCallback& onError = {});
 
 } // namespace quillon

@@ -1,10 +1,14 @@
 #include "platform/Bytes.h"
 
+#include "platform/ParallelFor.h"
+
 #include <QStringDecoder>
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -204,6 +208,27 @@ QStringView secondValue(QStringView line)
     if (first < 0) return {};
     const qsizetype second = line.indexOf(u'|', first + 1);
     return second < 0 ? line.sliced(first + 1) : line.sliced(first + 1, second - first - 1);
+}
+
+bool isValidUtf8OnCores(QByteArrayView bytes)
+{
+    constexpr qsizetype kSlice = qsizetype(4) << 20;
+    if (bytes.size() <= 2 * kSlice) return isValidUtf8(bytes);
+    // Each cut is moved on past continuation bytes, so it falls where a sequence starts in a
+    // valid text; a sequence an invalid text breaks at a cut is then broken in its slice too.
+    std::vector<qsizetype> cuts{0};
+    while (cuts.back() < bytes.size()) {
+        qsizetype cut = std::min(bytes.size(), cuts.back() + kSlice);
+        while (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) ++cut;
+        cuts.push_back(cut);
+    }
+    std::atomic<bool> valid{true};
+    parallelFor(qsizetype(cuts.size()) - 1, [&](qsizetype i) {
+        if (valid.load(std::memory_order_relaxed)
+            && !isValidUtf8(bytes.sliced(cuts[size_t(i)], cuts[size_t(i) + 1] - cuts[size_t(i)])))
+            valid.store(false, std::memory_order_relaxed);
+    });
+    return valid.load();
 }
 
 qsizetype wholeUtf8Sequences(QByteArrayView chunk)

@@ -49,6 +49,8 @@ QStringView secondValue(QStringView line);
 
 // Whether the bytes are valid UTF-8 (the same answer as QByteArrayView::isValidUtf8).
 bool isValidUtf8(QByteArrayView bytes);
+// The same answer for a large text, checked in slices on the cores the process has spare.
+bool isValidUtf8OnCores(QByteArrayView bytes);
 
 // The length of the part of `chunk` that ends with a whole UTF-8 sequence: reading a file a
 // chunk at a time, the rest (at most 3 bytes of a sequence cut by the chunk's end) goes with

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -400,4 +401,84 @@ TEST(FormatCheck, LargeFilesKeepTheirLineNumbers)
     const Outcome out = check(bytes);
     EXPECT_EQ(out.code, kFormatStructure);
     EXPECT_EQ(out.text, want);
+}
+
+namespace {
+
+// A random filing made of good cards and cards with the faults the check reports: a field
+// too many or too few, a value too long or of the wrong type, an unknown card, an empty or
+// short line, wide characters, a mark in the middle, and every kind of line break.
+QByteArray randomFiling(std::mt19937& rng, int lines)
+{
+    const QStringList header = headerFields();
+    const QStringList holder = holderFields();
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    const QList<QByteArray> values = {"", "x", "12J", "中文", "１２", "-5", "0000001", "\xEF\xBB\xBF", QByteArray(60, '9')};
+    QByteArray bytes;
+    for (int n = 0; n < lines; ++n) {
+        QStringList fields = rng() % 4 == 0 ? header : holder;
+        switch (rng() % 8) {
+        case 0: fields.append(QStringLiteral("extra")); break;
+        case 1: fields.removeLast(); break;
+        case 2: fields[qsizetype(rng() % fields.size())] = QString::fromUtf8(values[qsizetype(rng() % values.size())]); break;
+        case 3:
+            fields[1] = QStringLiteral("0000009");
+            fields[2] = QStringLiteral("7");
+            break;
+        case 4: fields = QStringList{QStringLiteral("x"), QStringLiteral("y")}; break;
+        case 5: fields = QStringList(); break;
+        default: break;
+        }
+        bytes += fields.join(u'|').toUtf8() + breaks[rng() % 3];
+    }
+    if (rng() % 2) bytes.chop(1); // now and then no break at the very end
+    return bytes;
+}
+
+// Restores the piece size however a test ends.
+struct PieceSize {
+    explicit PieceSize(qsizetype bytes) { setFormatCheckPieceSize(bytes); }
+    ~PieceSize() { setFormatCheckPieceSize(qsizetype(1) << 16); }
+};
+
+} // namespace
+
+// Checked in pieces on several cores, a filing gives the report of one pass over it, with
+// pieces of a line each, of a few lines, and of any size in between.
+TEST(FormatCheck, PiecesOnSeveralCoresGiveTheReportOfOnePass)
+{
+    std::mt19937 rng(20261221);
+    for (int round = 0; round < 30; ++round) {
+        const QByteArray bytes = randomFiling(rng, 50 + int(rng() % 400));
+        Outcome whole;
+        {
+            PieceSize one(qsizetype(1) << 40);
+            whole = check(bytes);
+        }
+        for (qsizetype size : {qsizetype(1), qsizetype(7), qsizetype(100), qsizetype(1 + rng() % 5000)}) {
+            PieceSize pieces(size);
+            const Outcome out = check(bytes);
+            ASSERT_EQ(out.code, whole.code) << "round " << round << ", pieces of " << size;
+            ASSERT_EQ(out.text, whole.text) << "round " << round << ", pieces of " << size;
+        }
+    }
+}
+
+// A line that makes the document fail ends the check there: what the lines before it found
+// is reported, what the pieces after it found is not.
+TEST(FormatCheck, ADocumentErrorInOnePieceReportsOnlyTheLinesBeforeIt)
+{
+    const auto doc = parseDefinitions(
+        R"({"tableDefinitions":{"T01":{"subTableWithSerialNo":false,"subTables":{"0001":{"definitions":{"1":{},"2":{},"3":{}}}}}}})");
+    ASSERT_TRUE(doc.has_value());
+    QByteArray bytes;
+    for (int n = 0; n < 300; ++n) bytes += "1|T02|0001\r\n";
+    bytes += "1|T01|0001\r\n";
+    for (int n = 0; n < 300; ++n) bytes += "1|T02|0001\r\n";
+    QString want = kHeader;
+    for (int n = 1; n <= 300; ++n) want += U("第") + QString::number(n) + U("行, 表號: T02, 流水號: 0001 無此表定義\r\n");
+    PieceSize pieces(50);
+    QString reported;
+    EXPECT_THROW(checkTextFormatBytes(bytes, &*doc, true, u"", [&](QObject*, const QString& t) { reported = t; }), JsonError);
+    EXPECT_EQ(reported, want);
 }

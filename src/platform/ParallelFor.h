@@ -1,0 +1,21 @@
+#pragma once
+// Runs body(i) for every i in [0, count) on the calling thread and on as many helper threads
+// as the process has cores to spare. Helper threads are shared by the whole process: when
+// several large files are checked at once, together they never start more threads than
+// there are cores, and a call that finds none spare runs everything on its own thread.
+// Every index runs exactly once; which thread runs it is not defined. An exception thrown
+// by body is the caller's to catch inside body (nothing may escape it).
+#include <QtGlobal>
+
+#include <functional>
+
+namespace quillon {
+
+void parallelFor(qsizetype count, const std::function<void(qsizetype)>& body);
+
+// The helper threads the process may run at once (by default the cores less one); 0 runs
+// every call on the calling thread, a negative number restores the default. For tests and
+// for tools that want one core.
+void setParallelHelperLimit(int helpers);
+
+} // namespace quillon
