@@ -146,6 +146,7 @@ public:
 
 private:
     friend class StructuredFile;
+    friend class RecordCursor;
     void dropStructFile() { m_structFile = nullptr; }
     void addCollectorOf(StructuredFile* file);
     void removeCollectorOf(StructuredFile* file);

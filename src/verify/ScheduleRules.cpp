@@ -2,7 +2,9 @@
 
 #include "formatdef/IdHelpers.h"
 #include "platform/Bytes.h"
+#include "platform/ParallelFor.h"
 #include "platform/SysText.h"
+#include "record/RecordCursor.h"
 #include "record/RecordType.h"
 #include "verify/ErrorCatalog.h"
 
@@ -10,8 +12,10 @@
 
 #include <array>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 namespace quillon {
 
@@ -212,6 +216,8 @@ bool wrongId(const Field& id, qint64 kind)
 
 struct ScheduleRules::Collectors {
     QString g1, g2, g3, g4, g5;
+
+    std::array<QString*, 5> texts() { return {&g1, &g2, &g3, &g4, &g5}; }
 };
 
 ScheduleRules::ScheduleRules(std::shared_ptr<const ErrorCatalog> catalog, MessageBoxes* boxes)
@@ -235,14 +241,53 @@ void ScheduleRules::clear()
 void ScheduleRules::verify()
 {
     Collectors g;
-    if (m_page01 && m_page01->count() > 0) verify01(g);
-    if (m_page02 && m_page02->count() > 0) verify02(g);
+    if (m_page01 && m_page01->count() > 0) overRecords(*m_page01, g, &ScheduleRules::verify01);
+    if (m_page02 && m_page02->count() > 0) overRecords(*m_page02, g, &ScheduleRules::verify02);
     report(g);
 }
 
-void ScheduleRules::verify01(Collectors& g)
+void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check) const
 {
-    RecordType& page = *m_page01;
+    page.first(); // "尚未開啟%s記錄資料" when the card was never set up
+    constexpr int kRun = 4096;
+    const int count = page.count();
+    const qsizetype runs = (qsizetype(count) + kRun - 1) / kRun;
+    struct Part {
+        Collectors g;
+        std::exception_ptr failure;
+    };
+    std::vector<Part> parts(static_cast<size_t>(runs));
+    parallelFor(runs, [&](qsizetype r) {
+        Part& part = parts[size_t(r)];
+        try {
+            RecordCursor cursor(page);
+            const int from = int(r) * kRun + 1;
+            (this->*check)(cursor, from, std::min(count, from + kRun - 1), part.g);
+        } catch (...) {
+            part.failure = std::current_exception();
+        }
+    });
+    // One pass would have stopped at the first record that throws.
+    for (const Part& part : parts)
+        if (part.failure) std::rethrow_exception(part.failure);
+    // Each text grows once to its whole size, and each part is let go as it is taken.
+    const auto texts = g.texts();
+    for (size_t k = 0; k < texts.size(); ++k) {
+        qsizetype size = texts[k]->size();
+        for (Part& part : parts) size += part.g.texts()[k]->size();
+        texts[k]->reserve(size);
+    }
+    for (Part& part : parts) {
+        for (size_t k = 0; k < texts.size(); ++k) *texts[k] += *part.g.texts()[k];
+        part.g = Collectors();
+    }
+    // Where one pass leaves the card's own cursor: past its last record.
+    page.last();
+    page.next();
+}
+
+void ScheduleRules::verify01(RecordCursor& page, int from, int to, Collectors& g) const
+{
     Field& lineNo = page.field(u"FromLineNo");
     Field& r04 = page.field(u"R_04");
     Field& r05 = page.field(u"R_05");
@@ -250,7 +295,8 @@ void ScheduleRules::verify01(Collectors& g)
     std::array<Field*, kWide01.size()> wide{};
     for (size_t i = 0; i < kWide01.size(); ++i) wide[i] = &page.field(kWide01[i].field);
 
-    for (page.first(); !page.atEnd(); page.next()) {
+    for (int rec = from; rec <= to; ++rec) {
+        page.moveTo(rec);
         const auto lineHead = [&] { return kCrLf + kIndent + kLineA + lineNo.text() + kAfterA; };
         const QByteArrayView item = r04.value();
         if (trimmedBytes(item).isEmpty()) {
@@ -267,9 +313,8 @@ void ScheduleRules::verify01(Collectors& g)
     }
 }
 
-void ScheduleRules::verify02(Collectors& g)
+void ScheduleRules::verify02(RecordCursor& page, int from, int to, Collectors& g) const
 {
-    RecordType& page = *m_page02;
     Field& lineNo = page.field(u"FromLineNo");
     std::array<Field*, kLabels02.size()> fields{};
     for (size_t i = 0; i < kLabels02.size(); ++i) fields[i] = &page.field(kLabels02[i].field);
@@ -279,7 +324,8 @@ void ScheduleRules::verify02(Collectors& g)
     std::array<bool, kLabels02.size()> numeric{};
     for (int i : kNumeric02) numeric[size_t(i)] = true;
 
-    for (page.first(); !page.atEnd(); page.next()) {
+    for (int rec = from; rec <= to; ++rec) {
+        page.moveTo(rec);
         // One look at each value: the wide test of every field, the number tests of the
         // numeric ones. The findings keep their order: all wide ones, then the numeric ones.
         std::array<QByteArrayView, kLabels02.size()> values;

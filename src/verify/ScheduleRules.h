@@ -11,6 +11,7 @@ namespace quillon {
 
 class MessageBoxes;
 class ErrorCatalog;
+class RecordCursor;
 class RecordType;
 
 class ScheduleRules {
@@ -38,10 +39,14 @@ public:
 
 private:
     struct Collectors;
-    void verify01(Collectors& g);
-    void verify02(Collectors& g);
+    // The checks of records from..to (from 1) of one card, read through `page`.
+    using RowsCheck = void (ScheduleRules::*)(RecordCursor& page, int from, int to, Collectors& g) const;
+    // Runs `check` over every record of `page` in runs on several cores and gathers the
+    // findings in record order, as one pass over the records gives them.
+    void overRecords(RecordType& page, Collectors& g, RowsCheck check) const;
+    void verify01(RecordCursor& page, int from, int to, Collectors& g) const;
+    void verify02(RecordCursor& page, int from, int to, Collectors& g) const;
     void report(const Collectors& g);
-
     std::shared_ptr<const ErrorCatalog> m_catalog;
     MessageBoxes* m_boxes = nullptr;
     RecordType* m_page01 = nullptr;

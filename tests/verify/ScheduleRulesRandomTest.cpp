@@ -3,6 +3,7 @@
 // read before they looked at the stored bytes.
 #include "FilingFixture.h"
 #include "formatdef/IdHelpers.h"
+#include "platform/ParallelFor.h"
 #include "platform/SysText.h"
 #include "record/RecordType.h"
 #include "verify/ErrorList.h"
@@ -199,36 +200,58 @@ QByteArray card(std::mt19937& rng, const QString& line, const std::vector<int>& 
     return values.join('|');
 }
 
+// A filing of `cards` random cards after the header: every sixth a 01 card.
+QByteArray randomFiling(std::mt19937& rng, int cards)
+{
+    QByteArray bytes = headerCard().toUtf8() + "\r\n";
+    for (int i = 0; i < cards; ++i) {
+        if (i % 6 == 0) bytes += card(rng, card01(), {3, 4, 5, 6, 7, 8}) + "\r\n";
+        else bytes += card(rng, card02(), {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) + "\r\n";
+    }
+    return bytes;
+}
+
+// The details the rules give for the filing against those of the plain reading.
+void expectReferenceFindings(const QByteArray& bytes, int cards, int round)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kBan + QStringLiteral(".C01"));
+    writeBytes(path, bytes);
+    FilingModule module;
+    module.loadCards(path, kBan);
+    ASSERT_EQ(module.srPageAQ1().count() + module.srPageAQ2().count(), cards);
+
+    ScheduleRules rules;
+    rules.setData(&module.srPageAQ1(), &module.srPageAQ2());
+    rules.verify();
+
+    Groups g;
+    reference01(module.srPageAQ1(), g);
+    reference02(module.srPageAQ2(), g);
+    QStringList expected;
+    for (const QString* group : {&g.g1, &g.g2, &g.g3, &g.g4, &g.g5})
+        if (!group->isEmpty()) expected << CRLF + *group + CRLF + CRLF;
+    QStringList actual;
+    for (int i = 0; i < rules.classError().count(); ++i) actual << rules.classError().getErrorMsg(i)->detail;
+    ASSERT_EQ(actual, expected) << "round " << round;
+}
+
 TEST(RulesRandomTest, FindingsMatchThePlainReadingOfThePaddedTexts)
 {
     std::mt19937 rng(20261221);
-    for (int round = 0; round < 40; ++round) {
-        QByteArray bytes = headerCard().toUtf8() + "\r\n";
-        for (int i = 0; i < 60; ++i) {
-            if (i % 6 == 0) bytes += card(rng, card01(), {3, 4, 5, 6, 7, 8}) + "\r\n";
-            else bytes += card(rng, card02(), {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) + "\r\n";
-        }
-        QTemporaryDir dir;
-        const QString path = dir.filePath(kBan + QStringLiteral(".C01"));
-        writeBytes(path, bytes);
-        FilingModule module;
-        readCards(module, path);
-        ASSERT_EQ(module.srPageAQ1().count() + module.srPageAQ2().count(), 60);
+    for (int round = 0; round < 40; ++round) expectReferenceFindings(randomFiling(rng, 60), 60, round);
+}
 
-        ScheduleRules rules;
-        rules.setData(&module.srPageAQ1(), &module.srPageAQ2());
-        rules.verify();
-
-        Groups g;
-        reference01(module.srPageAQ1(), g);
-        reference02(module.srPageAQ2(), g);
-        QStringList expected;
-        for (const QString* group : {&g.g1, &g.g2, &g.g3, &g.g4, &g.g5})
-            if (!group->isEmpty()) expected << CRLF + *group + CRLF + CRLF;
-        QStringList actual;
-        for (int i = 0; i < rules.classError().count(); ++i) actual << rules.classError().getErrorMsg(i)->detail;
-        ASSERT_EQ(actual, expected) << "round " << round;
-    }
+// Many cards are checked in runs on several cores; the findings come out in line order all
+// the same, on one core as on many, and a run boundary changes nothing.
+TEST(RulesRandomTest, ManyCardsOnSeveralCoresGiveTheFindingsOfOnePass)
+{
+    std::mt19937 rng(1221);
+    const QByteArray bytes = randomFiling(rng, 10000);
+    expectReferenceFindings(bytes, 10000, 0);
+    setParallelHelperLimit(0);
+    expectReferenceFindings(bytes, 10000, 1);
+    setParallelHelperLimit(-1);
 }
 
 } // namespace
