@@ -163,6 +163,32 @@ bool isPlainFiling(const QString& fileName, const QString& ban)
     return *byText;
 }
 
+bool isPlainFilingBytes(QByteArrayView bytes, const QString& ban)
+{
+    const bool byBytes = plainByBytes(bytes.first(std::min<qsizetype>(bytes.size(), 15)).toByteArray(), ban);
+    QByteArrayView text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3); // a leading mark is skipped here
+    // The UTF-8 reading's verdict comes from the head; the rest only matters through its
+    // validity, and only when the two readings differ.
+    FirstField field(ban);
+    std::optional<bool> byText;
+    for (qsizetype from = 0; from < text.size() && !byText;) {
+        const QByteArrayView rest = text.sliced(from);
+        qsizetype take = rest.size() <= kChunk ? rest.size() : wholeUtf8Sequences(rest.first(kChunk));
+        if (take == 0) take = rest.size();
+        const QByteArrayView piece = rest.first(take);
+        if (!isValidUtf8(piece)) return byBytes;
+        if (field.take(textOfUtf8(piece))) byText = field.verdict();
+        from += take;
+    }
+    if (!byText) {
+        field.finish();
+        byText = field.verdict();
+    }
+    if (*byText == byBytes) return byBytes;
+    return isValidUtf8OnCores(text) ? *byText : byBytes;
+}
+
 void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan)
 {
     // The VAN does not stay in the long-lived component after the call.

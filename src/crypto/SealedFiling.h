@@ -3,6 +3,7 @@
 // plain filing and the decryption of an encrypted one into a working copy.
 #include "crypto/FilingContainer.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace quillon {
@@ -19,6 +20,8 @@ bool isWellFormedVan(QStringView van);
 // first 15 bytes are three digit runs (8, 3, 4) and the first equals ban. An empty or
 // unreadable file is not plain.
 bool isPlainFiling(const QString& fileName, const QString& ban);
+// The same test of a file's bytes already in memory.
+bool isPlainFilingBytes(QByteArrayView bytes, const QString& ban);
 
 // Decrypts the encrypted filing FSource (AES container or legacy form) with the VAN and
 // writes the plain filing to FTmpSource. Any failure propagates as the error of the failing

@@ -31,9 +31,21 @@ bool LineReader::open(const QString& path)
     return true;
 }
 
+bool LineReader::open(const QByteArray& bytes)
+{
+    close();
+    // Never null, so the reader knows it reads memory even for no bytes.
+    m_memory = bytes.isNull() ? QByteArray("") : bytes;
+    m_size = m_read = m_memory.size();
+    m_end = qsizetype(m_size);
+    m_open = true;
+    return true;
+}
+
 void LineReader::close()
 {
     if (m_file.isOpen()) m_file.close();
+    m_memory = QByteArray();
     m_open = false;
     m_begin = m_end = 0;
     m_lfFrom = 0;
@@ -68,7 +80,7 @@ bool LineReader::fill()
 
 QByteArrayView LineReader::take(qsizetype length, qsizetype consumed)
 {
-    const QByteArrayView line(m_buf.data() + m_begin, length);
+    const QByteArrayView line(data() + m_begin, length);
     m_begin += consumed;
     m_pos += consumed;
     if (m_lfFrom < m_begin) m_lfFrom = m_begin;
@@ -80,7 +92,7 @@ QByteArrayView LineReader::readLine(LineBreak mode)
 {
     qsizetype crOff = 0; // no CR in the first crOff bytes of the line
     for (;;) {
-        const char* buf = m_buf.data();
+        const char* buf = data();
         // Where the next LF is; each byte is scanned for it once.
         if (m_lfAt < 0 && m_lfFrom < m_end) {
             const void* lf = std::memchr(buf + m_lfFrom, '\n', size_t(m_end - m_lfFrom));

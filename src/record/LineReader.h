@@ -1,7 +1,8 @@
 #pragma once
 // Buffered forward reading of a structured file: lines ended by CR LF, a lone LF or a lone
 // CR (or only LF), and fixed-size records. Reads in large blocks, never a call per byte.
-// A returned view is valid until the next read, open() or destruction.
+// A returned view is valid until the next read, open() or destruction; reading bytes held in
+// memory, a view points into those bytes and stays valid as long as they do.
 #include "record/EngineSettings.h"
 
 #include <QByteArrayView>
@@ -16,6 +17,8 @@ class LineReader {
 public:
     // False when the path names no file. Throws StreamError when it cannot be opened.
     bool open(const QString& path);
+    // Reads `bytes` in place (no copy); always true.
+    bool open(const QByteArray& bytes);
     void close();
     bool isOpen() const { return m_open; }
     // The position reached the size the file had when it was opened.
@@ -29,8 +32,11 @@ private:
     bool fill(); // false when the file has nothing more
     QByteArrayView take(qsizetype length, qsizetype consumed);
 
+    const char* data() const { return m_memory.isNull() ? m_buf.data() : m_memory.constData(); }
+
     QFile m_file;
     bool m_open = false;
+    QByteArray m_memory; // the bytes read in place; null when reading a file
     std::vector<char> m_buf;
     qsizetype m_begin = 0;  // first unconsumed byte in m_buf
     qsizetype m_end = 0;    // end of the valid bytes in m_buf

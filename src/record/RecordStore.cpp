@@ -80,10 +80,9 @@ void populate(char* data, qsizetype capacity, qsizetype& populated, qsizetype ne
 }
 } // namespace
 
-void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
+char* RecordStore::copyIn(QByteArrayView bytes)
 {
     const qsizetype size = bytes.size();
-    if (size > qsizetype(kSizeMask)) throw Error(QStringLiteral("record too long"));
     if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < size) {
         // Chunks grow with the store, so a small record type stays small.
         qsizetype capacity = std::clamp(m_allocated, kMinChunk, kMaxChunk);
@@ -96,6 +95,21 @@ void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
     char* out = c.data + c.used;
     if (size) std::memcpy(out, bytes.data(), size_t(size));
     c.used += size;
+    return out;
+}
+
+void RecordStore::lend(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || bytes.constData() == m_lent.constData()) return;
+    m_lent = bytes;
+    m_held.push_back(bytes);
+}
+
+void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
+{
+    const qsizetype size = bytes.size();
+    if (size > qsizetype(kSizeMask)) throw Error(QStringLiteral("record too long"));
+    const char* out = size > 0 && lent(bytes) ? bytes.data() : copyIn(bytes);
     const quint32 j = quint32(m_count) + kFirstBlock;
     const int b = blockOf(j);
     if (size_t(b) == m_blocks.size()) {
@@ -121,6 +135,8 @@ void RecordStore::clear()
     for (Chunk& c : m_chunks) freeChunk(c.data, c.capacity);
     m_chunks.clear();
     m_allocated = 0;
+    m_lent.clear();
+    m_held.clear();
 }
 
 } // namespace quillon

@@ -1,7 +1,9 @@
 #pragma once
 // The stored records of a record type: one byte string per record, kept in large chunks
 // that never move, so storing N records costs N small copies and no per-record heap
-// allocation, and views into a stored record stay valid until clear().
+// allocation, and views into a stored record stay valid until clear(). A record that lies
+// within bytes lent to the store is not copied at all: the store keeps those bytes alive.
+#include <QByteArray>
 #include <QByteArrayView>
 
 #include <bit>
@@ -39,6 +41,9 @@ public:
 
     // Throws Error for a record of 1 GiB or more, or past the 2^31st record.
     void append(QByteArrayView bytes, int lineNo, unsigned flags = kPlain);
+    // Records appended from now on that lie within `bytes` point into them instead of being
+    // copied; the store holds on to the bytes until clear().
+    void lend(const QByteArray& bytes);
     void popLast() { --m_count; }
     void clear();
 
@@ -68,7 +73,17 @@ private:
         return m_blocks[size_t(b)][j - (quint32(kFirstBlock) << b)];
     }
 
+    char* copyIn(QByteArrayView bytes); // into the chunks
+    bool lent(QByteArrayView bytes) const
+    {
+        const quintptr from = quintptr(m_lent.constData());
+        const quintptr at = quintptr(bytes.data());
+        return !m_lent.isEmpty() && at >= from && at + quintptr(bytes.size()) <= from + quintptr(m_lent.size());
+    }
+
     std::vector<Chunk> m_chunks;
+    QByteArray m_lent;              // the bytes lent last
+    std::vector<QByteArray> m_held; // every lent buffer a record may point into
     std::vector<Entry*> m_blocks;
     qsizetype m_blockPopulated = 0; // of the last block
     int m_count = 0;

@@ -21,9 +21,17 @@ StructuredFile::~StructuredFile()
 
 void StructuredFile::setDataFileName(const QString& path)
 {
-    if (path == m_dataFileName) return;
+    if (path == m_dataFileName && m_dataBytes.isNull()) return;
     if (active()) close();
     m_dataFileName = path;
+    m_dataBytes = QByteArray();
+}
+
+void StructuredFile::setDataBytes(const QByteArray& bytes, const QString& name)
+{
+    if (active()) close();
+    m_dataFileName = name;
+    m_dataBytes = bytes.isNull() ? QByteArray("") : bytes;
 }
 
 void StructuredFile::setLeakedRecord(RecordType* record)
@@ -75,7 +83,15 @@ void StructuredFile::open()
     m_stopRequested = false;
     m_current = {};
     m_currentValid = false;
-    m_reader->open(m_dataFileName);
+    if (m_dataBytes.isNull()) {
+        m_reader->open(m_dataFileName);
+        return;
+    }
+    m_reader->open(m_dataBytes);
+    // What the record types store of these lines points into the bytes.
+    for (RecordType* r : std::as_const(m_links)) r->m_store->lend(m_dataBytes);
+    if (m_leaked) m_leaked->m_store->lend(m_dataBytes);
+    if (m_loadingError) m_loadingError->m_store->lend(m_dataBytes);
 }
 
 void StructuredFile::close()

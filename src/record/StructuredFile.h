@@ -45,6 +45,10 @@ public:
     const QString& dataFileName() const { return m_dataFileName; }
     // Closes the file first when the name changes while it is open.
     void setDataFileName(const QString& path);
+    // Reads `bytes` instead of a file, in place: the record types the lines are offered to
+    // keep what they store of them without a copy. `name` stands for the file in messages.
+    // Setting a file name again goes back to reading files.
+    void setDataBytes(const QByteArray& bytes, const QString& name);
     ReadMode fileReadMode() const { return m_fileReadMode; } // [fmReadLine]
     void setFileReadMode(ReadMode mode) { m_fileReadMode = mode; }
     // Record size in bytes under fmFixedLength; does not limit lines under fmReadLine.
@@ -93,6 +97,7 @@ private:
 
     QString m_name;
     QString m_dataFileName;
+    QByteArray m_dataBytes; // read instead of the file when not null
     ReadMode m_fileReadMode = ReadMode::Lines;
     int m_fileRecordLength = 0;
     int m_minRecordLength = 0;

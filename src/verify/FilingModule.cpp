@@ -185,6 +185,18 @@ void FilingModule::dropFile()
 
 void FilingModule::loadCards(const QString& workingCopy, const QString& ban)
 {
+    m_sfC01.setDataFileName(workingCopy);
+    loadSource(ban);
+}
+
+void FilingModule::loadCards(const QByteArray& bytes, const QString& name, const QString& ban)
+{
+    m_sfC01.setDataBytes(bytes, name);
+    loadSource(ban);
+}
+
+void FilingModule::loadSource(const QString& ban)
+{
     m_mainBAN = ban;
     m_mainBANUtf8 = ban.toUtf8();
     m_mainBANAscii = isAscii(m_mainBANUtf8);
@@ -194,7 +206,6 @@ void FilingModule::loadCards(const QString& workingCopy, const QString& ban)
     m_txtExt = QStringLiteral(".C01");
     m_wrongYear.clear();
 
-    m_sfC01.setDataFileName(workingCopy);
     clear();
 
     if (!isBAN(m_mainBAN)) {
@@ -209,7 +220,17 @@ void FilingModule::loadCards(const QString& workingCopy, const QString& ban)
 LoadOutcome FilingModule::loadFiling(const QString& workingCopy, const QString& ban)
 {
     loadCards(workingCopy, ban);
+    return loadVerdict();
+}
 
+LoadOutcome FilingModule::loadFiling(const QByteArray& bytes, const QString& name, const QString& ban)
+{
+    loadCards(bytes, name, ban);
+    return loadVerdict();
+}
+
+LoadOutcome FilingModule::loadVerdict()
+{
     if (m_sfC01.count() == 0 && m_fatalErrorCount == 0) {
         clear();
         dropFile();

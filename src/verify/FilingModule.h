@@ -45,10 +45,14 @@ public:
     // Loads and checks the working copy of a filing named after `ban`. A failure of the
     // load propagates as Error; the caller shows it.
     LoadOutcome loadFiling(const QString& workingCopy, const QString& ban);
+    // The same for the filing's bytes already in memory, read in place; `name` stands for
+    // the file in messages.
+    LoadOutcome loadFiling(const QByteArray& bytes, const QString& name, const QString& ban);
     // The load alone, without a verdict (the print dialog): resets the run, points sfC01 at
     // the working copy, empties the module and reads the file with the loading check. The
     // cards stay loaded whatever the file holds.
     void loadCards(const QString& workingCopy, const QString& ban);
+    void loadCards(const QByteArray& bytes, const QString& name, const QString& ban);
     // Runs `rules` over the loaded 01 and 02 cards and copies their errors into `errors`
     // (cleared first). Closes sfC01. Returns the number of errors.
     int applyRules(ScheduleRules& rules, ErrorList& errors);
@@ -91,6 +95,8 @@ public:
     void sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes, bool& accept, bool& stop);
 
 private:
+    void loadSource(const QString& ban); // the load of whatever sfC01 reads
+    LoadOutcome loadVerdict();           // the verdict on the cards just loaded
     void setUpComponents();
     void addFatalLine(const QString& line);
     void dropFile();

@@ -16,6 +16,12 @@
 #include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <optional>
+
 namespace quillon {
 namespace {
 
@@ -46,6 +52,32 @@ private:
     Notices& m_notices;
     bool m_open = true;
 };
+
+// The whole file in one read of its size, into a buffer of just that size; a file that grew
+// meanwhile is read on to its end, one that shrank ends where its bytes do.
+QByteArray readWholeFile(const QString& path)
+{
+    const auto failed = [&] { return IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(path)); };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw failed();
+    QByteArray bytes(qsizetype(std::max<qint64>(file.size(), 0)), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+        if (n < 0) throw failed();
+        if (n == 0) break;
+        got += qsizetype(n);
+    }
+    bytes.truncate(got);
+    char more[1 << 16];
+    for (;;) {
+        const qint64 n = file.read(more, sizeof more);
+        if (n < 0) throw failed();
+        if (n == 0) break;
+        bytes.append(more, qsizetype(n));
+    }
+    return bytes;
+}
 
 QString bomToolPath()
 {
@@ -111,34 +143,43 @@ private:
         const std::optional<QString> chosen = m_seams.files->openFile(request);
         if (!chosen) return; // cancelled
         m_report.file = *chosen;
-
-        // Created exclusively when named; deleted on every way out of the command.
-        WorkingFile copy(kWorkingCopyPrefix);
         const QString ban = banOfFileName(*chosen);
         m_report.ban = ban;
 
-        if (!obtainWorkingCopy(*chosen, ban, copy)) return;
-        clearReadOnly(copy.path());
+        // The chosen file is read once: a plain filing is tested, checked and loaded from
+        // these bytes, without a working copy.
+        QByteArray bytes = readWholeFile(*chosen);
+        QString name = *chosen;
+        const bool bom = hasUTF8BOMBytes(bytes);
+        // A sealed filing's decrypted text; created exclusively when named and deleted on
+        // every way out of the command.
+        std::optional<WorkingFile> copy;
+        if (!isPlainFilingBytes(bytes, ban)) {
+            bytes = QByteArray(); // the decryption reads the container itself
+            copy.emplace(kWorkingCopyPrefix);
+            if (!decryptInto(*chosen, *copy)) return;
+            clearReadOnly(copy->path());
+        }
 
-        if (hasUTF8BOM(*chosen)) {
+        if (bom) {
             m_report.outcome = VerifyOutcome::Bom;
             if (m_seams.boxes->askYesNo(kBomQuestion, kInfoCaption))
                 m_seams.shell->startProgram(bomToolPath(), {*chosen, *chosen});
             return;
         }
 
-        if (!formatCheck(copy.path())) return;
-        loadAndVerify(*chosen, ban, copy.path());
+        if (copy) {
+            bytes = readWholeFile(copy->path());
+            name = copy->path();
+        }
+        if (!formatCheck(bytes, name)) return;
+        loadAndVerify(*chosen, ban, bytes, name);
     }
 
-    // A plain file is copied, a sealed one decrypted with the VAN. False ends the command.
-    // A copy that cannot be made is an error naming the file, never an empty filing.
-    bool obtainWorkingCopy(const QString& chosen, const QString& ban, WorkingFile& working)
+    // A sealed filing decrypted with the VAN into `working`. False ends the command. A copy
+    // that cannot be made is an error naming the file, never an empty filing.
+    bool decryptInto(const QString& chosen, WorkingFile& working)
     {
-        if (isPlainFiling(chosen, ban)) {
-            working.copyFrom(chosen);
-            return true;
-        }
         const std::optional<QString> van = m_seams.prompts->askVan();
         if (!van) return false; // cancelled
         try {
@@ -154,21 +195,21 @@ private:
         return true;
     }
 
-    bool formatCheck(const QString& working)
+    bool formatCheck(const QByteArray& bytes, const QString& name)
     {
         m_report.formatChecked = true;
         auto board = [this](QObject*, const QString& text) {
             m_report.formatReport = text;
             m_seams.notices->showMessageBoard(text);
         };
-        const int code = checkTextFormat(working, m_ctx.definitions, true, QStringLiteral("C00"), board);
+        const int code = checkTextFormatBytes(bytes, name, m_ctx.definitions, true, QStringLiteral("C00"), board);
         m_report.formatCode = code;
         if (code == 0) return true;
         m_report.outcome = VerifyOutcome::FormatErrors;
         return false;
     }
 
-    void loadAndVerify(const QString& chosen, const QString& ban, const QString& working)
+    void loadAndVerify(const QString& chosen, const QString& ban, const QByteArray& bytes, const QString& name)
     {
         FilingModule& data = *m_ctx.data;
         data.setMessageBoxes(m_seams.boxes);
@@ -176,7 +217,7 @@ private:
         {
             WaitDialog wait(*m_seams.notices, kPleaseWait);
             try {
-                outcome = data.loadFiling(working, ban);
+                outcome = data.loadFiling(bytes, name, ban);
             } catch (const Error& e) {
                 throw Error(e.message() + QLatin1Char('\r') + QString(kLoadFailure).replace(QStringLiteral("%s"), chosen));
             }

@@ -269,12 +269,15 @@ TEST(CliSafety, AWorkingCopyThatCannotBeMadeIsAnErrorNotAnEmptyFiling)
         ::chmod(QFile::encodeName(path + "/quillon/Temp").constData(), 0700);
     });
     if (!disk.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
-    for (const char* kind : {"clean", "sealed-aes"}) {
-        const CliRun r = cli({"verify", "--json", "--van-stdin", sample(kind)}, disk.path(), kVan.toUtf8() + "\n");
-        EXPECT_EQ(r.status, 3) << kind;
-        EXPECT_TRUE(r.out.contains("\"outcome\":\"error\"")) << kind << ": " << r.out.toStdString();
-        EXPECT_TRUE(r.out.contains(QFile::encodeName(disk.path() + "/quillon/Temp/ORVC"))) << kind << ": " << r.out.toStdString();
-    }
+    // A sealed filing needs its decrypted copy.
+    const CliRun r = cli({"verify", "--json", "--van-stdin", sample("sealed-aes")}, disk.path(), kVan.toUtf8() + "\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.out.contains("\"outcome\":\"error\"")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QFile::encodeName(disk.path() + "/quillon/Temp/ORVC"))) << r.out.toStdString();
+    EXPECT_EQ(entries(disk.path() + "/quillon/Temp"), QStringList());
+    // A plain filing is read in place and needs no working copy at all.
+    const CliRun plain = cli({"verify", "--json", sample("clean")}, disk.path());
+    EXPECT_EQ(plain.status, 0) << plain.out.toStdString();
     EXPECT_EQ(entries(disk.path() + "/quillon/Temp"), QStringList());
 }
 
@@ -324,7 +327,9 @@ TEST(CliSafety, LinksPlantedByAnotherUserAreRefusedAndTheirTargetsLeftAlone)
         ASSERT_TRUE(asNobody({"mkdir", "-m", "0777", runtime})) << plant.name;
         for (const QStringList& c : plant.commands) ASSERT_TRUE(asNobody(c)) << plant.name;
         const QString out = dir.path() + "/out" + QString::number(n);
-        const CliRun r = cli({"verify", "--json", "--error-pdf", out, sample("rule-errors")}, runtime);
+        // A sealed filing, whose decrypted copy needs the working folder.
+        const CliRun r =
+            cli({"verify", "--json", "--van-stdin", "--error-pdf", out, sample("sealed-aes")}, runtime, kVan.toUtf8() + "\n");
         EXPECT_EQ(r.status, 3) << plant.name;
         EXPECT_TRUE(r.out.contains("\"outcome\":\"error\"")) << plant.name << ": " << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QFile::encodeName(plant.unsafe))) << plant.name << ": " << r.out.toStdString();

@@ -501,4 +501,62 @@ TEST(ConcurrentLoads, EachLoadKeepsItsOwnDelimitedTest)
     EXPECT_EQ(wrongFixed, 0);
 }
 
+// Lines read in place from bytes in memory are stored as they are when read from a file,
+// and the records stay readable after the caller and the structured file have let the bytes
+// go: the record types hold on to them until they are cleared.
+TEST(StructuredFileBytes, InPlaceRecordsEqualTheFilesAndOutliveTheBytes)
+{
+    QTemporaryDir dir;
+    std::mt19937 rng(7);
+    QByteArray bytes;
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (int n = 0; n < 3000; ++n) {
+        QByteArray line = rng() % 2 ? "12345678|" : "87654321|";
+        line += QByteArray::number(n) + "|" + QByteArray(int(rng() % 40), 'a' + char(n % 26));
+        if (n % 17 == 0) line += "中文\xff"; // broken UTF-8 is repaired in the stored copy
+        bytes += line + breaks[rng() % 3];
+    }
+    const QString path = dir.filePath(QStringLiteral("data.C01"));
+    ASSERT_TRUE(test::writeBytes(path, bytes));
+
+    struct Load {
+        StructuredFile file;
+        RecordType card, leaked;
+        Load()
+        {
+            card.setFieldDefineText(QStringList{QStringLiteral("R_01,STRING,8,BAN"), QStringLiteral("R_02,STRING,7,n"),
+                                                QStringLiteral("R_03,STRING,50,v")});
+            leaked.setFieldDefineText(QStringList{QStringLiteral("GARBAGE,STRING,250,無資料接收記錄")});
+            card.loaded();
+            leaked.loaded();
+            card.onRecordFetchBytes = [](RecordType&, int, QByteArrayView l, bool& accept) {
+                accept = l.startsWith("12345678|");
+            };
+            card.setStructFile(&file);
+            file.setLeakedRecord(&leaked);
+        }
+        QList<QByteArray> records(RecordType& r)
+        {
+            QList<QByteArray> out;
+            for (r.first(); !r.atEnd(); r.next())
+                out << QByteArray::number(r.currentLineNo()) + ":" + r.currentRecordBytes() + ":" + r.fields().first()->asBytes();
+            return out;
+        }
+    };
+    Load fromFile;
+    fromFile.file.setDataFileName(path);
+    fromFile.file.execute();
+    Load inPlace;
+    {
+        QByteArray copy = bytes;
+        inPlace.file.setDataBytes(copy, path);
+        inPlace.file.execute();
+        copy.fill('#'); // the caller's copy changes: the records keep the bytes they were read from
+    }
+    inPlace.file.setDataFileName(QString());
+    ASSERT_GT(fromFile.card.count(), 1000);
+    EXPECT_EQ(inPlace.records(inPlace.card), fromFile.records(fromFile.card));
+    EXPECT_EQ(inPlace.records(inPlace.leaked), fromFile.records(fromFile.leaked));
+}
+
 } // namespace
