@@ -20,7 +20,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace quillon {
 namespace {
@@ -101,6 +104,47 @@ ErrorListFrame frameFor(const FilingModule& data)
     return frame;
 }
 
+// Filings from this size on are loaded on a thread of their own while the format check runs.
+constexpr qsizetype kLoadBesideCheck = qsizetype(1) << 20;
+
+// A load run on a thread of its own: its outcome, or what it threw, once it has ended.
+class EarlyLoad {
+public:
+    EarlyLoad() = default;
+    EarlyLoad(const EarlyLoad&) = delete;
+    EarlyLoad& operator=(const EarlyLoad&) = delete;
+    ~EarlyLoad() { wait(); }
+
+    void start(std::function<LoadOutcome()> load)
+    {
+        m_started = true;
+        m_thread = std::thread([this, load = std::move(load)] {
+            try {
+                m_outcome = load();
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+        });
+    }
+    void wait()
+    {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    bool started() const { return m_started; }
+    // After wait(): the outcome, or the load's exception thrown again.
+    LoadOutcome outcome() const
+    {
+        if (m_failure) std::rethrow_exception(m_failure);
+        return m_outcome;
+    }
+
+private:
+    std::thread m_thread;
+    bool m_started = false;
+    LoadOutcome m_outcome = LoadOutcome::NoData;
+    std::exception_ptr m_failure;
+};
+
 class Command {
 public:
     explicit Command(VerifyContext& context) : m_ctx(context), m_seams(context.seams) {}
@@ -172,8 +216,30 @@ private:
             bytes = readWholeFile(copy->path());
             name = copy->path();
         }
-        if (!formatCheck(bytes, name)) return;
-        loadAndVerify(*chosen, ban, bytes, name);
+        // A large filing is loaded beside its format check; the load counts only when the
+        // check passes, and is dropped otherwise.
+        FilingModule& data = *m_ctx.data;
+        data.setMessageBoxes(m_seams.boxes);
+        EarlyLoad early;
+        if (bytes.size() >= kLoadBesideCheck) {
+            early.start([&] { return data.loadFiling(bytes, name, ban); });
+            bool passed = false;
+            try {
+                passed = formatCheck(bytes, name);
+            } catch (...) {
+                early.wait();
+                data.clear();
+                throw;
+            }
+            early.wait();
+            if (!passed) {
+                data.clear();
+                return;
+            }
+        } else if (!formatCheck(bytes, name)) {
+            return;
+        }
+        loadAndVerify(*chosen, ban, bytes, name, early);
     }
 
     // A sealed filing decrypted with the VAN into `working`. False ends the command. A copy
@@ -209,15 +275,14 @@ private:
         return false;
     }
 
-    void loadAndVerify(const QString& chosen, const QString& ban, const QByteArray& bytes, const QString& name)
+    void loadAndVerify(const QString& chosen, const QString& ban, const QByteArray& bytes, const QString& name, EarlyLoad& early)
     {
         FilingModule& data = *m_ctx.data;
-        data.setMessageBoxes(m_seams.boxes);
         LoadOutcome outcome;
         {
             WaitDialog wait(*m_seams.notices, kPleaseWait);
             try {
-                outcome = data.loadFiling(bytes, name, ban);
+                outcome = early.started() ? early.outcome() : data.loadFiling(bytes, name, ban);
             } catch (const Error& e) {
                 throw Error(e.message() + QLatin1Char('\r') + QString(kLoadFailure).replace(QStringLiteral("%s"), chosen));
             }
