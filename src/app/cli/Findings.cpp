@@ -2,16 +2,30 @@
 
 #include "Json.h"
 
+#include "platform/ParallelFor.h"
+
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
+#include <vector>
 
 namespace quillon::cli {
 namespace {
 
+// The non-empty lines of a text broken at CR LF, CR or LF.
 QStringList linesOf(const QString& text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    return text.split(breaks, Qt::SkipEmptyParts);
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && text[i] != u'\r' && text[i] != u'\n') continue;
+        if (i > from) lines.append(text.mid(from, i - from));
+        if (i + 1 < n && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
+        from = i + 1;
+    }
+    return lines;
 }
 
 // The system trims blanks and full-width spaces off a line's ends when it shows one.
@@ -135,43 +149,68 @@ QString fieldOfLabel(const QString& label, bool card01)
 
 } // namespace
 
+namespace {
+
+// The patterns of a rule's finding lines. Each thread that reads findings has its own.
+struct DetailPatterns {
+    QRegularExpression head{QStringLiteral("^([\\s　]*)第 (\\d+)\\s+行  ?(.*)$")};
+    QRegularExpression blank{QStringLiteral("^「([^」]+)」欄位空白$")};
+    QRegularExpression shown{QStringLiteral("^「([^」]+)」欄位：【(.*)】$")};
+    QRegularExpression wrong{QStringLiteral("^「([^」]+)」有誤：(.*)$")};
+    QRegularExpression wide{QStringLiteral("^【([^】]+)】：(.*) 格式錯誤\\(不可有全型或中文字\\)$")};
+    QRegularExpression number{QStringLiteral("^【([^】]+)】：(.*)$")};
+    QRegularExpression year{QStringLiteral("^(以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度)︰【(.*)】")};
+};
+
+// The JSON object of one line of a rule's detail; null for a line that names no line.
+QString detailFindingJson(const QString& raw, const DetailPatterns& p)
+{
+    const auto h = p.head.match(raw);
+    if (!h.hasMatch()) return {};
+    // Card 01's wide-character findings are indented with full-width spaces only.
+    const bool card01 = !h.captured(1).contains(QLatin1Char(' ')) && h.captured(1).contains(QChar(0x3000));
+    const QString rest = h.captured(3);
+    QString label, value, kind;
+    QRegularExpressionMatch m;
+    if ((m = p.blank.match(rest)).hasMatch()) label = m.captured(1), kind = QStringLiteral("blank");
+    else if ((m = p.shown.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("value");
+    else if ((m = p.wrong.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("invalid");
+    else if ((m = p.wide.match(rest)).hasMatch())
+        label = m.captured(1), value = m.captured(2), kind = QStringLiteral("full-width");
+    else if ((m = p.year.match(rest)).hasMatch())
+        label = m.captured(1), value = m.captured(2), kind = QStringLiteral("not-digits");
+    else if ((m = p.number.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("number");
+    else label = trimmed(rest), kind = QStringLiteral("other");
+    JsonObjectWriter item;
+    item.add(QStringLiteral("line"), h.captured(2).toInt());
+    const QString field = fieldOfLabel(label, card01);
+    if (field.isEmpty()) item.addNull(QStringLiteral("field"));
+    else item.add(QStringLiteral("field"), field);
+    item.add(QStringLiteral("label"), label).add(QStringLiteral("value"), trimmed(value)).add(QStringLiteral("kind"), kind);
+    return item.text();
+}
+
+} // namespace
+
 QString detailFindingsJson(const QString& detail)
 {
-    static const QRegularExpression head(QStringLiteral("^([\\s　]*)第 (\\d+)\\s+行  ?(.*)$"));
-    static const QRegularExpression blank(QStringLiteral("^「([^」]+)」欄位空白$"));
-    static const QRegularExpression shown(QStringLiteral("^「([^」]+)」欄位：【(.*)】$"));
-    static const QRegularExpression wrong(QStringLiteral("^「([^」]+)」有誤：(.*)$"));
-    static const QRegularExpression wide(QStringLiteral("^【([^】]+)】：(.*) 格式錯誤\\(不可有全型或中文字\\)$"));
-    static const QRegularExpression number(QStringLiteral("^【([^】]+)】：(.*)$"));
-    static const QRegularExpression year(
-        QStringLiteral("^(以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度)︰【(.*)】"));
+    const QStringList lines = linesOf(detail);
+    // A large detail is read in runs of lines on the spare cores, joined in line order.
+    constexpr qsizetype kRun = 2048;
+    const qsizetype runs = (lines.size() + kRun - 1) / kRun;
+    std::vector<QStringList> parts(static_cast<size_t>(runs));
+    parallelFor(runs, [&](qsizetype r) {
+        const DetailPatterns patterns;
+        QStringList& items = parts[size_t(r)];
+        for (qsizetype i = r * kRun; i < std::min(lines.size(), (r + 1) * kRun); ++i) {
+            QString item = detailFindingJson(lines[i], patterns);
+            if (!item.isNull()) items.append(std::move(item));
+        }
+    });
     QStringList items;
-    for (const QString& raw : linesOf(detail)) {
-        const auto h = head.match(raw);
-        if (!h.hasMatch()) continue;
-        // Card 01's wide-character findings are indented with full-width spaces only.
-        const bool card01 = !h.captured(1).contains(QLatin1Char(' ')) && h.captured(1).contains(QChar(0x3000));
-        const QString rest = h.captured(3);
-        QString label, value, kind;
-        QRegularExpressionMatch m;
-        if ((m = blank.match(rest)).hasMatch()) label = m.captured(1), kind = QStringLiteral("blank");
-        else if ((m = shown.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("value");
-        else if ((m = wrong.match(rest)).hasMatch())
-            label = m.captured(1), value = m.captured(2), kind = QStringLiteral("invalid");
-        else if ((m = wide.match(rest)).hasMatch())
-            label = m.captured(1), value = m.captured(2), kind = QStringLiteral("full-width");
-        else if ((m = year.match(rest)).hasMatch())
-            label = m.captured(1), value = m.captured(2), kind = QStringLiteral("not-digits");
-        else if ((m = number.match(rest)).hasMatch())
-            label = m.captured(1), value = m.captured(2), kind = QStringLiteral("number");
-        else label = trimmed(rest), kind = QStringLiteral("other");
-        JsonObjectWriter item;
-        item.add(QStringLiteral("line"), h.captured(2).toInt());
-        const QString field = fieldOfLabel(label, card01);
-        if (field.isEmpty()) item.addNull(QStringLiteral("field"));
-        else item.add(QStringLiteral("field"), field);
-        item.add(QStringLiteral("label"), label).add(QStringLiteral("value"), trimmed(value)).add(QStringLiteral("kind"), kind);
-        items.append(item.text());
+    for (QStringList& part : parts) {
+        items.append(std::move(part));
+        part = QStringList();
     }
     return array(items);
 }
