@@ -10,6 +10,7 @@
 #include "formatdef/FormatCheck.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
+#include "platform/ParallelFor.h"
 #include "platform/SysText.h"
 #include "verify/ErrorList.h"
 #include "verify/ErrorListText.h"
@@ -20,10 +21,16 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 namespace quillon {
 namespace {
@@ -56,6 +63,35 @@ private:
     bool m_open = true;
 };
 
+// A large file is read in slices on the spare cores, each filling its own part of the buffer
+// (the time goes into the pages, not the disk). The bytes read, all or none: a slice that
+// comes back short (the file shrank) leaves the reading to one pass from the start.
+qsizetype readOnCores(QFile& file, QByteArray& bytes)
+{
+#if defined(Q_OS_UNIX)
+    constexpr qsizetype kSlice = qsizetype(8) << 20;
+    const qsizetype size = bytes.size();
+    if (size < 2 * kSlice) return 0;
+    const int fd = file.handle();
+    std::atomic<bool> whole{true};
+    parallelFor((size + kSlice - 1) / kSlice, [&](qsizetype i) {
+        const qsizetype from = i * kSlice, length = std::min(kSlice, size - from);
+        for (qsizetype done = 0; done < length && whole.load(std::memory_order_relaxed);) {
+            const ssize_t n = ::pread(fd, bytes.data() + from + done, size_t(length - done), off_t(from + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) whole.store(false);
+            else done += qsizetype(n);
+        }
+    });
+    if (whole.load() && file.seek(size)) return size;
+    file.seek(0);
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(bytes);
+#endif
+    return 0;
+}
+
 // The whole file in one read of its size, into a buffer of just that size; a file that grew
 // meanwhile is read on to its end, one that shrank ends where its bytes do.
 QByteArray readWholeFile(const QString& path)
@@ -64,7 +100,7 @@ QByteArray readWholeFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw failed();
     QByteArray bytes(qsizetype(std::max<qint64>(file.size(), 0)), Qt::Uninitialized);
-    qsizetype got = 0;
+    qsizetype got = readOnCores(file, bytes);
     while (got < bytes.size()) {
         const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
         if (n < 0) throw failed();
