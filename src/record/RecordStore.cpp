@@ -98,11 +98,12 @@ char* RecordStore::copyIn(QByteArrayView bytes)
     return out;
 }
 
-void RecordStore::lend(const QByteArray& bytes)
+void RecordStore::lend(const QByteArray& bytes, bool validUtf8)
 {
-    if (bytes.isEmpty() || bytes.constData() == m_lent.constData()) return;
+    if (bytes.isEmpty()) return;
+    if (bytes.constData() != m_lent.constData()) m_held.push_back(bytes);
     m_lent = bytes;
-    m_held.push_back(bytes);
+    m_lentValid = validUtf8;
 }
 
 void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
@@ -136,6 +137,7 @@ void RecordStore::clear()
     m_chunks.clear();
     m_allocated = 0;
     m_lent.clear();
+    m_lentValid = false;
     m_held.clear();
 }
 

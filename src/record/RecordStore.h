@@ -42,8 +42,11 @@ public:
     // Throws Error for a record of 1 GiB or more, or past the 2^31st record.
     void append(QByteArrayView bytes, int lineNo, unsigned flags = kPlain);
     // Records appended from now on that lie within `bytes` point into them instead of being
-    // copied; the store holds on to the bytes until clear().
-    void lend(const QByteArray& bytes);
+    // copied; the store holds on to the bytes until clear(). `validUtf8` tells that all of
+    // them are valid UTF-8.
+    void lend(const QByteArray& bytes, bool validUtf8);
+    // Whether `bytes` lie within bytes lent as valid UTF-8 (so they are valid themselves).
+    bool lentValidUtf8(QByteArrayView bytes) const { return m_lentValid && lent(bytes); }
     void popLast() { --m_count; }
     void clear();
 
@@ -83,6 +86,7 @@ private:
 
     std::vector<Chunk> m_chunks;
     QByteArray m_lent;              // the bytes lent last
+    bool m_lentValid = false;       // they are valid UTF-8
     std::vector<QByteArray> m_held; // every lent buffer a record may point into
     std::vector<Entry*> m_blocks;
     qsizetype m_blockPopulated = 0; // of the last block

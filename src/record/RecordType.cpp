@@ -252,7 +252,7 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
         const bool delimited = test.decide(line);
         QByteArray repaired;
         // ASCII before and after the span is valid on its own.
-        const NonAsciiSpan wide = findNonAscii(line);
+        const NonAsciiSpan wide = m_store->lentValidUtf8(line) ? NonAsciiSpan{} : findNonAscii(line);
         if (wide.last >= wide.first && !isValidUtf8(line.sliced(wide.first, wide.last - wide.first + 1))) {
             // Decoding replaces the broken sequences; the stored record is valid UTF-8.
             repaired = textOfUtf8(line).toUtf8();

@@ -88,10 +88,12 @@ void StructuredFile::open()
         return;
     }
     m_reader->open(m_dataBytes);
-    // What the record types store of these lines points into the bytes.
-    for (RecordType* r : std::as_const(m_links)) r->m_store->lend(m_dataBytes);
-    if (m_leaked) m_leaked->m_store->lend(m_dataBytes);
-    if (m_loadingError) m_loadingError->m_store->lend(m_dataBytes);
+    // What the record types store of these lines points into the bytes; bytes that are
+    // valid UTF-8 as a whole need no look for broken sequences line by line.
+    const bool valid = isValidUtf8OnCores(m_dataBytes);
+    for (RecordType* r : std::as_const(m_links)) r->m_store->lend(m_dataBytes, valid);
+    if (m_leaked) m_leaked->m_store->lend(m_dataBytes, valid);
+    if (m_loadingError) m_loadingError->m_store->lend(m_dataBytes, valid);
 }
 
 void StructuredFile::close()
