@@ -2,8 +2,10 @@
 
 #include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/SaveFileCommit.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -171,8 +173,26 @@ void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const
         ~ClearPassword() { c.password.clear(); }
     } clear{CBCEncrypt};
     CBCEncrypt.password = PWVan;
-    CBCEncrypt.decryptByFile(FSource);
-    CBCEncrypt.saveToFile(FTmpSource);
+    QSaveFile file(FTmpSource);
+    if (FTmpSource.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        // Decrypted first, so that its failures come before the file's, as always.
+        CBCEncrypt.decryptByFile(FSource);
+        CBCEncrypt.saveToFile(FTmpSource);
+        return;
+    }
+    CBCEncrypt.decryptFileTo(FSource, file);
+    if (!commitSaveFile(file)) throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(FTmpSource));
+}
+
+void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan)
+{
+    FilingContainer component;
+    component.password = PWVan;
+    struct ClearPassword {
+        FilingContainer& c;
+        ~ClearPassword() { c.password.clear(); }
+    } clear{component};
+    component.decryptFileTo(FSource, out);
 }
 
 void decryptFiling(const QString& FTmpSource, const QString& FSource, const QString& PWVan)

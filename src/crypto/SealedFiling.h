@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QFileDevice;
+
 namespace quillon {
 
 // A VAN is 9 characters, each an ASCII letter, digit or punctuation sign: the rule of the
@@ -28,6 +30,9 @@ bool isPlainFiling(const QString& fileName, const QString& ban);
 void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan);
 // The same with a fresh component.
 void decryptFiling(const QString& FTmpSource, const QString& FSource, const QString& PWVan);
+// The same into a file the caller has created and keeps only on success (it holds a part of
+// the plain text after a failure): written from its position.
+void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan);
 
 // The encrypting direction (command-line encrypt): seals the plain file FSource as an AES
 // container (or the legacy form when legacy is true) with the VAN into FDest.
