@@ -2,13 +2,15 @@
 
 #include "platform/Bytes.h"
 #include "platform/Error.h"
-#include "platform/SaveFileCommit.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <optional>
+
+#include <cstdio>
 
 namespace quillon {
 
@@ -173,15 +175,20 @@ void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const
         ~ClearPassword() { c.password.clear(); }
     } clear{CBCEncrypt};
     CBCEncrypt.password = PWVan;
-    QSaveFile file(FTmpSource);
-    if (FTmpSource.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+    // A private file beside the working copy, created exclusively, takes its name when whole.
+    // It is not synced to disk: the working copy lives only while the filing is checked.
+    const QFileInfo target(FTmpSource);
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (FTmpSource.isEmpty() || !file.open()) {
         // Decrypted first, so that its failures come before the file's, as always.
         CBCEncrypt.decryptByFile(FSource);
         CBCEncrypt.saveToFile(FTmpSource);
         return;
     }
     CBCEncrypt.decryptFileTo(FSource, file);
-    if (!commitSaveFile(file)) throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(FTmpSource));
+    if (!file.flush() || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(FTmpSource).constData()) != 0)
+        throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(FTmpSource));
+    file.setAutoRemove(false);
 }
 
 void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan)
