@@ -8,6 +8,7 @@
 #include "environment/StagingFolder.h"
 #include "environment/StandardBoxes.h"
 #include "platform/Error.h"
+#include "reports/PagePng.h"
 #include "reports/PdfExportDocument.h"
 #include "reports/ReportEngine.h"
 
@@ -87,7 +88,7 @@ QString renderPageImage(const ReportPageStore& pages, int index, const QString& 
     }
     const QString png = baseName + QStringLiteral(".png");
     const QImage grey = greyIfColourless(image);
-    if (!(grey.isNull() ? image : grey).save(png, "PNG")) throw Error(QStringLiteral("無法儲存圖檔:") + png);
+    if (!savePagePng(grey.isNull() ? image : grey, png)) throw Error(QStringLiteral("無法儲存圖檔:") + png);
     return png;
 }
 
