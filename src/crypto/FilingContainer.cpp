@@ -226,7 +226,7 @@ bool FilingContainer::streamContainer(QIODevice& in, QFileDevice& out)
         if (n <= 0) return false;
         qsizetype at = 0;
         for (; at < n && commas < 3; ++at) {
-            const char c = piece[at];
+            const char c = piece.constData()[at];
             if (static_cast<unsigned char>(c) >= 0x80 || c == '"') return false;
             if (c == ',') ++commas;
         }
