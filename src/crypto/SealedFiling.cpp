@@ -175,10 +175,10 @@ void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const
         ~ClearPassword() { c.password.clear(); }
     } clear{CBCEncrypt};
     CBCEncrypt.password = PWVan;
-    // A private file beside the working copy, created exclusively, takes its name when whole.
+    // A private file beside the working copy, created exclusively, takes its name when whole
+    // (named after it, so that the clean-up of stale working files finds it after a crash).
     // It is not synced to disk: the working copy lives only while the filing is checked.
-    const QFileInfo target(FTmpSource);
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile file(QFileInfo(FTmpSource).absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (FTmpSource.isEmpty() || !file.open()) {
         // Decrypted first, so that its failures come before the file's, as always.
         CBCEncrypt.decryptByFile(FSource);
