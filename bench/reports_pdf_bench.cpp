@@ -2,7 +2,7 @@
 // protected PDF and, in the same run, lets poppler render each produced PDF back to PNG at
 // 288 dpi (`pdftoppm -r 288 -png`, about the resolution of the page pictures). Prints the
 // times, their ratio, the time per page and the file size per page.
-//   reports_pdf_bench [rounds] [source folder, for the sample filing]
+//   reports_pdf_bench [rounds] [source folder, for the sample filing] [folder to keep the PDFs in]
 #include "reports/DeliveryFormReport.h"
 #include "reports/ErrorListReport.h"
 #include "reports/PdfExport.h"
@@ -66,6 +66,7 @@ int main(int argc, char** argv)
     installFontSubstitutions();
     const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
 
+    const QString keep = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     QTemporaryDir dir;
     Quiet quiet;
     PdfExportEnvironment env;
@@ -107,6 +108,11 @@ int main(int argc, char** argv)
         std::printf("  pdftoppm -r 288 -png: %8.1f ms  (%.1f ms/page)\n", renderNs * ms, renderNs * ms / pages);
         std::printf("  ratio export/pdftoppm: %.2f\n", double(exportNs) / double(renderNs));
         std::printf("  file size: %.0f KiB  (%.1f KiB/page)\n", size / 1024, size / 1024 / pages);
+        if (!keep.isEmpty()) {
+            const QString kept = QDir(keep).filePath(QFileInfo(pdf).fileName());
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+        }
         return true;
     };
 

@@ -39,13 +39,6 @@ constexpr qsizetype kChunk = 1 << 16; // a multiple of the block size
     throw StreamError(QStringLiteral("Stream write error"));
 }
 
-// How many bytes of a decrypted last block are kept.
-qsizetype keptOfLastBlock(const char* block)
-{
-    const auto n = static_cast<unsigned char>(block[kBlock - 1]);
-    return (n >= 1 && n <= kBlock) ? kBlock - n : 0;
-}
-
 // Reads exactly n bytes unless the device ends first; returns how many were read.
 qint64 readFully(QIODevice& in, char* data, qint64 n)
 {
@@ -72,6 +65,17 @@ QByteArray pkcs7Tail(const char* rest, qsizetype restLen)
 }
 
 } // namespace
+
+qsizetype AesCipher::keptOfLastBlock(const char* block)
+{
+    const auto n = static_cast<unsigned char>(block[kBlock - 1]);
+    return (n >= 1 && n <= kBlock) ? kBlock - n : 0;
+}
+
+std::unique_ptr<detail::AesCbc> AesCipher::cbcDecryptor() const
+{
+    return std::make_unique<detail::AesCbc>(detail::AesCbc::Decrypt, m_key.data(), m_iv.data());
+}
 
 AesCipher::AesCipher() = default;
 

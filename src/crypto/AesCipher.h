@@ -11,10 +11,14 @@
 #include <QString>
 #include <QStringConverter>
 #include <array>
+#include <memory>
 
 class QIODevice;
 
 namespace quillon {
+namespace detail {
+class AesCbc;
+}
 
 class AesCipher {
 public:
@@ -43,6 +47,10 @@ public:
     QByteArray decrypt(QByteArrayView bytes) const;
     // The same, decrypting in the buffer it is given.
     QByteArray decrypt(QByteArray&& bytes) const;
+    // For decrypting in pieces: raw CBC from this key and IV, and how many bytes of the
+    // decrypted last block the padding rule keeps.
+    std::unique_ptr<detail::AesCbc> cbcDecryptor() const;
+    static qsizetype keptOfLastBlock(const char* block);
 
     QByteArray encryptStrToBytes(const QString& text) const;
     QString encryptStrToB64(const QString& text) const;

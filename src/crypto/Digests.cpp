@@ -1,12 +1,12 @@
 #include "crypto/Digests.h"
 
 #include "crypto/AnsiText.h"
+#include "crypto/Crc32Fold.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 
 #include <QIODevice>
 #include <openssl/evp.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -85,17 +85,7 @@ QByteArray md5Bytes(const MD5Digest& digest)
 
 quint32 crc32Of(QByteArrayView bytes, quint32 crc)
 {
-    const auto* p = reinterpret_cast<const Bytef*>(bytes.data());
-    qsizetype left = bytes.size();
-    uLong value = crc;
-    // zlib takes at most a uInt per call.
-    while (left > 0) {
-        const uInt n = static_cast<uInt>(std::min<qsizetype>(left, 1 << 30));
-        value = crc32(value, p, n);
-        p += n;
-        left -= n;
-    }
-    return static_cast<quint32>(value);
+    return detail::crc32Update(crc, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 QString crc32Text(quint32 crc)

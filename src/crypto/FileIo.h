@@ -7,9 +7,9 @@
 
 namespace quillon::detail {
 
-inline void openForReading(QFileDevice& file)
+inline void openForReading(QFileDevice& file, QIODevice::OpenMode extra = {})
 {
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | extra))
         throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
 }
 

@@ -1,17 +1,26 @@
 #include "crypto/FilingContainer.h"
 
+#include "crypto/AesCbc.h"
 #include "crypto/AnsiText.h"
 #include "crypto/Base64.h"
+#include "crypto/Base64Decoder.h"
 #include "crypto/Crc32.h"
 #include "crypto/Digests.h"
+#include "crypto/FileIo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Bytes.h"
 #include "platform/Error.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QStringDecoder>
 
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillon {
 namespace {
@@ -102,6 +111,54 @@ void splitContainer(const QByteArray& sealed, ContainerFields& f)
     f.dataText = charBytes(fields[3], true, f.kept[4]);
 }
 
+// Read size of the container in pieces: a piece, its bytes and its plain text stay in the
+// core's own cache while they are checked, decoded, decrypted and written.
+constexpr qsizetype kPiece = qsizetype(1) << 18;
+constexpr qsizetype kBlock = 16;
+
+bool isSpecial(char c)
+{
+    return static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == ',' || c == '\r' || c == '\n';
+}
+
+// Whether the bytes hold any that takes the container off the plain path: outside ASCII, a
+// quote, a comma, a line break.
+bool hasSpecialByte(QByteArrayView bytes)
+{
+    const char* p = bytes.data();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    __m128i seen = _mm_setzero_si128();
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        seen = _mm_or_si128(seen, _mm_or_si128(v, marks)); // the top bit: outside ASCII, or marked
+    }
+    if (_mm_movemask_epi8(seen) != 0) return true;
+#endif
+    for (; i < bytes.size(); ++i)
+        if (isSpecial(p[i])) return true;
+    return false;
+}
+
+// The plain text's way to the device. The first failed write is kept for the end: a failed
+// decryption is reported before it, as when the file was written only after decrypting.
+class PlainOutput {
+public:
+    explicit PlainOutput(QFileDevice& out) : m_out(out) {}
+    void write(const char* data, qsizetype n, quint32& crc)
+    {
+        crc = crc32Of(QByteArrayView(data, n), crc);
+        if (!m_failed && n > 0 && m_out.write(data, n) != n) m_failed = true;
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    QFileDevice& m_out;
+    bool m_failed = false;
+};
+
 } // namespace
 
 bool FilingContainer::checkAESHeader(QIODevice& Source)
@@ -131,6 +188,133 @@ void FilingContainer::doDecrypt(QIODevice& stream)
         return;
     }
     decryptLegacy(readWhole(stream));
+}
+
+void FilingContainer::decryptFileTo(const QString& FilePathWithName, QFileDevice& out)
+{
+    if (FilePathWithName.isEmpty()) fail("File Name is Empty!!");
+    QFile file(FilePathWithName);
+    detail::openForReading(file, QIODevice::Unbuffered);
+    const qint64 start = out.pos();
+    const bool aes = checkAESHeader(file);
+    const bool container = !legacyOnly && (aes || !allowLegacy);
+    if (container && aes && streamContainer(file, out)) return;
+
+    // Anything off the plain path is read whole, as decryptByFile reads it.
+    if (!out.seek(start) || !out.resize(start)) throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(out.fileName()));
+    if (container) decryptContainer(readWhole(file));
+    else decryptLegacy(readWhole(file));
+    const QByteArray plain = std::exchange(m_result, QByteArray());
+    if (out.write(plain) != plain.size()) throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(out.fileName()));
+}
+
+// The plain path of decryptContainer: a container of ASCII without quotes, read a piece at a
+// time. False, with nothing decided, for anything the reading of the whole text must judge
+// (another layout, an unreadable header); the failures it reports itself are the ones that
+// reading reports for the same bytes.
+bool FilingContainer::streamContainer(QIODevice& in, QFileDevice& out)
+{
+    if (password.size() < 6) fail("Password of length must At least 6 !!"); // characters, not code page bytes
+    m_aes.setPassword(password);
+    QByteArray piece(kPiece, Qt::Uninitialized);
+
+    // Fields 1 to 3, up to the third comma.
+    QByteArray head;
+    QByteArrayView rest;
+    for (int commas = 0; commas < 3;) {
+        const qint64 n = in.read(piece.data(), kPiece);
+        if (n <= 0) return false;
+        qsizetype at = 0;
+        for (; at < n && commas < 3; ++at) {
+            const char c = piece.constData()[at];
+            if (static_cast<unsigned char>(c) >= 0x80 || c == '"') return false;
+            if (c == ',') ++commas;
+        }
+        head.append(piece.constData(), at);
+        rest = QByteArrayView(piece.constData() + at, n - at);
+    }
+    const QList<QByteArray> fields = head.split(',');
+    QByteArray kept[2];
+    const QByteArrayView checkValue = withoutLineBreaks(fields[1], kept[0]);
+    const QByteArrayView header = withoutLineBreaks(fields[2], kept[1]);
+    quint32 check = crc32Of(",", crc32Of(header));
+    try {
+        decryptHeader.readHeader(QString::fromLatin1(header));
+    } catch (const Error&) {
+        return false;
+    }
+
+    // Field 4: each piece joins the check value, is decoded behind the cipher bytes left over
+    // from the piece before, and its whole blocks decrypted in place. The last plain block waits
+    // in front of them until the next piece shows it was not the last (its padding is cut).
+    const std::unique_ptr<detail::AesCbc> cbc = m_aes.cbcDecryptor();
+    Base64Decoder decoder;
+    QByteArray workBuffer(kBlock + kBlock + kPiece + Base64Decoder::kSlack, Qt::Uninitialized);
+    char* const work = workBuffer.data();
+    char* const cipher = work + kBlock;
+    bool held = false;
+    qsizetype carry = 0;
+    quint32 plainCrc = 0;
+    PlainOutput output(out);
+    QByteArray clean;
+    const auto take = [&](QByteArrayView bytes) {
+        if (hasSpecialByte(bytes)) {
+            clean.resize(0);
+            clean.reserve(bytes.size());
+            for (char c : bytes) {
+                if (c == '\r' || c == '\n') continue;
+                if (isSpecial(c)) return false;
+                clean.append(c);
+            }
+            bytes = clean;
+        }
+        check = crc32Of(bytes, check);
+        const qsizetype total = carry + decoder.feed(bytes, cipher + carry);
+        const qsizetype whole = total / kBlock * kBlock;
+        if (whole == 0) {
+            carry = total;
+            return true;
+        }
+        cbc->process(QByteArrayView(cipher, whole), cipher);
+        const char* from = held ? work : cipher;
+        output.write(from, cipher + whole - kBlock - from, plainCrc);
+        std::memcpy(work, cipher + whole - kBlock, kBlock);
+        held = true;
+        carry = total - whole;
+        std::memmove(cipher, cipher + whole, size_t(carry));
+        return true;
+    };
+    if (!take(rest)) return false;
+    for (;;) {
+        const qint64 n = in.read(piece.data(), kPiece);
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (!take(QByteArrayView(piece.constData(), n))) return false;
+    }
+
+    if (crc32Text(check).toLatin1() != checkValue) formatError();
+    // From here on the whole reading fails as a wrong password.
+    qsizetype total = carry;
+    try {
+        total += decoder.finish(cipher + carry);
+    } catch (const Error&) {
+        m_result.clear();
+        passwordError();
+    }
+    if (total % kBlock != 0) {
+        m_result.clear();
+        passwordError();
+    }
+    cbc->process(QByteArrayView(cipher, total), cipher);
+    if (held || total > 0) {
+        const char* from = held ? work : cipher;
+        const qsizetype all = cipher + total - from;
+        output.write(from, all - kBlock + AesCipher::keptOfLastBlock(from + all - kBlock), plainCrc);
+    }
+    m_result.clear();
+    if (crc32Text(plainCrc) != decryptHeader.plainCRC()) passwordError();
+    if (output.failed()) throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(out.fileName()));
+    return true;
 }
 
 void FilingContainer::encryptContainer(const QByteArray& plain)

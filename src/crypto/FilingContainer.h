@@ -9,6 +9,8 @@
 #include "crypto/ContainerHeader.h"
 #include "crypto/LegacyContainer.h"
 
+class QFileDevice;
+
 namespace quillon {
 
 class FilingContainer : public LegacyContainer {
@@ -26,6 +28,12 @@ public:
     // True when the stream's first three bytes are "AES". The position is restored.
     static bool checkAESHeader(QIODevice& Source);
 
+    // As decryptByFile followed by writing the result to out at its position, with the same
+    // failures; then IoError "無法寫入檔案 "<out's name>"." when out could not take it all.
+    // An AES container goes through in pieces, checked, decoded and decrypted on the way,
+    // straight to out. The result buffer is left empty; after a failure out holds a part.
+    void decryptFileTo(const QString& FilePathWithName, QFileDevice& out);
+
 protected:
     void doEncrypt(QIODevice& stream) override;
     void doDecrypt(QIODevice& stream) override;
@@ -33,6 +41,7 @@ protected:
 private:
     void encryptContainer(const QByteArray& plain);
     void decryptContainer(QByteArray sealed);
+    bool streamContainer(QIODevice& in, QFileDevice& out);
 
     AesCipher m_aes;
 };

@@ -4,9 +4,13 @@
 #include "platform/Error.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <optional>
+
+#include <cstdio>
 
 namespace quillon {
 
@@ -197,8 +201,31 @@ void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const
         ~ClearPassword() { c.password.clear(); }
     } clear{CBCEncrypt};
     CBCEncrypt.password = PWVan;
-    CBCEncrypt.decryptByFile(FSource);
-    CBCEncrypt.saveToFile(FTmpSource);
+    // A private file beside the working copy, created exclusively, takes its name when whole
+    // (named after it, so that the clean-up of stale working files finds it after a crash).
+    // It is not synced to disk: the working copy lives only while the filing is checked.
+    QTemporaryFile file(QFileInfo(FTmpSource).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (FTmpSource.isEmpty() || !file.open()) {
+        // Decrypted first, so that its failures come before the file's, as always.
+        CBCEncrypt.decryptByFile(FSource);
+        CBCEncrypt.saveToFile(FTmpSource);
+        return;
+    }
+    CBCEncrypt.decryptFileTo(FSource, file);
+    if (!file.flush() || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(FTmpSource).constData()) != 0)
+        throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(FTmpSource));
+    file.setAutoRemove(false);
+}
+
+void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan)
+{
+    FilingContainer component;
+    component.password = PWVan;
+    struct ClearPassword {
+        FilingContainer& c;
+        ~ClearPassword() { c.password.clear(); }
+    } clear{component};
+    component.decryptFileTo(FSource, out);
 }
 
 void decryptFiling(const QString& FTmpSource, const QString& FSource, const QString& PWVan)

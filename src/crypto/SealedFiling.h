@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QFileDevice;
+
 namespace quillon {
 
 // A VAN is 9 characters, each an ASCII letter, digit or punctuation sign: the rule of the
@@ -31,6 +33,9 @@ bool isPlainFilingBytes(QByteArrayView bytes, const QString& ban);
 void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan);
 // The same with a fresh component.
 void decryptFiling(const QString& FTmpSource, const QString& FSource, const QString& PWVan);
+// The same into a file the caller has created and keeps only on success (it holds a part of
+// the plain text after a failure): written from its position.
+void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan);
 
 // The encrypting direction (command-line encrypt): seals the plain file FSource as an AES
 // container (or the legacy form when legacy is true) with the VAN into FDest.

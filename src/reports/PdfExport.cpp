@@ -8,6 +8,7 @@
 #include "environment/StagingFolder.h"
 #include "environment/StandardBoxes.h"
 #include "platform/Error.h"
+#include "reports/PagePng.h"
 #include "reports/PdfExportDocument.h"
 #include "reports/ReportEngine.h"
 
@@ -57,15 +58,19 @@ QString imageBaseName(const QString& folder, int report, int page)
 // a null image otherwise.
 QImage greyIfColourless(const QImage& image)
 {
+    const int width = image.width(), height = image.height();
     QImage grey(image.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         auto* out = grey.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
+        // A whole row is looked at before the first colour stops it: no branch per pixel.
+        QRgb colour = 0;
+        for (int x = 0; x < width; ++x) {
             const QRgb p = in[x];
-            if (qRed(p) != qBlue(p) || qGreen(p) != qBlue(p)) return {};
-            out[x] = uchar(qBlue(p));
+            colour |= (p ^ (p >> 8)) & 0xFFFF; // red against green, green against blue
+            out[x] = uchar(p);
         }
+        if (colour != 0) return {};
     }
     return grey;
 }
@@ -83,7 +88,7 @@ QString renderPageImage(const ReportPageStore& pages, int index, const QString& 
     }
     const QString png = baseName + QStringLiteral(".png");
     const QImage grey = greyIfColourless(image);
-    if (!(grey.isNull() ? image : grey).save(png, "PNG")) throw Error(QStringLiteral("無法儲存圖檔:") + png);
+    if (!savePagePng(grey.isNull() ? image : grey, png)) throw Error(QStringLiteral("無法儲存圖檔:") + png);
     return png;
 }
 

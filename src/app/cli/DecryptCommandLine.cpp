@@ -37,15 +37,17 @@ int DecryptCommandLine::run(const QStringList& args)
     const std::optional<QString> van = fromStdin ? readStdinLine() : askHidden(QStringLiteral("VAN: "));
     if (!van || van->isEmpty()) return failed(QStringLiteral("no VAN given"));
 
-    // The plain text is written into a private file beside OUT, which takes OUT's name only
-    // when it is whole.
+    // The plain text is written into a private file beside OUT (created exclusively), which
+    // takes OUT's name only when it is whole.
     QTemporaryFile plain(QDir(QFileInfo(io[1]).absolutePath()).filePath(QStringLiteral(".quillon-decrypt-XXXXXX")));
     if (!plain.open()) return failed(QStringLiteral("cannot write into the folder of %1").arg(io[1]));
     try {
-        decryptFiling(plain.fileName(), io[0], *van);
+        decryptFiling(plain, io[0], *van);
     } catch (const Error& e) {
         return failed(e.message());
     }
+    // Not synced to disk: an ordinary output, as openssl or cp leave it; the sealed file stays.
+    if (!plain.flush()) return failed(QStringLiteral("無法寫入檔案 \"%1\".").arg(plain.fileName()));
     QFile::remove(io[1]);
     if (!plain.rename(io[1])) return failed(QStringLiteral("cannot write %1").arg(io[1]));
     plain.setAutoRemove(false);
