@@ -433,6 +433,15 @@ TEST(Cli, SealingChecksTheVanAndTheInputAndOpeningWritesAPrivateFile)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(quillon::test::readBytes(opened), quillon::test::readBytes(sample("clean")));
     EXPECT_EQ(cli({"decrypt", sealed, opened}).status, 3) << "no terminal, no --van-stdin";
+    // An OUT that exists is replaced by the whole plain text, and a reader that opened the
+    // old one keeps reading it.
+    QFile old(opened);
+    ASSERT_TRUE(quillon::test::writeBytes(opened, "old text"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    ASSERT_EQ(cli({"decrypt", "--van-stdin", sealed, opened}, "987654321\n").status, 0);
+    EXPECT_EQ(quillon::test::readBytes(opened), quillon::test::readBytes(sample("clean")));
+    EXPECT_EQ(old.readAll(), "old text");
+    EXPECT_EQ(QDir(dir.path()).entryList({".quillon-decrypt-*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(Cli, ConvertRemovesAByteOrderMark)

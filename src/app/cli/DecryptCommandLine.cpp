@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cstdio>
+
 namespace quillon::cli {
 namespace {
 
@@ -48,8 +50,14 @@ int DecryptCommandLine::run(const QStringList& args)
     }
     // Not synced to disk: an ordinary output, as openssl or cp leave it; the sealed file stays.
     if (!plain.flush()) return failed(QStringLiteral("無法寫入檔案 \"%1\".").arg(plain.fileName()));
+        // One step from the old OUT to the new: there is never a moment without OUT.
+#if defined(Q_OS_UNIX)
+    if (::rename(QFile::encodeName(plain.fileName()).constData(), QFile::encodeName(io[1]).constData()) != 0)
+        return failed(QStringLiteral("cannot write %1").arg(io[1]));
+#else
     QFile::remove(io[1]);
     if (!plain.rename(io[1])) return failed(QStringLiteral("cannot write %1").arg(io[1]));
+#endif
     plain.setAutoRemove(false);
     return code(ExitStatus::Clean);
 }
