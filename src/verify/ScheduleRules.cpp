@@ -364,10 +364,10 @@ void ScheduleRules::verify02(RecordCursor& page, int from, int to, Collectors& g
     }
 }
 
-void ScheduleRules::report(const Collectors& g)
+void ScheduleRules::report(Collectors& g)
 {
     const struct {
-        const QString& text;
+        QString& text;
         const QString& id;
         const char16_t* code;
     } groups[] = {
@@ -378,6 +378,7 @@ void ScheduleRules::report(const Collectors& g)
         if (group.text.isEmpty()) continue;
         const QString message = m_catalog->getErrorCodeMessage(QString::fromUtf16(group.code), m_boxes);
         m_errors.add(group.id, message, kCrLf + group.text + kCrLf + kCrLf);
+        group.text = QString(); // a large filing's findings are not kept twice
     }
 }
 

@@ -46,7 +46,7 @@ private:
     void overRecords(RecordType& page, Collectors& g, RowsCheck check) const;
     void verify01(RecordCursor& page, int from, int to, Collectors& g) const;
     void verify02(RecordCursor& page, int from, int to, Collectors& g) const;
-    void report(const Collectors& g);
+    void report(Collectors& g); // empties g
     std::shared_ptr<const ErrorCatalog> m_catalog;
     MessageBoxes* m_boxes = nullptr;
     RecordType* m_page01 = nullptr;

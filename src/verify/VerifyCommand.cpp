@@ -353,6 +353,9 @@ private:
         ErrorList& errors = *m_ctx.errors;
         m_ctx.rules->setMessageBoxes(m_seams.boxes);
         const int count = data.applyRules(*m_ctx.rules, errors);
+        // Nothing reads the cards past the rules (printing loads its own): a large filing's
+        // bytes go before its error list is put together.
+        data.clear();
         if (count == 0) {
             m_report.outcome = VerifyOutcome::Clean;
             m_seams.boxes->showInfo(QStringLiteral("【 媒申檔案：") + ban + QStringLiteral(".C01")
