@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -304,6 +305,65 @@ TEST(Cli, ABatchNamesEveryFileAndEndsWithASummary)
     const CliRun stdinList =
         cli({"verify", "--json", "--files-from", "-"}, (sample("clean") + "\n" + sample("fatal") + "\n").toUtf8());
     EXPECT_EQ(jsonLines(stdinList.out).size(), 2);
+}
+
+TEST(Cli, FilesVerifiedOneAfterAnotherOnOneThreadEachGiveWhatARunOfTheirOwnGives)
+{
+    // Every way a verification ends, each kind after each other kind, so that whatever one
+    // file leaves in the thread's module, rules or error list shows in the next one's result.
+    QTemporaryDir dir;
+    QByteArray clean;
+    {
+        QFile f(sample("clean"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        clean = f.readAll();
+    }
+    QByteArray wrongYear = clean;
+    wrongYear.replace("|1|114\r\n", "|1|111\r\n");
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+        const char* fileName;
+    } made[] = {
+        {"wrong-year", wrongYear, "76397250.C01"},
+        {"no-data", QByteArray(), "76397250.C01"},
+        {"other-ban", clean, "76397251.C01"},
+    };
+    QStringList kinds;
+    for (const char* kind : {"clean", "rule-errors", "fatal", "format-errors", "sealed-aes", "sealed-legacy"})
+        kinds << sample(kind);
+    for (const auto& m : made) {
+        const QString file = dir.filePath(QLatin1String(m.kind) + QLatin1Char('/') + QLatin1String(m.fileName));
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(m.bytes);
+        kinds << file;
+    }
+    QStringList files;
+    for (const QString& a : kinds)
+        for (const QString& b : kinds) files << a << b;
+
+    for (const bool json : {true, false}) {
+        QStringList args{"verify", "--van-stdin", "--jobs", "1"};
+        if (json) args << "--json";
+        const CliRun batch = cli(args + files, "987654321\n");
+        QHash<QString, QByteArray> alone;
+        for (const QString& file : kinds) {
+            const CliRun r = cli(args + QStringList{file}, "987654321\n");
+            alone.insert(file, r.out);
+        }
+        QByteArray expected;
+        for (const QString& file : files) expected += alone.value(file);
+        if (json) {
+            EXPECT_EQ(batch.out, expected);
+        } else {
+            // The text form closes a batch with its summary line.
+            const qsizetype summary = batch.out.lastIndexOf(QByteArray::number(files.size()) + " files: ");
+            ASSERT_GT(summary, 0);
+            EXPECT_EQ(batch.out.left(summary), expected);
+        }
+    }
 }
 
 TEST(Cli, ControlCharactersOfAFilingReachTheTerminalEscaped)

@@ -242,6 +242,7 @@ int VerifyCommandLine::run(const QStringList& args)
         budget.give(needs[size_t(i)]);
     };
     auto worker = [&] {
+        VerifyJob job; // the card layouts and rule tables of this thread, built once
         for (;;) {
             int i;
             {
@@ -254,7 +255,7 @@ int VerifyCommandLine::run(const QStringList& args)
                 needs[size_t(i)] = MemoryBudget::needOf(o.files[i]);
                 budget.take(needs[size_t(i)]);
             }
-            VerifyJobResult result = runVerifyJob(o.files[i], definitions, van);
+            VerifyJobResult result = job.run(o.files[i], definitions, van);
             QByteArray text = prepare(i, result);
             QMutexLocker lock(&outputLock);
             results[size_t(i)] = std::move(result);
