@@ -5,6 +5,7 @@
 #include "environment/FolderLayout.h"
 #include "environment/PrivateFolder.h"
 #include "environment/StagingFolder.h"
+#include "environment/ThreadWorkingFolder.h"
 #include "platform/Error.h"
 
 #include <QDateTime>
@@ -82,8 +83,22 @@ bool isStale(const QFileInfo& info, const QDateTime& before)
 
 } // namespace
 
+QString workingTempFolder()
+{
+    return privateTempFolder(folders(), false);
+}
+
 WorkingFile::WorkingFile(const QString& prefix)
 {
+    // A thread of a batch has its own folder; should it fail, the shared one serves.
+    if (const QString own = ThreadWorkingFolder::current(); !own.isEmpty()) {
+        try {
+            m_path = createExclusively(own, prefix);
+            m_ticket = registerCleanup(m_path);
+            return;
+        } catch (const IoError&) {
+        }
+    }
     const FolderLayout layout = folders();
     try {
         m_path = createExclusively(privateTempFolder(layout, false), prefix);
@@ -151,6 +166,9 @@ void removeStaleWorkingFiles(qint64 maxAgeSeconds)
         for (const QFileInfo& info :
              dir.entryInfoList({kWorkingCopyPrefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden))
             if (!info.isSymLink() && isStale(info, before)) QFile::remove(info.absoluteFilePath());
+        for (const QFileInfo& info : dir.entryInfoList({kThreadFolderPrefix + QLatin1Char('*')},
+                                                       QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (!info.isSymLink() && isStale(info, before)) deleteFolderTree(info.absoluteFilePath(), DeleteRetry{0, {}});
     }
     const QString staging = stagingParent(layout.workingFolder());
     if (privateFolderProblem(staging).isEmpty()) {

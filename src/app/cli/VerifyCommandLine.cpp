@@ -9,6 +9,7 @@
 #include "VanFile.h"
 #include "VerifyJob.h"
 
+#include "environment/ThreadWorkingFolder.h"
 #include "formatdef/Definitions.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
@@ -242,7 +243,8 @@ int VerifyCommandLine::run(const QStringList& args)
         budget.give(needs[size_t(i)]);
     };
     auto worker = [&] {
-        VerifyJob job; // the card layouts and rule tables of this thread, built once
+        ThreadWorkingFolder folder; // the working copies of this thread, apart from the others'
+        VerifyJob job;              // the card layouts and rule tables of this thread, built once
         for (;;) {
             int i;
             {

@@ -1,0 +1,31 @@
+#pragma once
+// A private sub-folder of E/Temp/ for the working copies made on one thread, so that the
+// jobs of a batch never queue on one folder's lock to create and delete their files. While
+// the object lives, a WorkingFile made on its thread is created in its folder. The folder is
+// made with a fresh name, exclusively, mode 0700, inside the checked E/Temp/; it is
+// registered for removal on a signal and removed with the object.
+#include <QString>
+
+namespace quillon {
+
+class ThreadWorkingFolder {
+public:
+    // Never throws: without a folder of its own the thread uses E/Temp/ itself.
+    ThreadWorkingFolder();
+    ~ThreadWorkingFolder();
+    ThreadWorkingFolder(const ThreadWorkingFolder&) = delete;
+    ThreadWorkingFolder& operator=(const ThreadWorkingFolder&) = delete;
+
+    // The folder of the calling thread with a trailing separator; empty when it has none.
+    static QString current();
+
+private:
+    QString m_path;
+    int m_ticket = -1;
+    ThreadWorkingFolder* m_outer = nullptr;
+};
+
+// The name of every such folder starts with this; stale ones are recognised by it.
+inline const QString kThreadFolderPrefix = QStringLiteral("ORVCjob-");
+
+} // namespace quillon
