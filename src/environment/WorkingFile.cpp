@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -162,13 +163,19 @@ void removeStaleWorkingFiles(qint64 maxAgeSeconds)
     // Only folders of this user's alone are looked into: nothing of anybody else's is touched.
     const QString temp = layout.runTempFolder();
     if (privateFolderProblem(temp).isEmpty()) {
-        const QDir dir(temp);
-        for (const QFileInfo& info :
-             dir.entryInfoList({kWorkingCopyPrefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden))
-            if (!info.isSymLink() && isStale(info, before)) QFile::remove(info.absoluteFilePath());
-        for (const QFileInfo& info : dir.entryInfoList({kThreadFolderPrefix + QLatin1Char('*')},
-                                                       QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-            if (!info.isSymLink() && isStale(info, before)) deleteFolderTree(info.absoluteFilePath(), DeleteRetry{0, {}});
+        // Names compared by hand: a name filter would compile a pattern at every start.
+        QDirIterator it(temp, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isSymLink() || !isStale(info, before)) continue;
+            const QString name = info.fileName();
+            if (info.isDir()) {
+                if (name.startsWith(kThreadFolderPrefix)) deleteFolderTree(info.absoluteFilePath(), DeleteRetry{0, {}});
+            } else if (name.startsWith(kWorkingCopyPrefix)) {
+                QFile::remove(info.absoluteFilePath());
+            }
+        }
     }
     const QString staging = stagingParent(layout.workingFolder());
     if (privateFolderProblem(staging).isEmpty()) {
