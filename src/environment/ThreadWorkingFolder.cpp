@@ -7,7 +7,12 @@
 #include "platform/Error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#if !defined(Q_OS_WIN)
+#include <cstdlib>
+#endif
 
 namespace quillon {
 namespace {
@@ -15,16 +20,31 @@ namespace {
 thread_local ThreadWorkingFolder* t_current = nullptr;
 thread_local QString t_currentPath;
 
+// A fresh name, created exclusively with mode 0700; empty when none could be made.
+QString makeFreshFolder(const QString& templatePath)
+{
+#if !defined(Q_OS_WIN)
+    // mkdtemp itself: QTemporaryDir would seed Qt's global generator from the CPU first, a
+    // tenth of a verify's start on a virtual machine.
+    QByteArray path = QFile::encodeName(templatePath);
+    if (!::mkdtemp(path.data())) return QString();
+    return QFile::decodeName(path);
+#else
+    QTemporaryDir dir(templatePath);
+    if (!dir.isValid()) return QString();
+    dir.setAutoRemove(false);
+    return dir.path();
+#endif
+}
+
 } // namespace
 
 ThreadWorkingFolder::ThreadWorkingFolder() : m_outer(t_current)
 {
     try {
-        // mkdtemp below the checked folder: a fresh name, created exclusively with mode 0700.
-        QTemporaryDir dir(workingTempFolder() + kThreadFolderPrefix + QStringLiteral("XXXXXX"));
-        if (!dir.isValid()) return;
-        dir.setAutoRemove(false);
-        const QString path = withTrailingSeparator(dir.path());
+        const QString made = makeFreshFolder(workingTempFolder() + kThreadFolderPrefix + QStringLiteral("XXXXXX"));
+        if (made.isEmpty()) return;
+        const QString path = withTrailingSeparator(made);
         if (!privateFolderProblem(path).isEmpty()) {
             QDir().rmdir(path);
             return;

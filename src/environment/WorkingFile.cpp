@@ -27,7 +27,9 @@ constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFile
 constexpr int kAttempts = 1000;
 
 // Numbers only grow within the process, so its threads never race for a name; other
-// processes start elsewhere (time and chance) and a clash just takes the next number.
+// processes start elsewhere (time and chance) and a clash just takes the next number. One
+// draw from the system's generator per run: Qt's global one would first be seeded from the
+// CPU, slow on a virtual machine, and the steps need no more than a scramble of the last number.
 std::atomic<qint64> lastNumber{0};
 
 qint64 nextNumber()
@@ -35,12 +37,13 @@ qint64 nextNumber()
     static const qint64 start = [] {
         QElapsedTimer clock;
         clock.start();
-        return QRandomGenerator::global()->bounded(100000) + clock.msecsSinceReference();
+        return qint64(QRandomGenerator::system()->bounded(100000)) + clock.msecsSinceReference();
     }();
     qint64 last = lastNumber.load();
     qint64 mine;
     do {
-        mine = last == 0 ? start : last + 1 + QRandomGenerator::global()->bounded(16);
+        const quint64 mixed = quint64(last) * 0x9E3779B97F4A7C15ULL;
+        mine = last == 0 ? start : last + 1 + qint64(mixed >> 60);
     } while (!lastNumber.compare_exchange_weak(last, mine));
     return mine;
 }
