@@ -243,8 +243,11 @@ int VerifyCommandLine::run(const QStringList& args)
         budget.give(needs[size_t(i)]);
     };
     auto worker = [&] {
-        ThreadWorkingFolder folder; // the working copies of this thread, apart from the others'
-        VerifyJob job;              // the card layouts and rule tables of this thread, built once
+        // The working copies of each thread apart from the others' (one thread alone has no one
+        // to queue with), and its card layouts and rule tables, built once.
+        std::optional<ThreadWorkingFolder> folder;
+        if (jobs > 1) folder.emplace();
+        VerifyJob job;
         for (;;) {
             int i;
             {
