@@ -202,9 +202,11 @@ int VerifyCommandLine::run(const QStringList& args)
     const bool progress = n > 1 && stderrIsTerminal();
 
     // Results are written as soon as every file before them is done, so that output and
-    // the progress counter follow the input order.
+    // the progress counter follow the input order. One thread at a time writes those that are
+    // due, outside the lock: the others only hand in theirs and go on.
     QMutex outputLock;
     int written = 0, finished = 0;
+    bool writing = false;
     ExitStatus status = ExitStatus::Clean;
     Tally tally;
     // Large files at once are limited by memory as well as by --jobs: a file holds its share
@@ -267,8 +269,18 @@ int VerifyCommandLine::run(const QStringList& args)
             texts[size_t(i)] = std::move(text);
             done[size_t(i)] = 1;
             ++finished;
-            while (written < n && done[size_t(written)]) emit(written++);
-            if (progress) std::fprintf(stderr, "\rverified %d of %d", finished, n);
+            if (writing) continue; // the writing thread takes this one when it is due
+            writing = true;
+            while (written < n && done[size_t(written)]) {
+                const int from = written;
+                while (written < n && done[size_t(written)]) ++written;
+                const int to = written, count = finished;
+                lock.unlock();
+                for (int k = from; k < to; ++k) emit(k);
+                if (progress) std::fprintf(stderr, "\rverified %d of %d", count, n);
+                lock.relock();
+            }
+            writing = false;
         }
     };
     std::vector<std::thread> threads;
