@@ -74,6 +74,11 @@ qint64 MemoryBudget::needOf(const QString& file)
 #else
     size = std::max<qint64>(QFileInfo(file).size(), 0);
 #endif
+    return needOfSize(size);
+}
+
+qint64 MemoryBudget::needOfSize(qint64 size)
+{
     return size < kCountFrom ? 0 : size + size / 2;
 }
 

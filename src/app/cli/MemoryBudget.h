@@ -23,6 +23,8 @@ public:
     static qint64 ofSystem();
     // What verifying `file` needs at its peak, estimated from its size; 0 below kCountFrom.
     static qint64 needOf(const QString& file);
+    // The same for a file of `size` bytes.
+    static qint64 needOfSize(qint64 size);
 
     static constexpr qint64 kCeiling = qint64(256) << 20;
     // The size from which a file counts: fifteen jobs of smaller files stay below 25 MB.

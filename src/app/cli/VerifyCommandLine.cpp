@@ -65,6 +65,7 @@ struct VerifyOptions {
     QString errorPdf;
     int jobs = 0;
     QStringList files;
+    std::vector<qint64> sizes; // of each file when listed, -1 when not known then
 };
 
 // Empty when help was printed.
@@ -96,7 +97,7 @@ std::optional<VerifyOptions> parse(const QStringList& args)
     const QString filesFrom = line.value(QStringLiteral("files-from"));
     if (filesFrom == QLatin1String("-") && o.vanStdin)
         throw UsageError(QStringLiteral("verify: --files-from - and --van-stdin both want standard input"));
-    o.files = expandInputs(line.positional(), filesFrom);
+    o.files = expandInputs(line.positional(), filesFrom, &o.sizes);
     if (o.files.isEmpty()) throw UsageError(QStringLiteral("verify: no FILE given"));
     if (!o.saveText.isEmpty() && o.files.size() != 1)
         throw UsageError(QStringLiteral("verify: --save-text takes exactly one FILE"));
@@ -259,7 +260,8 @@ int VerifyCommandLine::run(const QStringList& args)
                 QMutexLocker start(&startLock);
                 i = next++;
                 if (i >= n) break;
-                needs[size_t(i)] = MemoryBudget::needOf(o.files[i]);
+                const qint64 size = o.sizes[size_t(i)];
+                needs[size_t(i)] = size >= 0 ? MemoryBudget::needOfSize(size) : MemoryBudget::needOf(o.files[i]);
                 budget.take(needs[size_t(i)]);
             }
             VerifyJobResult result = job.run(o.files[i], definitions, van);
