@@ -20,6 +20,13 @@
 
 #include <atomic>
 
+#if !defined(Q_OS_WIN)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace quillon {
 namespace {
 
@@ -128,16 +135,87 @@ void WorkingFile::remove()
     m_path.clear();
 }
 
+#if !defined(Q_OS_WIN)
+namespace {
+
+// The copy through plain descriptors: QFile asks fstat again and again about both files, a
+// tenth of the system calls of every small filing in a batch.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+#endif
+
 void WorkingFile::copyFrom(const QString& source)
 {
+    const QString cannotRead = QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source);
+    const QString cannotWrite = QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path);
+#if !defined(Q_OS_WIN)
+    Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (in.get() < 0) throw IoError(cannotRead);
+    // The file is ours and private already: opened without O_CREAT, never through a link, and
+    // without O_TRUNC (ext4 writes a file truncated on open out to the disk when it is closed,
+    // a wait for every filing of a batch); emptied only when it holds something.
+    Descriptor out(::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
+    struct stat st {};
+    if (out.get() < 0 || ::fstat(out.get(), &st) != 0 || (st.st_size > 0 && ::ftruncate(out.get(), 0) != 0))
+        throw IoError(cannotWrite);
+    static constexpr ssize_t kChunk = 1 << 16;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), size_t(kChunk));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            (void)::ftruncate(out.get(), 0);
+            throw IoError(cannotRead);
+        }
+        if (n == 0) break;
+        if (!writeAll(out.get(), buffer.constData(), n)) {
+            (void)::ftruncate(out.get(), 0);
+            throw IoError(cannotWrite);
+        }
+    }
+    // A full disk can show only when the delayed blocks are placed, at close.
+    if (!out.close()) {
+        ::truncate(QFile::encodeName(m_path).constData(), 0);
+        throw IoError(cannotWrite);
+    }
+#else
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) throw IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source));
+    if (!in.open(QIODevice::ReadOnly)) throw IoError(cannotRead);
     QFile out(m_path);
-    // The file is ours and private already. It is opened without O_TRUNC (QFile adds that to
-    // a write-only open) and emptied only when it holds something: ext4 writes a file that was
-    // truncated on open out to the disk when it is closed, a wait for every filing of a batch.
     if (!out.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || (out.size() > 0 && !out.resize(0)))
-        throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path));
+        throw IoError(cannotWrite);
     static constexpr qint64 kChunk = 1 << 16;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     bool ok = true;
@@ -145,7 +223,7 @@ void WorkingFile::copyFrom(const QString& source)
         const qint64 n = in.read(buffer.data(), kChunk);
         if (n < 0) {
             out.resize(0);
-            throw IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source));
+            throw IoError(cannotRead);
         }
         if (n == 0) break;
         if (out.write(buffer.constData(), n) != n) {
@@ -155,8 +233,9 @@ void WorkingFile::copyFrom(const QString& source)
     }
     if (!ok || !out.flush() || out.error() != QFileDevice::NoError) {
         out.resize(0);
-        throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path));
+        throw IoError(cannotWrite);
     }
+#endif
 }
 
 void removeStaleWorkingFiles(qint64 maxAgeSeconds)
