@@ -61,6 +61,10 @@ ThreadWorkingFolder::ThreadWorkingFolder() : m_outer(t_current)
 ThreadWorkingFolder::~ThreadWorkingFolder()
 {
     if (m_path.isEmpty()) return;
+    if (m_spare) {
+        QFile::remove(m_spare->path);
+        unregisterCleanup(m_spare->ticket);
+    }
     // Its working files went with their objects; a folder still holding one stays for the
     // stale clean-up rather than having somebody's file removed here.
     QDir().rmdir(m_path);
@@ -72,6 +76,22 @@ ThreadWorkingFolder::~ThreadWorkingFolder()
 QString ThreadWorkingFolder::current()
 {
     return t_currentPath;
+}
+
+std::optional<ThreadWorkingFolder::Spare> ThreadWorkingFolder::takeSpare(const QString& prefix)
+{
+    if (!t_current || !t_current->m_spare || !t_current->m_spare->path.startsWith(t_current->m_path + prefix))
+        return std::nullopt;
+    std::optional<Spare> spare = std::move(t_current->m_spare);
+    t_current->m_spare.reset();
+    return spare;
+}
+
+bool ThreadWorkingFolder::keepSpare(const Spare& spare)
+{
+    if (!t_current || t_current->m_spare || !spare.path.startsWith(t_current->m_path)) return false;
+    t_current->m_spare = spare;
+    return true;
 }
 
 } // namespace quillon

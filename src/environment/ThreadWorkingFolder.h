@@ -6,6 +6,8 @@
 // registered for removal on a signal and removed with the object.
 #include <QString>
 
+#include <optional>
+
 namespace quillon {
 
 class ThreadWorkingFolder {
@@ -19,10 +21,24 @@ public:
     // The folder of the calling thread with a trailing separator; empty when it has none.
     static QString current();
 
+    // An emptied working copy of the calling thread's, kept for its next one so that a batch
+    // does not create and delete a file in the folder for every filing: its path and its
+    // clean-up ticket. The folder removes it at its end (and a signal with the rest).
+    struct Spare {
+        QString path;
+        int ticket = -1;
+    };
+    // The kept copy whose name starts with `prefix`, if any; it is no longer kept.
+    static std::optional<Spare> takeSpare(const QString& prefix);
+    // Keeps `spare` (empty, private, in this thread's folder). False when the thread has no
+    // folder or keeps one already: the caller removes it then.
+    static bool keepSpare(const Spare& spare);
+
 private:
     QString m_path;
     int m_ticket = -1;
     ThreadWorkingFolder* m_outer = nullptr;
+    std::optional<Spare> m_spare;
 };
 
 // The name of every such folder starts with this; stale ones are recognised by it.

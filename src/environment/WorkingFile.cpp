@@ -101,7 +101,13 @@ QString workingTempFolder()
 
 WorkingFile::WorkingFile(const QString& prefix)
 {
-    // A thread of a batch has its own folder; should it fail, the shared one serves.
+    // A thread of a batch has its own folder, and there maybe the emptied copy of its last
+    // filing; should the folder fail, the shared one serves.
+    if (auto spare = ThreadWorkingFolder::takeSpare(prefix)) {
+        m_path = spare->path;
+        m_ticket = spare->ticket;
+        return;
+    }
     if (const QString own = ThreadWorkingFolder::current(); !own.isEmpty()) {
         try {
             m_path = createExclusively(own, prefix);
@@ -125,9 +131,36 @@ WorkingFile::~WorkingFile()
     remove();
 }
 
+#if !defined(Q_OS_WIN)
+namespace {
+
+// Empties the copy for the thread's next filing, when it is still a plain private file of ours.
+bool emptyForReuse(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool fit = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0
+                     && st.st_nlink == 1 && ::ftruncate(fd, 0) == 0;
+    ::close(fd);
+    return fit;
+}
+
+} // namespace
+#endif
+
 void WorkingFile::remove()
 {
     if (m_path.isEmpty()) return;
+#if !defined(Q_OS_WIN)
+    if (!ThreadWorkingFolder::current().isEmpty() && emptyForReuse(m_path)
+        && ThreadWorkingFolder::keepSpare({m_path, m_ticket})) {
+        m_ticket = -1;
+        m_path.clear();
+        return;
+    }
+#endif
     // The name was created by this object in a folder of this user's alone: the file there is ours.
     QFile::remove(m_path);
     unregisterCleanup(m_ticket);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -307,7 +308,7 @@ TEST(Cli, ABatchNamesEveryFileAndEndsWithASummary)
     EXPECT_EQ(jsonLines(stdinList.out).size(), 2);
 }
 
-TEST(Cli, FilesVerifiedOneAfterAnotherOnOneThreadEachGiveWhatARunOfTheirOwnGives)
+TEST(Cli, FilesVerifiedOneAfterAnotherOnAThreadEachGiveWhatARunOfTheirOwnGives)
 {
     // Every way a verification ends, each kind after each other kind, so that whatever one
     // file leaves in the thread's module, rules or error list shows in the next one's result.
@@ -344,10 +345,11 @@ TEST(Cli, FilesVerifiedOneAfterAnotherOnOneThreadEachGiveWhatARunOfTheirOwnGives
     for (const QString& a : kinds)
         for (const QString& b : kinds) files << a << b;
 
-    for (const bool json : {true, false}) {
-        QStringList args{"verify", "--van-stdin", "--jobs", "1"};
+    // One thread takes every file; two threads each reuse their emptied working copy.
+    for (const auto& [json, jobs] : {std::pair{true, "1"}, std::pair{false, "1"}, std::pair{true, "2"}}) {
+        QStringList args{"verify", "--van-stdin"};
         if (json) args << "--json";
-        const CliRun batch = cli(args + files, "987654321\n");
+        const CliRun batch = cli(args + QStringList{"--jobs", jobs} + files, "987654321\n");
         QHash<QString, QByteArray> alone;
         for (const QString& file : kinds) {
             const CliRun r = cli(args + QStringList{file}, "987654321\n");
