@@ -211,8 +211,8 @@ int VerifyCommandLine::run(const QStringList& args)
     ExitStatus status = ExitStatus::Clean;
     Tally tally;
     // Large files at once are limited by memory as well as by --jobs: a file holds its share
-    // from its start until it was printed.
-    MemoryBudget budget(MemoryBudget::ofSystem());
+    // from its start until it was printed. One job at a time has nothing to share with.
+    MemoryBudget budget(jobs > 1 ? MemoryBudget::ofSystem() : MemoryBudget::kCeiling);
     std::vector<qint64> needs(static_cast<size_t>(n), 0);
     QMutex startLock;
     int next = 0;
