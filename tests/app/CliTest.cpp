@@ -345,7 +345,8 @@ TEST(Cli, FilesVerifiedOneAfterAnotherOnAThreadEachGiveWhatARunOfTheirOwnGives)
     for (const QString& a : kinds)
         for (const QString& b : kinds) files << a << b;
 
-    // One thread takes every file; two threads each reuse their emptied working copy.
+    // One thread takes every file, or two share them; each thread reuses its emptied working
+    // copy from file to file.
     for (const auto& [json, jobs] : {std::pair{true, "1"}, std::pair{false, "1"}, std::pair{true, "2"}}) {
         QStringList args{"verify", "--van-stdin"};
         if (json) args << "--json";

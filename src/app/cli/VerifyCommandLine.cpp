@@ -246,10 +246,11 @@ int VerifyCommandLine::run(const QStringList& args)
         budget.give(needs[size_t(i)]);
     };
     auto worker = [&] {
-        // The working copies of each thread apart from the others' (one thread alone has no one
-        // to queue with), and its card layouts and rule tables, built once.
+        // The working copies of each thread apart from the others', one reused from file to
+        // file (a single file has nothing to reuse it for), and its card layouts and rule
+        // tables, built once.
         std::optional<ThreadWorkingFolder> folder;
-        if (jobs > 1) folder.emplace();
+        if (n > 1) folder.emplace();
         VerifyJob job;
         for (;;) {
             int i;
