@@ -20,12 +20,10 @@ namespace {
 constexpr int kSlots = 256;
 constexpr int kPathBytes = 4096;
 
-struct Slot {
-    std::atomic<bool> used{false};
-    char path[kPathBytes];
-};
-
-Slot slots[kSlots];
+// The flags apart from the paths, both constant-initialised: nothing runs at start to fill
+// a megabyte of table, and looking for a free slot reads one cache line, not 256 pages.
+constinit std::atomic<bool> used[kSlots] = {};
+constinit char paths[kSlots][kPathBytes] = {};
 QMutex registering;
 
 void removeOne(const char* path)
@@ -85,9 +83,9 @@ int registerCleanup(const QString& path)
     if (encoded.isEmpty() || encoded.size() >= kPathBytes) return -1;
     QMutexLocker lock(&registering);
     for (int i = 0; i < kSlots; ++i) {
-        if (slots[i].used.load(std::memory_order_acquire)) continue;
-        std::memcpy(slots[i].path, encoded.constData(), size_t(encoded.size()) + 1);
-        slots[i].used.store(true, std::memory_order_release);
+        if (used[i].load(std::memory_order_acquire)) continue;
+        std::memcpy(paths[i], encoded.constData(), size_t(encoded.size()) + 1);
+        used[i].store(true, std::memory_order_release);
         return i;
     }
     return -1;
@@ -97,7 +95,7 @@ void unregisterCleanup(int ticket)
 {
     if (ticket < 0 || ticket >= kSlots) return;
     QMutexLocker lock(&registering);
-    slots[ticket].used.store(false, std::memory_order_release);
+    used[ticket].store(false, std::memory_order_release);
 }
 
 void removeRegisteredFiles()
@@ -105,7 +103,7 @@ void removeRegisteredFiles()
     // Two rounds: a folder is only removed once empty, and its files may sit in any slot.
     for (int round = 0; round < 2; ++round)
         for (int i = kSlots - 1; i >= 0; --i)
-            if (slots[i].used.load(std::memory_order_acquire)) removeOne(slots[i].path);
+            if (used[i].load(std::memory_order_acquire)) removeOne(paths[i]);
 }
 
 void installCleanupOnSignal()

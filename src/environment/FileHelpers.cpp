@@ -11,6 +11,8 @@
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace quillon {
@@ -63,24 +65,28 @@ void deleteTree(const QString& path, const DeleteRetry& retry)
 
 bool isReadOnly(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) return false;
 #if defined(Q_OS_WIN)
+    if (!QFileInfo::exists(path)) return false;
     const DWORD a = getFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()));
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
 #else
-    return !(QFile::permissions(path) & QFileDevice::WriteOwner);
+    // One stat: every file of a batch asks this of its working copy.
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !(st.st_mode & S_IWUSR);
 #endif
 }
 
 void clearReadOnly(const QString& path)
 {
-    if (!QFileInfo::exists(path) || !isReadOnly(path)) return;
 #if defined(Q_OS_WIN)
+    if (!QFileInfo::exists(path) || !isReadOnly(path)) return;
     const auto native = reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16());
     setFileAttributesW(native, getFileAttributesW(native) & ~FILE_ATTRIBUTE_READONLY);
 #else
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || (st.st_mode & S_IWUSR)) return;
+    ::chmod(native.constData(), (st.st_mode & 0777) | S_IWUSR);
 #endif
 }
 

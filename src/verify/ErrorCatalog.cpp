@@ -21,14 +21,29 @@ QString errorCatalogDefinitionText()
     return QString::fromUtf8(file.readAll());
 }
 
-ErrorCatalog::ErrorCatalog()
-{
-    load(errorCatalogDefinitionText());
-}
+ErrorCatalog::ErrorCatalog() = default;
 
 ErrorCatalog::ErrorCatalog(const QString& definitionText)
 {
-    load(definitionText);
+    std::call_once(m_loaded, [&] { load(definitionText); });
+}
+
+void ErrorCatalog::ensureLoaded() const
+{
+    // Built once, before any reader sees it; the object is logically const throughout.
+    std::call_once(m_loaded, [this] { const_cast<ErrorCatalog*>(this)->load(errorCatalogDefinitionText()); });
+}
+
+int ErrorCatalog::count() const
+{
+    ensureLoaded();
+    return int(m_rows.size());
+}
+
+const RecordType& ErrorCatalog::srError() const
+{
+    ensureLoaded();
+    return m_srError;
 }
 
 std::shared_ptr<const ErrorCatalog> ErrorCatalog::embedded()
@@ -64,6 +79,7 @@ void ErrorCatalog::load(const QString& definitionText)
 
 const ErrorCatalog::Row* ErrorCatalog::find(const QString& code) const
 {
+    ensureLoaded();
     auto it = m_firstRow.constFind(code);
     return it == m_firstRow.cend() ? nullptr : &m_rows[size_t(*it)];
 }

@@ -4,7 +4,8 @@
 // type srError, whose definition text is embedded in the program.
 //
 // A catalog never changes once built, so one instance can serve many verification runs at
-// once (ErrorCatalog::embedded()); lookups do not move srError's cursor.
+// once (ErrorCatalog::embedded()); lookups do not move srError's cursor. The embedded one is
+// read at its first lookup: a clean filing never needs it.
 #include "record/RecordType.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace quillon {
@@ -24,7 +26,8 @@ QString errorCatalogDefinitionText();
 
 class ErrorCatalog {
 public:
-    // The catalog of the embedded definition text.
+    // The catalog of the embedded definition text, read when first looked into (a text that
+    // cannot be read throws Error from that lookup).
     ErrorCatalog();
     // A catalog of another definition text (tests). Throws Error when the text is rejected.
     explicit ErrorCatalog(const QString& definitionText);
@@ -40,9 +43,9 @@ public:
     // When no row has it: an empty text and the error box "找不錯誤代碼" (when `boxes` is set).
     QString getErrorCodeMessage(const QString& code, MessageBoxes* boxes = nullptr) const;
 
-    int count() const { return int(m_rows.size()); }
+    int count() const;
     // The record type that carries the rows.
-    const RecordType& srError() const { return m_srError; }
+    const RecordType& srError() const;
 
 private:
     struct Row {
@@ -51,8 +54,10 @@ private:
         QString message;
     };
     void load(const QString& definitionText);
+    void ensureLoaded() const;
     const Row* find(const QString& code) const;
 
+    mutable std::once_flag m_loaded;
     RecordType m_srError{QStringLiteral("srError")};
     std::vector<Row> m_rows;
     QHash<QString, int> m_firstRow; // code -> index of its first row

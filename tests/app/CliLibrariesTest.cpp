@@ -1,6 +1,6 @@
 // Which shared libraries quillon-cli brings in: the commands that only read and check start
-// with Qt Core alone; the painting library, Qt Gui and qpdf come in with the commands that
-// paint, from the tool's own folder only.
+// with Qt Core alone; the cipher library comes in for sealed filings, the painting library,
+// Qt Gui and qpdf with the commands that paint, from the tool's own folder only.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +26,8 @@ QString sample(const char* kind)
 
 // The loader's own account (LD_DEBUG=libs), written to files of its own so that it neither
 // mixes with the tool's standard error nor misses a library opened at run time.
-TracedRun runTraced(const QString& program, const QStringList& args, const QStringList& extraEnv = {})
+TracedRun runTraced(const QString& program, const QStringList& args, const QStringList& extraEnv = {},
+                    const QByteArray& input = {})
 {
     QTemporaryDir trace;
     QProcess p;
@@ -37,6 +38,7 @@ TracedRun runTraced(const QString& program, const QStringList& args, const QStri
     p.setProcessEnvironment(env);
     p.start(program, args);
     EXPECT_TRUE(p.waitForStarted());
+    if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(120000));
     TracedRun run{p.exitCode(), p.readAllStandardError(), {}};
@@ -106,6 +108,31 @@ TEST(CliLibraries, OnlyTheCommandsThatPaintLoadGuiAndQpdf)
         EXPECT_EQ(anyStartsWith(r.loaded, QStringLiteral("libQt6Gui.so")), c.paints) << what;
         EXPECT_EQ(anyStartsWith(r.loaded, QStringLiteral("libqpdf.so")), c.paints) << what;
         EXPECT_FALSE(anyStartsWith(r.loaded, QStringLiteral("libQt6PrintSupport.so")) && !c.paints) << what;
+    }
+}
+
+TEST(CliLibraries, TheCipherLibraryComesInOnlyForSealedFilings)
+{
+    QTemporaryDir out;
+    const QByteArray van = "987654321\n";
+    const struct {
+        QStringList args;
+        int status;
+        bool ciphers;
+    } cases[] = {
+        {{"verify", sample("clean")}, 0, false},
+        {{"verify", "--json", "--van-stdin", sample("rule-errors"), sample("fatal")}, 1, false},
+        {{"--version"}, 0, false},
+        {{"verify", "--van-stdin", sample("sealed-aes")}, 0, true},
+        {{"verify", "--json", "--van-stdin", sample("clean"), sample("sealed-legacy")}, 0, true},
+        {{"decrypt", "--van-stdin", sample("sealed-aes"), out.filePath("open.C01")}, 0, true},
+        {{"encrypt", "--van-stdin", sample("clean"), out.filePath("sealed.C01")}, 0, true},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.args.join(' ').toStdString();
+        const TracedRun r = runTraced(qEnvironmentVariable("QUILLON_CLI"), c.args, {}, van);
+        EXPECT_EQ(r.status, c.status) << what << r.err.toStdString();
+        EXPECT_EQ(anyStartsWith(r.loaded, QStringLiteral("libcrypto.so")), c.ciphers) << what;
     }
 }
 

@@ -338,35 +338,70 @@ TEST(CliSafety, LinksPlantedByAnotherUserAreRefusedAndTheirTargetsLeftAlone)
     }
 }
 
+namespace {
+
+// The working copies below E/Temp/, in the batch threads' folders too.
+QStringList workingCopiesBelow(const QString& temp)
+{
+    QStringList found;
+    QDirIterator it(temp, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+}
+
+} // namespace
+
 TEST(CliSafety, ASignalRemovesTheWorkingCopyAndEndsWithTheSignal)
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        QTemporaryDir runtime;
-        int input[2];
-        ASSERT_EQ(::pipe(input), 0);
-        const QByteArray program = QFile::encodeName(qEnvironmentVariable("QUILLON_CLI"));
-        const QByteArray file = QFile::encodeName(sample("sealed-aes"));
-        const QByteArray runtimeEnv = "XDG_RUNTIME_DIR=" + QFile::encodeName(runtime.path());
-        const pid_t child = ::fork();
-        if (child == 0) {
-            // The VAN never comes: the run waits with its working copy made.
-            ::dup2(input[0], 0);
+    // One sealed file alone, and a batch on four threads whose first file waits for its VAN
+    // while the others go through their threads' folders.
+    QTemporaryDir batch;
+    QStringList batchFiles{sample("sealed-aes")};
+    batchFiles += makeFilings(batch.path(), 12);
+    const struct {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"one file", {"verify", "--van-stdin", sample("sealed-aes")}},
+        {"a batch", QStringList{"verify", "--van-stdin", "--jobs", "4"} + batchFiles},
+    };
+    for (const auto& c : cases) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            QTemporaryDir runtime;
+            int input[2];
+            ASSERT_EQ(::pipe(input), 0);
+            const QByteArray program = QFile::encodeName(qEnvironmentVariable("QUILLON_CLI"));
+            std::vector<QByteArray> args{program};
+            for (const QString& a : c.args) args.push_back(QFile::encodeName(a));
+            std::vector<char*> argv;
+            for (QByteArray& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            const QByteArray runtimeEnv = "XDG_RUNTIME_DIR=" + QFile::encodeName(runtime.path());
+            const pid_t child = ::fork();
+            if (child == 0) {
+                // The VAN never comes: the run waits with its working copy made.
+                ::dup2(input[0], 0);
+                ::close(input[1]);
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, 1);
+                ::putenv(const_cast<char*>(runtimeEnv.constData()));
+                ::execv(program.constData(), argv.data());
+                ::_exit(127);
+            }
+            ::close(input[0]);
+            const QString temp = runtime.path() + "/quillon/Temp";
+            const QDateTime deadline = QDateTime::currentDateTime().addSecs(20);
+            // In the batch the other files come and go; the sealed one's copy stays.
+            while (workingCopiesBelow(temp).size() != 1 && QDateTime::currentDateTime() < deadline) ::usleep(10000);
+            EXPECT_EQ(workingCopiesBelow(temp).size(), 1) << c.name << ": no working copy appeared";
+            ::kill(child, signal);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
             ::close(input[1]);
-            ::putenv(const_cast<char*>(runtimeEnv.constData()));
-            ::execl(program.constData(), program.constData(), "verify", "--van-stdin", file.constData(), nullptr);
-            ::_exit(127);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+                << c.name << ": signal " << signal << ", status " << status;
+            EXPECT_EQ(entries(temp), QStringList()) << c.name << ": signal " << signal << " left working files";
         }
-        ::close(input[0]);
-        const QString temp = runtime.path() + "/quillon/Temp";
-        const QDateTime deadline = QDateTime::currentDateTime().addSecs(20);
-        while (entries(temp).isEmpty() && QDateTime::currentDateTime() < deadline) ::usleep(10000);
-        EXPECT_EQ(entries(temp).size(), 1) << "no working copy appeared";
-        ::kill(child, signal);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(input[1]);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
-        EXPECT_EQ(entries(temp), QStringList()) << "signal " << signal << " left the working copy";
     }
 }
 
@@ -434,15 +469,22 @@ TEST(CliSafety, StaleWorkingFilesOfThisUserAreRemovedAtStart)
     const QString staging = runtime.path() + "/quillon/c01PDF/export-old";
     QDir().mkpath(staging);
     ::chmod(QFile::encodeName(runtime.path() + "/quillon/c01PDF").constData(), 0700);
-    for (const QString& name : {temp + "/ORVC1", temp + "/ORVC2", temp + "/keep", staging + "/testPDF_00001.png"})
+    // A thread folder of a killed batch, and one of a batch still running.
+    for (const QString& folder : {temp + "/ORVCjob-old", temp + "/ORVCjob-new"}) {
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    for (const QString& name : {temp + "/ORVC1", temp + "/ORVC2", temp + "/keep", staging + "/testPDF_00001.png",
+                                temp + "/ORVCjob-old/ORVC3", temp + "/ORVCjob-new/ORVC4"})
         ASSERT_TRUE(write(name, "x"));
     const time_t twoDaysAgo = ::time(nullptr) - 2 * 24 * 60 * 60;
     const struct utimbuf times {
         twoDaysAgo, twoDaysAgo
     };
-    for (const QString& name : {temp + "/ORVC1", temp + "/keep", staging})
+    for (const QString& name : {temp + "/ORVC1", temp + "/keep", staging, temp + "/ORVCjob-old/ORVC3", temp + "/ORVCjob-old"})
         ASSERT_EQ(::utime(QFile::encodeName(name).constData(), &times), 0);
     EXPECT_EQ(cli({"verify", "--help"}, runtime.path()).status, 0);
-    EXPECT_EQ(entries(temp), (QStringList{"ORVC2", "keep"})) << "only stale working copies go";
+    EXPECT_EQ(entries(temp), (QStringList{"ORVC2", "ORVCjob-new", "keep"})) << "only stale working copies go";
+    EXPECT_EQ(entries(temp + "/ORVCjob-new"), QStringList{"ORVC4"});
     EXPECT_FALSE(QFileInfo::exists(staging));
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -304,6 +306,67 @@ TEST(Cli, ABatchNamesEveryFileAndEndsWithASummary)
     const CliRun stdinList =
         cli({"verify", "--json", "--files-from", "-"}, (sample("clean") + "\n" + sample("fatal") + "\n").toUtf8());
     EXPECT_EQ(jsonLines(stdinList.out).size(), 2);
+}
+
+TEST(Cli, FilesVerifiedOneAfterAnotherOnAThreadEachGiveWhatARunOfTheirOwnGives)
+{
+    // Every way a verification ends, each kind after each other kind, so that whatever one
+    // file leaves in the thread's module, rules or error list shows in the next one's result.
+    QTemporaryDir dir;
+    QByteArray clean;
+    {
+        QFile f(sample("clean"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        clean = f.readAll();
+    }
+    QByteArray wrongYear = clean;
+    wrongYear.replace("|1|114\r\n", "|1|111\r\n");
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+        const char* fileName;
+    } made[] = {
+        {"wrong-year", wrongYear, "76397250.C01"},
+        {"no-data", QByteArray(), "76397250.C01"},
+        {"other-ban", clean, "76397251.C01"},
+    };
+    QStringList kinds;
+    for (const char* kind : {"clean", "rule-errors", "fatal", "format-errors", "sealed-aes", "sealed-legacy"})
+        kinds << sample(kind);
+    for (const auto& m : made) {
+        const QString file = dir.filePath(QLatin1String(m.kind) + QLatin1Char('/') + QLatin1String(m.fileName));
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(m.bytes);
+        kinds << file;
+    }
+    QStringList files;
+    for (const QString& a : kinds)
+        for (const QString& b : kinds) files << a << b;
+
+    // One thread takes every file, or two share them; each thread reuses its emptied working
+    // copy from file to file.
+    for (const auto& [json, jobs] : {std::pair{true, "1"}, std::pair{false, "1"}, std::pair{true, "2"}}) {
+        QStringList args{"verify", "--van-stdin"};
+        if (json) args << "--json";
+        const CliRun batch = cli(args + QStringList{"--jobs", jobs} + files, "987654321\n");
+        QHash<QString, QByteArray> alone;
+        for (const QString& file : kinds) {
+            const CliRun r = cli(args + QStringList{file}, "987654321\n");
+            alone.insert(file, r.out);
+        }
+        QByteArray expected;
+        for (const QString& file : files) expected += alone.value(file);
+        if (json) {
+            EXPECT_EQ(batch.out, expected);
+        } else {
+            // The text form closes a batch with its summary line.
+            const qsizetype summary = batch.out.lastIndexOf(QByteArray::number(files.size()) + " files: ");
+            ASSERT_GT(summary, 0);
+            EXPECT_EQ(batch.out.left(summary), expected);
+        }
+    }
 }
 
 TEST(Cli, ControlCharactersOfAFilingReachTheTerminalEscaped)

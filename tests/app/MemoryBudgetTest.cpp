@@ -1,5 +1,7 @@
 #include "MemoryBudget.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -62,6 +64,38 @@ TEST(MemoryBudget, TheSystemBudgetIsPositiveAndCapped)
     EXPECT_GT(b, 0);
     EXPECT_LE(b, MemoryBudget::kCeiling);
     EXPECT_EQ(MemoryBudget::needOf(QStringLiteral("/nonexistent/76397250.C01")), 0);
+}
+
+TEST(MemoryBudget, SmallFilesCountNothingAndNeverWaitLargeOnesOneAndAHalfTimesTheirSize)
+{
+    QTemporaryDir dir;
+    const struct {
+        qint64 size;
+        qint64 need;
+    } cases[] = {{0, 0}, {4000, 0}, {MemoryBudget::kCountFrom - 1, 0}, {MemoryBudget::kCountFrom, MemoryBudget::kCountFrom * 3 / 2},
+                 {qint64(40) << 20, qint64(60) << 20}};
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("%1.C01").arg(c.size));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(c.size)); // sparse: the size is all that counts
+        f.close();
+        EXPECT_EQ(MemoryBudget::needOf(path), c.need) << c.size;
+    }
+    EXPECT_EQ(MemoryBudget::needOf(dir.path()), 0) << "a folder";
+
+    // With the whole budget taken, a file that counts nothing still starts at once.
+    MemoryBudget budget(100);
+    budget.take(100);
+    std::atomic<bool> started{false};
+    std::thread small([&] {
+        budget.take(0);
+        started = true;
+        budget.give(0);
+    });
+    small.join();
+    EXPECT_TRUE(started.load());
+    budget.give(100);
 }
 
 } // namespace

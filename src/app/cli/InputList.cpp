@@ -6,10 +6,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -28,6 +30,45 @@ QStringList filingsIn(const QString& folder)
     return found;
 }
 
+struct PathKind {
+    bool folder = false;
+    qint64 size = -1; // of a file
+};
+
+PathKind kindOf(const QString& path)
+{
+    PathKind kind;
+#if !defined(Q_OS_WIN)
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return kind;
+    kind.folder = S_ISDIR(st.st_mode);
+    if (S_ISREG(st.st_mode)) kind.size = qint64(st.st_size);
+#else
+    const QFileInfo info(path);
+    kind.folder = info.isDir();
+    if (info.isFile()) kind.size = info.size();
+#endif
+    return kind;
+}
+
+// Each path looked at once, a long list on several threads: a thousand stats one after
+// another were a tenth of a batch of small filings, spent before its first file starts.
+std::vector<PathKind> kindsOf(const QStringList& paths)
+{
+    constexpr qsizetype kPerThread = 128;
+    std::vector<PathKind> kinds(size_t(paths.size()));
+    const qsizetype threads = std::min<qsizetype>(std::max(1, QThread::idealThreadCount()),
+                                                  (paths.size() + kPerThread - 1) / kPerThread);
+    auto look = [&](qsizetype part) {
+        for (qsizetype i = part; i < paths.size(); i += threads) kinds[size_t(i)] = kindOf(paths[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype t = 1; t < threads; ++t) helpers.emplace_back(look, t);
+    look(0);
+    for (auto& h : helpers) h.join();
+    return kinds;
+}
+
 QStringList linesOf(std::istream& in)
 {
     QStringList lines;
@@ -41,7 +82,7 @@ QStringList linesOf(std::istream& in)
 
 } // namespace
 
-QStringList expandInputs(const QStringList& arguments, const QString& filesFrom)
+QStringList expandInputs(const QStringList& arguments, const QString& filesFrom, std::vector<qint64>* sizes)
 {
     QStringList listed = arguments;
     if (filesFrom == QLatin1String("-")) {
@@ -56,11 +97,19 @@ QStringList expandInputs(const QStringList& arguments, const QString& filesFrom)
             if (!line.isEmpty()) listed.append(QFile::decodeName(line));
         }
     }
+    const std::vector<PathKind> kinds = kindsOf(listed);
     QStringList files;
-    for (const QString& path : listed) {
-        const QFileInfo info(path);
-        if (info.isDir()) files += filingsIn(path);
-        else files.append(path);
+    files.reserve(listed.size());
+    if (sizes) sizes->clear();
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (kinds[size_t(i)].folder) {
+            const QStringList found = filingsIn(listed[i]);
+            files += found;
+            if (sizes) sizes->insert(sizes->end(), size_t(found.size()), -1);
+        } else {
+            files.append(listed[i]);
+            if (sizes) sizes->push_back(kinds[size_t(i)].size);
+        }
     }
     return files;
 }

@@ -8,6 +8,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if !defined(Q_OS_WIN)
+#include <sys/stat.h>
+#endif
 
 namespace quillon::cli {
 
@@ -30,6 +33,7 @@ MemoryBudget::MemoryBudget(qint64 bytes) : m_total(std::max<qint64>(bytes, 1)) {
 
 void MemoryBudget::take(qint64 need)
 {
+    if (need <= 0) return; // a small file: nothing to wait for, nobody to tell
     QMutexLocker lock(&m_lock);
     // A need beyond the whole budget counts as the whole budget: it waits for an idle batch.
     need = std::min(need, m_total);
@@ -39,6 +43,7 @@ void MemoryBudget::take(qint64 need)
 
 void MemoryBudget::give(qint64 need)
 {
+    if (need <= 0) return;
     handBackFreed(need);
     QMutexLocker lock(&m_lock);
     m_taken -= std::min(need, m_total);
@@ -60,9 +65,21 @@ qint64 MemoryBudget::ofSystem()
 
 qint64 MemoryBudget::needOf(const QString& file)
 {
-    // The measured peak is about 1.5 times the file; a small file costs about nothing.
-    const qint64 size = std::max<qint64>(QFileInfo(file).size(), 0);
-    return size + size / 2;
+    // The measured peak is about 1.5 times the file. A small file costs about nothing and is
+    // not counted: the files of a batch of small filings then start without a lock between them.
+    qint64 size = 0;
+#if !defined(Q_OS_WIN)
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode)) size = qint64(st.st_size);
+#else
+    size = std::max<qint64>(QFileInfo(file).size(), 0);
+#endif
+    return needOfSize(size);
+}
+
+qint64 MemoryBudget::needOfSize(qint64 size)
+{
+    return size < kCountFrom ? 0 : size + size / 2;
 }
 
 } // namespace quillon::cli

@@ -14,17 +14,21 @@ public:
     MemoryBudget(const MemoryBudget&) = delete;
     MemoryBudget& operator=(const MemoryBudget&) = delete;
 
-    // Waits until `need` fits beside what the running files took.
+    // Waits until `need` fits beside what the running files took; a need of 0 never waits.
     void take(qint64 need);
     // Gives `need` back, and the memory freed with it to the system.
     void give(qint64 need);
 
     // Half of the memory the system has available, at most kCeiling; kCeiling when unknown.
     static qint64 ofSystem();
-    // What verifying `file` needs at its peak, estimated from its size.
+    // What verifying `file` needs at its peak, estimated from its size; 0 below kCountFrom.
     static qint64 needOf(const QString& file);
+    // The same for a file of `size` bytes.
+    static qint64 needOfSize(qint64 size);
 
     static constexpr qint64 kCeiling = qint64(256) << 20;
+    // The size from which a file counts: fifteen jobs of smaller files stay below 25 MB.
+    static constexpr qint64 kCountFrom = qint64(1) << 20;
     // A need from which the freed memory is handed back to the system after the file.
     static constexpr qint64 kTrimFrom = qint64(16) << 20;
 

@@ -9,6 +9,7 @@
 #include "VanFile.h"
 #include "VerifyJob.h"
 
+#include "environment/ThreadWorkingFolder.h"
 #include "formatdef/Definitions.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
@@ -64,6 +65,7 @@ struct VerifyOptions {
     QString errorPdf;
     int jobs = 0;
     QStringList files;
+    std::vector<qint64> sizes; // of each file when listed, -1 when not known then
 };
 
 // Empty when help was printed.
@@ -95,7 +97,7 @@ std::optional<VerifyOptions> parse(const QStringList& args)
     const QString filesFrom = line.value(QStringLiteral("files-from"));
     if (filesFrom == QLatin1String("-") && o.vanStdin)
         throw UsageError(QStringLiteral("verify: --files-from - and --van-stdin both want standard input"));
-    o.files = expandInputs(line.positional(), filesFrom);
+    o.files = expandInputs(line.positional(), filesFrom, &o.sizes);
     if (o.files.isEmpty()) throw UsageError(QStringLiteral("verify: no FILE given"));
     if (!o.saveText.isEmpty() && o.files.size() != 1)
         throw UsageError(QStringLiteral("verify: --save-text takes exactly one FILE"));
@@ -201,14 +203,16 @@ int VerifyCommandLine::run(const QStringList& args)
     const bool progress = n > 1 && stderrIsTerminal();
 
     // Results are written as soon as every file before them is done, so that output and
-    // the progress counter follow the input order.
+    // the progress counter follow the input order. One thread at a time writes those that are
+    // due, outside the lock: the others only hand in theirs and go on.
     QMutex outputLock;
     int written = 0, finished = 0;
+    bool writing = false;
     ExitStatus status = ExitStatus::Clean;
     Tally tally;
     // Large files at once are limited by memory as well as by --jobs: a file holds its share
-    // from its start until it was printed.
-    MemoryBudget budget(MemoryBudget::ofSystem());
+    // from its start until it was printed. One job at a time has nothing to share with.
+    MemoryBudget budget(jobs > 1 ? MemoryBudget::ofSystem() : MemoryBudget::kCeiling);
     std::vector<qint64> needs(static_cast<size_t>(n), 0);
     QMutex startLock;
     int next = 0;
@@ -242,6 +246,12 @@ int VerifyCommandLine::run(const QStringList& args)
         budget.give(needs[size_t(i)]);
     };
     auto worker = [&] {
+        // The working copies of each thread apart from the others', one reused from file to
+        // file (a single file has nothing to reuse it for), and its card layouts and rule
+        // tables, built once.
+        std::optional<ThreadWorkingFolder> folder;
+        if (n > 1) folder.emplace();
+        VerifyJob job;
         for (;;) {
             int i;
             {
@@ -251,18 +261,29 @@ int VerifyCommandLine::run(const QStringList& args)
                 QMutexLocker start(&startLock);
                 i = next++;
                 if (i >= n) break;
-                needs[size_t(i)] = MemoryBudget::needOf(o.files[i]);
+                const qint64 size = o.sizes[size_t(i)];
+                needs[size_t(i)] = size >= 0 ? MemoryBudget::needOfSize(size) : MemoryBudget::needOf(o.files[i]);
                 budget.take(needs[size_t(i)]);
             }
-            VerifyJobResult result = runVerifyJob(o.files[i], definitions, van);
+            VerifyJobResult result = job.run(o.files[i], definitions, van);
             QByteArray text = prepare(i, result);
             QMutexLocker lock(&outputLock);
             results[size_t(i)] = std::move(result);
             texts[size_t(i)] = std::move(text);
             done[size_t(i)] = 1;
             ++finished;
-            while (written < n && done[size_t(written)]) emit(written++);
-            if (progress) std::fprintf(stderr, "\rverified %d of %d", finished, n);
+            if (writing) continue; // the writing thread takes this one when it is due
+            writing = true;
+            while (written < n && done[size_t(written)]) {
+                const int from = written;
+                while (written < n && done[size_t(written)]) ++written;
+                const int to = written, count = finished;
+                lock.unlock();
+                for (int k = from; k < to; ++k) emit(k);
+                if (progress) std::fprintf(stderr, "\rverified %d of %d", count, n);
+                lock.relock();
+            }
+            writing = false;
         }
     };
     std::vector<std::thread> threads;

@@ -6,13 +6,10 @@
 #include "Json.h"
 
 #include "formatdef/IdHelpers.h"
-#include "verify/ErrorList.h"
-#include "verify/FilingModule.h"
-#include "verify/ScheduleRules.h"
 
 namespace quillon::cli {
 
-VerifyJobResult runVerifyJob(const QString& file, const QJsonObject* definitions, const CliSeams::VanSource& van)
+VerifyJobResult VerifyJob::run(const QString& file, const QJsonObject* definitions, const CliSeams::VanSource& van)
 {
     VerifyJobResult result;
     if ((result.unreadable = inputFileProblem(file))) {
@@ -21,18 +18,32 @@ VerifyJobResult runVerifyJob(const QString& file, const QJsonObject* definitions
         return result;
     }
     CliSeams seams(file, van);
-    FilingModule data(nullptr, &seams);
-    ScheduleRules rules;
-    ErrorList errors;
+    reset();
+    m_data.setMessageBoxes(&seams);
     VerifyContext context;
     context.seams = seams.seams();
-    context.data = &data;
-    context.rules = &rules;
-    context.errors = &errors;
+    context.data = &m_data;
+    context.rules = &m_rules;
+    context.errors = &m_errors;
     context.definitions = definitions;
     result.report = runVerifyCommand(context);
     result.transcript = seams.transcript();
+    reset();
     return result;
+}
+
+// Empties what one file left (its cards, findings and error items) and forgets its seams,
+// which end with the file.
+void VerifyJob::reset()
+{
+    StructuredFile& file = m_data.sfC01();
+    if (file.active()) file.close();
+    file.setDataFileName(QString());
+    m_data.clear();
+    m_data.setMessageBoxes(nullptr);
+    m_rules.clear();
+    m_rules.setMessageBoxes(nullptr);
+    m_errors.clear();
 }
 
 namespace {

@@ -1,8 +1,12 @@
 #pragma once
-// One file of a `verify` batch: its own filing data module, rules and error list, so that
-// jobs run side by side on worker threads.
+// One file of a `verify` batch. A worker thread keeps one VerifyJob and runs its files
+// through it one after another: the filing data module (the card layouts), the rules and
+// the error list are built once per thread and emptied between files.
 #include "CliSeams.h"
 #include "ExitStatus.h"
+#include "verify/ErrorList.h"
+#include "verify/FilingModule.h"
+#include "verify/ScheduleRules.h"
 #include "verify/VerifyCommand.h"
 
 #include <QJsonObject>
@@ -18,7 +22,23 @@ struct VerifyJobResult {
     std::optional<QString> unreadable; // why the path was not read at all
 };
 
-VerifyJobResult runVerifyJob(const QString& file, const QJsonObject* definitions, const CliSeams::VanSource& van);
+class VerifyJob {
+public:
+    VerifyJob() = default;
+    VerifyJob(const VerifyJob&) = delete;
+    VerifyJob& operator=(const VerifyJob&) = delete;
+
+    // Verifies one file. Nothing of an earlier file is seen, and nothing of this one is
+    // kept after it: the cards it loaded are freed before the result is handed back.
+    VerifyJobResult run(const QString& file, const QJsonObject* definitions, const CliSeams::VanSource& van);
+
+private:
+    void reset();
+
+    FilingModule m_data;
+    ScheduleRules m_rules;
+    ErrorList m_errors;
+};
 
 // The result as one line of JSON.
 QString reportJson(const QString& fileAsGiven, const VerifyJobResult& result);
