@@ -50,18 +50,33 @@ void parallelFor(qsizetype count, const std::function<void(qsizetype)>& body)
     auto work = [&] {
         for (qsizetype i; (i = next.fetch_add(1)) < count;) body(i);
     };
-    const int helpers = count > 1 ? reserveHelpers(int(std::min<qsizetype>(count - 1, 1024))) : 0;
     std::vector<std::thread> threads;
-    threads.reserve(size_t(helpers));
-    try {
-        for (int h = 0; h < helpers; ++h) threads.emplace_back(work);
-    } catch (...) {
-        // No thread to be had: the ones started and this one do the work.
+    int reserved = 0; // helpers taken from the process's spare ones, running or about to
+    // Takes what helpers are spare now for the work still left, and starts them.
+    auto recruit = [&] {
+        const qsizetype left = count - std::min(count, next.load());
+        if (left < 2) return;
+        const int want = int(std::min<qsizetype>(left - 1, 1024 - qsizetype(reserved)));
+        const int got = want > 0 ? reserveHelpers(want) : 0;
+        for (int h = 0; h < got; ++h) {
+            try {
+                threads.emplace_back(work);
+                ++reserved;
+            } catch (...) {
+                // No thread to be had: the ones started and this one do the work.
+                g_helpersBusy.fetch_sub(got - h);
+                break;
+            }
+        }
+    };
+    recruit();
+    // The calling thread works too, and takes on helpers that other calls let go meanwhile.
+    for (qsizetype i; (i = next.fetch_add(1)) < count;) {
+        body(i);
+        recruit();
     }
-    g_helpersBusy.fetch_sub(helpers - int(threads.size()));
-    work();
     for (std::thread& t : threads) t.join();
-    g_helpersBusy.fetch_sub(int(threads.size()));
+    g_helpersBusy.fetch_sub(reserved);
 }
 
 } // namespace quillon
