@@ -33,6 +33,12 @@ public:
     void markPending() { m_pending = true; }
     bool pending() const { return m_pending; }
     // The answer for the load; decides it with `line` when it is still pending.
+    // Decided already, as a whole file's test is decided by its first line.
+    void decideAs(bool delimited)
+    {
+        m_delimited = delimited;
+        m_pending = false;
+    }
     bool decide(QByteArrayView line)
     {
         if (m_pending) {

@@ -33,10 +33,18 @@ bool LineReader::open(const QString& path)
 
 bool LineReader::open(const QByteArray& bytes)
 {
+    return open(bytes, 0, bytes.size());
+}
+
+bool LineReader::open(const QByteArray& bytes, qsizetype from, qsizetype to)
+{
     close();
     // Never null, so the reader knows it reads memory even for no bytes.
     m_memory = bytes.isNull() ? QByteArray("") : bytes;
-    m_size = m_read = m_memory.size();
+    from = std::clamp<qsizetype>(from, 0, m_memory.size());
+    to = std::clamp<qsizetype>(to, from, m_memory.size());
+    m_memoryFrom = from;
+    m_size = m_read = to - from;
     m_end = qsizetype(m_size);
     m_open = true;
     return true;
@@ -46,6 +54,7 @@ void LineReader::close()
 {
     if (m_file.isOpen()) m_file.close();
     m_memory = QByteArray();
+    m_memoryFrom = 0;
     m_open = false;
     m_begin = m_end = 0;
     m_lfFrom = 0;

@@ -17,8 +17,9 @@ class LineReader {
 public:
     // False when the path names no file. Throws StreamError when it cannot be opened.
     bool open(const QString& path);
-    // Reads `bytes` in place (no copy); always true.
+    // Reads `bytes` in place (no copy), or only [from, to) of them; always true.
     bool open(const QByteArray& bytes);
+    bool open(const QByteArray& bytes, qsizetype from, qsizetype to);
     void close();
     bool isOpen() const { return m_open; }
     // The position reached the size the file had when it was opened.
@@ -32,11 +33,12 @@ private:
     bool fill(); // false when the file has nothing more
     QByteArrayView take(qsizetype length, qsizetype consumed);
 
-    const char* data() const { return m_memory.isNull() ? m_buf.data() : m_memory.constData(); }
+    const char* data() const { return m_memory.isNull() ? m_buf.data() : m_memory.constData() + m_memoryFrom; }
 
     QFile m_file;
     bool m_open = false;
     QByteArray m_memory; // the bytes read in place; null when reading a file
+    qsizetype m_memoryFrom = 0;
     std::vector<char> m_buf;
     qsizetype m_begin = 0;  // first unconsumed byte in m_buf
     qsizetype m_end = 0;    // end of the valid bytes in m_buf

@@ -98,12 +98,23 @@ char* RecordStore::copyIn(QByteArrayView bytes)
     return out;
 }
 
-void RecordStore::lend(const QByteArray& bytes, bool validUtf8)
+void RecordStore::lend(const QByteArray& bytes, QByteArrayView valid)
 {
     if (bytes.isEmpty()) return;
     if (bytes.constData() != m_lent.constData()) m_held.push_back(bytes);
     m_lent = bytes;
-    m_lentValid = validUtf8;
+    m_valid = within(valid, m_lent) ? valid : QByteArrayView();
+}
+
+void RecordStore::lendAsTo(const RecordStore& other)
+{
+    for (const QByteArray& held : other.m_held)
+        if (std::none_of(m_held.begin(), m_held.end(), [&](const QByteArray& b) { return b.constData() == held.constData(); }))
+            m_held.push_back(held);
+    if (!other.m_lent.isEmpty()) {
+        m_lent = other.m_lent;
+        m_valid = other.m_valid;
+    }
 }
 
 void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
@@ -137,7 +148,7 @@ void RecordStore::clear()
     m_chunks.clear();
     m_allocated = 0;
     m_lent.clear();
-    m_lentValid = false;
+    m_valid = QByteArrayView();
     m_held.clear();
 }
 

@@ -42,11 +42,14 @@ public:
     // Throws Error for a record of 1 GiB or more, or past the 2^31st record.
     void append(QByteArrayView bytes, int lineNo, unsigned flags = kPlain);
     // Records appended from now on that lie within `bytes` point into them instead of being
-    // copied; the store holds on to the bytes until clear(). `validUtf8` tells that all of
-    // them are valid UTF-8.
-    void lend(const QByteArray& bytes, bool validUtf8);
-    // Whether `bytes` lie within bytes lent as valid UTF-8 (so they are valid themselves).
-    bool lentValidUtf8(QByteArrayView bytes) const { return m_lentValid && lent(bytes); }
+    // copied; the store holds on to the bytes until clear(). `valid` is the part of them
+    // known to be valid UTF-8 (empty when none is).
+    void lend(const QByteArray& bytes, QByteArrayView valid);
+    // Holds on to every buffer `other` was lent, and takes its last one as lent to this store
+    // too, so that records taken over from `other` need no copy.
+    void lendAsTo(const RecordStore& other);
+    // Whether `bytes` lie within the part of the lent bytes known to be valid UTF-8.
+    bool lentValidUtf8(QByteArrayView bytes) const { return within(bytes, m_valid); }
     void popLast() { --m_count; }
     void clear();
 
@@ -77,16 +80,17 @@ private:
     }
 
     char* copyIn(QByteArrayView bytes); // into the chunks
-    bool lent(QByteArrayView bytes) const
+    static bool within(QByteArrayView bytes, QByteArrayView range)
     {
-        const quintptr from = quintptr(m_lent.constData());
+        const quintptr from = quintptr(range.data());
         const quintptr at = quintptr(bytes.data());
-        return !m_lent.isEmpty() && at >= from && at + quintptr(bytes.size()) <= from + quintptr(m_lent.size());
+        return !range.isEmpty() && at >= from && at + quintptr(bytes.size()) <= from + quintptr(range.size());
     }
+    bool lent(QByteArrayView bytes) const { return within(bytes, m_lent); }
 
     std::vector<Chunk> m_chunks;
     QByteArray m_lent;              // the bytes lent last
-    bool m_lentValid = false;       // they are valid UTF-8
+    QByteArrayView m_valid;         // the part of them known to be valid UTF-8
     std::vector<QByteArray> m_held; // every lent buffer a record may point into
     std::vector<Entry*> m_blocks;
     qsizetype m_blockPopulated = 0; // of the last block

@@ -271,6 +271,30 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
     } catch (const Error&) {}
 }
 
+void RecordType::appendRecordsOf(const RecordType& part, int lineNoOffset, int beforeLineNo)
+{
+    m_store->lendAsTo(*part.m_store);
+    bool any = false;
+    for (int i = 0; i < part.count(); ++i) {
+        const RecordStore::Record r = part.m_store->at(i);
+        if (r.lineNo >= beforeLineNo) break; // stored in line order
+        m_store->append(r.bytes(), r.lineNo + lineNoOffset, r.flags);
+        any = true;
+    }
+    if (!any) return;
+    // Where storing the last of them would have left the cursor and the fields.
+    const RecordStore::Record last = m_store->at(count() - 1);
+    if (last.flags & RecordStore::kDelimitedLine) {
+        m_view.show(last, true);
+        m_recNo = 1;
+    } else {
+        m_recNo = count();
+        try {
+            fetchDataToFields();
+        } catch (const Error&) {}
+    }
+}
+
 void RecordType::storeFixedWidth(int lineNo, QByteArrayView utf8)
 {
     const qsizetype cut = advanceUnits(utf8, 0, m_recordLength);

@@ -128,6 +128,12 @@ public:
     // of the definition text share this record type's own delimited test; this marks it
     // pending, so the next such store decides it again.
     void markDelimitedTestPending() { m_delimitedTest.markPending(); }
+    // Takes over the records `part` (a record type of the same layout that loaded one part
+    // of a file) stored for lines before `beforeLineNo` of its own numbering, as if this
+    // record type had stored them itself, their line numbers moved on by `lineNoOffset`.
+    // What `part` stored in place needs no copy. For record types that keep every record
+    // and check neither values nor keys while storing (the checks are not run again).
+    void appendRecordsOf(const RecordType& part, int lineNoOffset, int beforeLineNo);
     // Loads the record at the cursor into the fields ("FetchDataToFields error: %d ").
     void fetchDataToFields();
 

@@ -1,5 +1,7 @@
 #include "record/StructuredFile.h"
 
+#include <algorithm>
+
 #include "platform/Bytes.h"
 #include "platform/Error.h"
 #include "platform/MessageFormat.h"
@@ -29,9 +31,16 @@ void StructuredFile::setDataFileName(const QString& path)
 
 void StructuredFile::setDataBytes(const QByteArray& bytes, const QString& name)
 {
+    setDataBytes(bytes, 0, -1, name);
+}
+
+void StructuredFile::setDataBytes(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name)
+{
     if (active()) close();
     m_dataFileName = name;
     m_dataBytes = bytes.isNull() ? QByteArray("") : bytes;
+    m_dataFrom = from;
+    m_dataTo = to;
 }
 
 void StructuredFile::setLeakedRecord(RecordType* record)
@@ -87,10 +96,13 @@ void StructuredFile::open()
         m_reader->open(m_dataFileName);
         return;
     }
-    m_reader->open(m_dataBytes);
+    const qsizetype to = m_dataTo < 0 ? m_dataBytes.size() : std::min(m_dataTo, m_dataBytes.size());
+    const qsizetype from = std::clamp<qsizetype>(m_dataFrom, 0, to);
+    m_reader->open(m_dataBytes, from, to);
     // What the record types store of these lines points into the bytes; bytes that are
     // valid UTF-8 as a whole need no look for broken sequences line by line.
-    const bool valid = isValidUtf8OnCores(m_dataBytes);
+    const QByteArrayView part = QByteArrayView(m_dataBytes).sliced(from, to - from);
+    const QByteArrayView valid = isValidUtf8OnCores(part) ? part : QByteArrayView();
     for (RecordType* r : std::as_const(m_links)) r->m_store->lend(m_dataBytes, valid);
     if (m_leaked) m_leaked->m_store->lend(m_dataBytes, valid);
     if (m_loadingError) m_loadingError->m_store->lend(m_dataBytes, valid);
@@ -164,7 +176,8 @@ void StructuredFile::offer(int lineNo, QByteArrayView line)
 bool StructuredFile::runLoad(int expectedLineCount, const ProgressHandler* progress)
 {
     try {
-        m_delimitedTest.markPending();
+        if (m_delimitedDecision) m_delimitedTest.decideAs(*m_delimitedDecision);
+        else m_delimitedTest.markPending();
         if (active()) close();
         open();
         if (progress && *progress) (*progress)(expectedLineCount, 0);

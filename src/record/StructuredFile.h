@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillon {
 
@@ -49,6 +50,14 @@ public:
     // keep what they store of them without a copy. `name` stands for the file in messages.
     // Setting a file name again goes back to reading files.
     void setDataBytes(const QByteArray& bytes, const QString& name);
+    // Reads only the lines of [from, to) of `bytes`, which start and end at line breaks: one
+    // part of a file loaded in parts. Lines are numbered from 1 within the part, and the
+    // stores still hold on to the whole of `bytes`.
+    void setDataBytes(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name);
+    // Whether the lines the next loads offer are delimited, decided already (a part of a
+    // file takes the decision of the file's first line); nullopt decides it with the first
+    // line stored, as usual.
+    void setDelimitedDecision(std::optional<bool> delimited) { m_delimitedDecision = delimited; }
     ReadMode fileReadMode() const { return m_fileReadMode; } // [fmReadLine]
     void setFileReadMode(ReadMode mode) { m_fileReadMode = mode; }
     // Record size in bytes under fmFixedLength; does not limit lines under fmReadLine.
@@ -97,7 +106,9 @@ private:
 
     QString m_name;
     QString m_dataFileName;
-    QByteArray m_dataBytes; // read instead of the file when not null
+    QByteArray m_dataBytes;                  // read instead of the file when not null
+    qsizetype m_dataFrom = 0, m_dataTo = -1; // the part of them read; -1: to the end
+    std::optional<bool> m_delimitedDecision;
     ReadMode m_fileReadMode = ReadMode::Lines;
     int m_fileRecordLength = 0;
     int m_minRecordLength = 0;

@@ -4,13 +4,22 @@
 #include "formatdef/IdHelpers.h"
 #include "formatdef/TextHelpers.h"
 #include "platform/Bytes.h"
+#include "platform/ParallelFor.h"
 #include "platform/SysText.h"
+#include "record/LineReader.h"
 #include "verify/ErrorCatalog.h"
 #include "verify/ErrorList.h"
 #include "verify/FilingLayouts.h"
 #include "verify/ScheduleRules.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <iterator>
+#include <limits>
+#include <mutex>
+#include <vector>
 
 namespace quillon {
 
@@ -153,21 +162,38 @@ void FilingModule::addFatalLine(const QString& line)
 void FilingModule::sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes, bool& accept, bool& stop)
 {
     Q_UNUSED(accept); // every line is offered to the record types
-    if (m_fatalErrorCount >= kFatalLineLimit) {
-        stop = true;
-        m_fatalErrorMessage += kCrLf + QStringLiteral("　　格式錯誤資料超過７０筆，以下資料行數不詳列！") + kCrLf;
+    if (m_part) {
+        // A part of a file only notes its lines with another BAN; the file's count, the
+        // limit and the texts are the joining's.
+        if (!hasMainBan(bytes)) m_part->mismatches.push_back(lineNo);
         return;
     }
+    if (m_fatalErrorCount >= kFatalLineLimit) {
+        stop = true;
+        addOverLimitNote();
+        return;
+    }
+    if (!hasMainBan(bytes)) addFatalLine(banMismatchLine(lineNo));
+}
+
+bool FilingModule::hasMainBan(QByteArrayView bytes) const
+{
     // Most lines carry the BAN as plain ASCII: compare bytes and decode only when needed.
     qsizetype bars[2];
     const bool delimited = findBars(bytes, bars, 2) == 2;
-    if (delimited && m_mainBANAscii && isAscii(bytes.first(bars[0]))) {
-        if (sameBytes(bytes.first(bars[0]), m_mainBANUtf8)) return;
-    } else if (lineBan(bytes) == m_mainBAN) {
-        return;
-    }
-    addFatalLine(QStringLiteral("　第　") + lineNumber(QString::number(lineNo)) + QStringLiteral("　行【") + m_mainBAN + m_txtExt
-                 + QStringLiteral("】檔案：「統一編號」資料與檔名不符，無法審核！"));
+    if (delimited && m_mainBANAscii && isAscii(bytes.first(bars[0]))) return sameBytes(bytes.first(bars[0]), m_mainBANUtf8);
+    return lineBan(bytes) == m_mainBAN;
+}
+
+QString FilingModule::banMismatchLine(int lineNo) const
+{
+    return QStringLiteral("　第　") + lineNumber(QString::number(lineNo)) + QStringLiteral("　行【") + m_mainBAN + m_txtExt
+           + QStringLiteral("】檔案：「統一編號」資料與檔名不符，無法審核！");
+}
+
+void FilingModule::addOverLimitNote()
+{
+    m_fatalErrorMessage += kCrLf + QStringLiteral("　　格式錯誤資料超過７０筆，以下資料行數不詳列！") + kCrLf;
 }
 
 void FilingModule::clear()
@@ -186,16 +212,16 @@ void FilingModule::dropFile()
 void FilingModule::loadCards(const QString& workingCopy, const QString& ban)
 {
     m_sfC01.setDataFileName(workingCopy);
-    loadSource(ban);
+    loadSource(ban, nullptr, QString());
 }
 
 void FilingModule::loadCards(const QByteArray& bytes, const QString& name, const QString& ban)
 {
     m_sfC01.setDataBytes(bytes, name);
-    loadSource(ban);
+    loadSource(ban, &bytes, name);
 }
 
-void FilingModule::loadSource(const QString& ban)
+void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const QString& name)
 {
     m_mainBAN = ban;
     m_mainBANUtf8 = ban.toUtf8();
@@ -214,7 +240,145 @@ void FilingModule::loadSource(const QString& ban)
                      + QStringLiteral("】檔名之統一編號邏輯檢查有誤，無法審核！"));
     }
 
+    if (bytes && loadInParts(*bytes, name)) return;
+    clear();
     m_sfC01.execute();
+    m_linesLoaded = m_sfC01.count();
+}
+
+namespace {
+
+std::atomic<qsizetype> g_partSize{qsizetype(2) << 20};
+
+// Where a filing is cut into parts of about the part size: each part ends right after a LF
+// (a line break in every mode), the last at the end.
+std::vector<qsizetype> partCuts(QByteArrayView bytes)
+{
+    const qsizetype size = g_partSize.load(std::memory_order_relaxed);
+    std::vector<qsizetype> cuts{0};
+    while (cuts.back() < bytes.size()) {
+        const qsizetype want = cuts.back() + size;
+        if (want >= bytes.size()) {
+            cuts.push_back(bytes.size());
+            break;
+        }
+        const qsizetype lf = bytes.indexOf('\n', want - 1);
+        cuts.push_back(lf < 0 ? bytes.size() : lf + 1);
+    }
+    return cuts;
+}
+
+} // namespace
+
+void FilingModule::setLoadPartSize(qsizetype bytes)
+{
+    g_partSize.store(std::max<qsizetype>(bytes, 1));
+}
+
+void FilingModule::loadPart(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name, const QString& ban,
+                            bool delimited, Part& part)
+{
+    m_part = &part;
+    m_mainBAN = ban;
+    m_mainBANUtf8 = ban.toUtf8();
+    m_mainBANAscii = isAscii(m_mainBANUtf8);
+    m_sfC01.setDataBytes(bytes, from, to, name);
+    m_sfC01.setDelimitedDecision(delimited);
+    clear();
+    m_sfC01.execute();
+    part.lines = m_sfC01.linesRead();
+}
+
+bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
+{
+    const std::vector<qsizetype> cuts = partCuts(bytes);
+    const qsizetype parts = qsizetype(cuts.size()) - 1;
+    if (parts < 2) return false;
+    // Stored lines are delimited or not as the file's first line decides; every part is
+    // told so.
+    LineReader head;
+    head.open(bytes);
+    const bool delimited = isDelimitedLine(head.readLine(lineBreakMode()));
+    head.close();
+    const QString messageBefore = m_fatalErrorMessage;
+    const qint32 countBefore = m_fatalErrorCount;
+    const bool fatalBefore = m_fatalError;
+
+    struct Loaded {
+        Part part;
+        std::unique_ptr<FilingModule> module;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+    std::vector<Loaded> loaded(static_cast<size_t>(parts));
+    // The parts are joined in line order as soon as all parts before them are, so only a
+    // few are ever held beside the joined cards. As one pass over the lines would: every
+    // line with another BAN is a fatal line until the limit is reached, and the line after
+    // the one that reached it ends the load.
+    std::mutex joining;
+    qsizetype joined = 0;
+    bool failed = false;
+    int offset = 0;                               // lines of the parts joined
+    int stopAt = std::numeric_limits<int>::max(); // the line that ends the load
+    RecordType* const own[] = {&m_srPageAQ0, &m_srPageAQ1, &m_srPageAQ2, &m_srGarbage, &m_srErrorLoading};
+    auto join = [&](Loaded& l) {
+        for (int lineNo : l.part.mismatches) {
+            if (offset + lineNo >= stopAt) break;
+            addFatalLine(banMismatchLine(offset + lineNo));
+            if (m_fatalErrorCount >= kFatalLineLimit) stopAt = offset + lineNo + 1;
+        }
+        FilingModule& m = *l.module;
+        RecordType* const theirs[] = {&m.m_srPageAQ0, &m.m_srPageAQ1, &m.m_srPageAQ2, &m.m_srGarbage, &m.m_srErrorLoading};
+        const int before = stopAt == std::numeric_limits<int>::max() ? stopAt : stopAt - offset;
+        for (size_t k = 0; k < std::size(own); ++k) own[k]->appendRecordsOf(*theirs[k], offset, before);
+        offset += l.part.lines;
+        l.module.reset();
+    };
+    parallelFor(parts, [&](qsizetype i) {
+        Loaded& l = loaded[size_t(i)];
+        try {
+            l.module = std::make_unique<FilingModule>(m_catalog, nullptr);
+            l.module->loadPart(bytes, cuts[size_t(i)], cuts[size_t(i) + 1], name, m_mainBAN, delimited, l.part);
+        } catch (...) {
+            l.failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(joining);
+        l.done = true;
+        while (!failed && joined < parts && loaded[size_t(joined)].done) {
+            Loaded& next = loaded[size_t(joined)];
+            if (next.failure) {
+                failed = true;
+                break;
+            }
+            if (offset < stopAt) {
+                try {
+                    join(next);
+                } catch (...) {
+                    next.failure = std::current_exception();
+                    failed = true;
+                    break;
+                }
+            }
+            next.module.reset();
+            ++joined;
+        }
+    });
+    // A part that failed leaves the whole load to one pass, which fails as it does.
+    if (failed) {
+        m_fatalErrorMessage = messageBefore;
+        m_fatalErrorCount = countBefore;
+        m_fatalError = fatalBefore;
+        return false;
+    }
+    // The line that ends the load exists: the limit is noted and the lines from it on are
+    // not loaded; that line itself counts as read.
+    if (stopAt <= offset) {
+        addOverLimitNote();
+        m_linesLoaded = stopAt;
+    } else {
+        m_linesLoaded = offset;
+    }
+    return true;
 }
 
 LoadOutcome FilingModule::loadFiling(const QString& workingCopy, const QString& ban)
@@ -231,7 +395,7 @@ LoadOutcome FilingModule::loadFiling(const QByteArray& bytes, const QString& nam
 
 LoadOutcome FilingModule::loadVerdict()
 {
-    if (m_sfC01.count() == 0 && m_fatalErrorCount == 0) {
+    if (m_linesLoaded == 0 && m_fatalErrorCount == 0) {
         clear();
         dropFile();
         return LoadOutcome::NoData;

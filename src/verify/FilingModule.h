@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace quillon {
 
@@ -53,6 +54,9 @@ public:
     // cards stay loaded whatever the file holds.
     void loadCards(const QString& workingCopy, const QString& ban);
     void loadCards(const QByteArray& bytes, const QString& name, const QString& ban);
+    // Bytes in memory of two parts or more (2 MiB each unless set) are loaded in parts on
+    // the spare cores, with the outcome of one pass. Tests make the parts small.
+    static void setLoadPartSize(qsizetype bytes);
     // Runs `rules` over the loaded 01 and 02 cards and copies their errors into `errors`
     // (cleared first). Closes sfC01. Returns the number of errors.
     int applyRules(ScheduleRules& rules, ErrorList& errors);
@@ -95,8 +99,24 @@ public:
     void sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes, bool& accept, bool& stop);
 
 private:
-    void loadSource(const QString& ban); // the load of whatever sfC01 reads
-    LoadOutcome loadVerdict();           // the verdict on the cards just loaded
+    // What a module that loads one part of a filing notes for the joining.
+    struct Part {
+        std::vector<int> mismatches; // lines (numbered within the part) with another BAN
+        int lines = 0;
+    };
+
+    // The load of whatever sfC01 reads; `bytes`, when given, are what it reads.
+    void loadSource(const QString& ban, const QByteArray* bytes, const QString& name);
+    LoadOutcome loadVerdict(); // the verdict on the cards just loaded
+    // Loads a large filing in parts on the spare cores and joins them in line order, exactly
+    // as one pass loads it; false when it is too small to cut or a part failed (nothing of
+    // it is kept then, and the caller loads it in one pass).
+    bool loadInParts(const QByteArray& bytes, const QString& name);
+    void loadPart(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name, const QString& ban, bool delimited,
+                  Part& part);
+    bool hasMainBan(QByteArrayView line) const;
+    QString banMismatchLine(int lineNo) const;
+    void addOverLimitNote();
     void setUpComponents();
     void addFatalLine(const QString& line);
     void dropFile();
@@ -120,6 +140,8 @@ private:
     QString m_fatalErrorMessage;
     qint32 m_fatalErrorCount = 0;
     QString m_wrongYear;
+    int m_linesLoaded = 0;  // lines read by the last load
+    Part* m_part = nullptr; // set while this module loads a part of a filing
 };
 
 // The program's default filing data module (created on first use).
