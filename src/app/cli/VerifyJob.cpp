@@ -6,6 +6,7 @@
 #include "Json.h"
 
 #include "formatdef/IdHelpers.h"
+#include "platform/ParallelFor.h"
 
 namespace quillon::cli {
 
@@ -99,16 +100,25 @@ QString reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
         break;
     }
     case VerifyOutcome::ContentErrors: {
-        QStringList items;
-        for (const VerifyFinding& f : r.errors) {
+        // Each error and the error list are written on the spare cores: for a large filing
+        // they are texts of megabytes.
+        const qsizetype count = r.errors.size();
+        QStringList items(count);
+        QString errorList;
+        parallelFor(count + 1, [&](qsizetype i) {
+            if (i == count) {
+                errorList = jsonString(r.errorList);
+                return;
+            }
+            const VerifyFinding& f = r.errors[i];
             JsonObjectWriter item;
             item.add(QStringLiteral("id"), f.id).add(QStringLiteral("code"), f.code);
             item.add(QStringLiteral("message"), f.message).add(QStringLiteral("detail"), f.detail);
             item.raw(QStringLiteral("findings"), detailFindingsJson(f.detail));
-            items.append(item.text());
-        }
+            items[i] = item.text();
+        });
         json.raw(QStringLiteral("errors"), QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
-        json.add(QStringLiteral("errorList"), r.errorList);
+        json.raw(QStringLiteral("errorList"), errorList);
         break;
     }
     case VerifyOutcome::Error: json.add(QStringLiteral("message"), r.message); break;
