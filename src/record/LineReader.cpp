@@ -20,9 +20,10 @@ bool LineReader::open(const QString& path)
 {
     close();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw StreamError(formatMessage(u"無法開啟檔案:%s", {path}));
-    m_size = m_file.size();
+    if (!m_file) m_file = std::make_unique<QFile>();
+    m_file->setFileName(path);
+    if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw StreamError(formatMessage(u"無法開啟檔案:%s", {path}));
+    m_size = m_file->size();
     m_open = true;
     // A small file gets a small buffer: zeroing a whole block for a few lines would cost more
     // than reading them.
@@ -52,7 +53,7 @@ bool LineReader::open(const QByteArray& bytes, qsizetype from, qsizetype to)
 
 void LineReader::close()
 {
-    if (m_file.isOpen()) m_file.close();
+    if (m_file && m_file->isOpen()) m_file->close();
     m_memory = QByteArray();
     m_memoryFrom = 0;
     m_open = false;
@@ -75,8 +76,8 @@ bool LineReader::fill()
     }
     if (m_end == qsizetype(m_buf.size())) m_buf.resize(m_buf.size() * 2);
     const qint64 want = std::min<qint64>(qint64(m_buf.size()) - m_end, m_size - m_read);
-    const qint64 got = m_file.read(m_buf.data() + m_end, want);
-    if (got < 0) throw StreamError(m_file.errorString());
+    const qint64 got = m_file->read(m_buf.data() + m_end, want);
+    if (got < 0) throw StreamError(m_file->errorString());
     if (got == 0) {
         // The file shrank since it was opened: its end is here.
         m_size = m_read;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace quillon {
@@ -35,7 +36,9 @@ private:
 
     const char* data() const { return m_memory.isNull() ? m_buf.data() : m_memory.constData() + m_memoryFrom; }
 
-    QFile m_file;
+    // Made when a file is first read: reading bytes in memory (on any thread) makes no
+    // QObject.
+    std::unique_ptr<QFile> m_file;
     bool m_open = false;
     QByteArray m_memory; // the bytes read in place; null when reading a file
     qsizetype m_memoryFrom = 0;
