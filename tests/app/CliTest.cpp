@@ -275,6 +275,17 @@ TEST(Cli, PathsThatAreNoFilingFilesAreRefusedBeforeAnythingIsReadOrAsked)
     const CliRun sealed = cli({"verify", sample("sealed-aes")});
     EXPECT_EQ(sealed.status, 3);
     EXPECT_TRUE(sealed.err.contains("a VAN is needed: give --van-stdin or run on a terminal")) << sealed.err.toStdString();
+
+    // A file beyond what the tool can hold and number is refused by its size, unread (a
+    // sparse file: the size is all that counts).
+    const QString huge = dir.filePath("huge/76397250.C01");
+    QDir().mkpath(QFileInfo(huge).path());
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(2000) * 1024 * 1024 + 1));
+    f.close();
+    const CliRun big = cli({"verify", "--json", huge});
+    EXPECT_EQ(big.status, 3);
+    EXPECT_EQ(big.err, QByteArray("quillon-cli: cannot read ") + huge.toUtf8() + ": larger than 2000 MiB\n");
 }
 
 TEST(Cli, ABatchNamesEveryFileAndEndsWithASummary)

@@ -9,8 +9,9 @@
 
 namespace quillon::cli {
 
-// The largest input the tool reads whole: its text is held several times over while checked.
-constexpr qint64 kLargestInput = qint64(512) * 1024 * 1024;
+// The largest input the tool reads: a filing is held in memory once while it is checked
+// (about one and a half times its size at the peak), and its lines are numbered with 32 bits.
+constexpr qint64 kLargestInput = qint64(2000) * 1024 * 1024;
 
 // Why path cannot be read as an input file, as one line; nothing when it can.
 std::optional<QString> inputFileProblem(const QString& path);
