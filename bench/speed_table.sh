@@ -42,8 +42,8 @@ row "figure" "quillon" "floor" "ratio"
 
 # Verifying one large filing against counting its lines.
 verify_row() {
-  local lines=$1 f="$work/big/76397250.C01"
-  mkdir -p "$work/big"; generate "$lines" "$f"
+  local lines=$1 f="$work/big$1/76397250.C01"
+  mkdir -p "$work/big$1"; generate "$lines" "$f"
   cat "$f" > /dev/null
   local qs ws
   qs=$(best "$cli" verify --json "$f")
@@ -59,11 +59,11 @@ verify_row() {
   fi
 }
 verify_row 1000000
-[ "$large" = 1 ] && verify_row 10000000
+if [ "$large" = 1 ]; then verify_row 10000000; rm -rf "$work/big10000000"; fi
 
 # Fifteen large files at once: the peak against twice one file's peak plus 100 MB.
 mkdir -p "$work/many"
-for i in $(seq 1 15); do mkdir -p "$work/many/$i"; cp "$work/big/76397250.C01" "$work/many/$i/"; done
+for i in $(seq 1 15); do mkdir -p "$work/many/$i"; cp "$work/big1000000/76397250.C01" "$work/many/$i/"; done
 read -r _ peak15 < <(measure "$cli" verify --json --jobs 15 "$work"/many/*/76397250.C01)
 allowed=$((2 * one_peak + 100 * 1024))
 row "peak RSS, --jobs 15 over 15 files (MB) / 2 x one + 100 MB" "$((peak15 / 1024))" "$((allowed / 1024))" \
