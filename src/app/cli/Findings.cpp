@@ -2,6 +2,7 @@
 
 #include "Json.h"
 
+#include "formatdef/TextHelpers.h"
 #include "platform/ParallelFor.h"
 
 #include <QRegularExpression>
@@ -17,14 +18,8 @@ namespace {
 QStringList linesOf(const QString& text)
 {
     QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && text[i] != u'\r' && text[i] != u'\n') continue;
-        if (i > from) lines.append(text.mid(from, i - from));
-        if (i + 1 < n && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
-        from = i + 1;
-    }
+    for (QStringView line : splitTextLines(text))
+        if (!line.isEmpty()) lines.append(line.toString());
     return lines;
 }
 
