@@ -9,7 +9,11 @@
 #include <cstring>
 
 #if !defined(Q_OS_WIN)
+#include <fcntl.h>
 #include <unistd.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/syscall.h>
 #endif
 
 namespace quillon {
@@ -23,16 +27,68 @@ constexpr int kPathBytes = 4096;
 // The flags apart from the paths, both constant-initialised: nothing runs at start to fill
 // a megabyte of table, and looking for a free slot reads one cache line, not 256 pages.
 constinit std::atomic<bool> used[kSlots] = {};
+constinit bool ownFolder[kSlots] = {};
 constinit char paths[kSlots][kPathBytes] = {};
 QMutex registering;
 
-void removeOne(const char* path)
+#if defined(Q_OS_LINUX)
+// The files directly in a folder of our own, with system calls only (a signal handler may not
+// use opendir, which allocates). Links are removed, never followed.
+void removeFilesIn(const char* folder)
 {
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(8) char buffer[4096];
+    // Entries removed while the folder is read may hide others from that reading: it is
+    // read again while a reading still removed something.
+    for (int pass = 0; pass < 4; ++pass) {
+        bool removed = false;
+        ::lseek(fd, 0, SEEK_SET);
+        for (;;) {
+            const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (long at = 0; at < n;) {
+                // struct linux_dirent64: inode, offset, record length, type, then the name.
+                unsigned short length;
+                std::memcpy(&length, buffer + at + 16, sizeof length);
+                if (length == 0) break;
+                const char* name = buffer + at + 19;
+                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && ::unlinkat(fd, name, 0) == 0) removed = true;
+                at += length;
+            }
+        }
+        if (!removed) break;
+    }
+    ::close(fd);
+}
+#endif
+
+void removeOne(int slot)
+{
+    const char* path = paths[slot];
 #if defined(Q_OS_WIN)
     if (std::remove(path) != 0) std::remove(path);
 #else
+#if defined(Q_OS_LINUX)
+    if (ownFolder[slot]) removeFilesIn(path);
+#endif
     if (::unlink(path) != 0) ::rmdir(path);
 #endif
+}
+
+int registerEntry(const QString& path, bool own)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty() || encoded.size() >= kPathBytes) return -1;
+    QMutexLocker lock(&registering);
+    for (int i = 0; i < kSlots; ++i) {
+        if (used[i].load(std::memory_order_acquire)) continue;
+        std::memcpy(paths[i], encoded.constData(), size_t(encoded.size()) + 1);
+        ownFolder[i] = own;
+        used[i].store(true, std::memory_order_release);
+        return i;
+    }
+    return -1;
 }
 
 #if !defined(Q_OS_WIN)
@@ -79,16 +135,12 @@ void installHandlers()
 
 int registerCleanup(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    if (encoded.isEmpty() || encoded.size() >= kPathBytes) return -1;
-    QMutexLocker lock(&registering);
-    for (int i = 0; i < kSlots; ++i) {
-        if (used[i].load(std::memory_order_acquire)) continue;
-        std::memcpy(paths[i], encoded.constData(), size_t(encoded.size()) + 1);
-        used[i].store(true, std::memory_order_release);
-        return i;
-    }
-    return -1;
+    return registerEntry(path, false);
+}
+
+int registerOwnFolderCleanup(const QString& path)
+{
+    return registerEntry(path, true);
 }
 
 void unregisterCleanup(int ticket)
@@ -103,7 +155,7 @@ void removeRegisteredFiles()
     // Two rounds: a folder is only removed once empty, and its files may sit in any slot.
     for (int round = 0; round < 2; ++round)
         for (int i = kSlots - 1; i >= 0; --i)
-            if (used[i].load(std::memory_order_acquire)) removeOne(paths[i]);
+            if (used[i].load(std::memory_order_acquire)) removeOne(i);
 }
 
 void installCleanupOnSignal()

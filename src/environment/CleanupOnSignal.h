@@ -11,6 +11,10 @@ namespace quillon {
 // Registers a working file or a staging folder; returns a ticket for unregisterCleanup(), -1
 // when the list is full (the entry is then only removed by its owner).
 int registerCleanup(const QString& path);
+// Registers a folder this run made for itself alone (private, under a fresh name): on a
+// signal its files go with it, also one made a moment before it could be registered or one
+// a library made there on its own.
+int registerOwnFolderCleanup(const QString& path);
 void unregisterCleanup(int ticket);
 
 // Removes every registered entry now (a file is unlinked, an empty folder removed; links are

@@ -32,7 +32,7 @@ StagingFolder::StagingFolder(const QString& workingFolder) : m_parent(stagingPar
         m_path = withTrailingSeparator(dir.path());
     }
     if (m_path.isEmpty()) throw IoError(QStringLiteral("無法產生目錄:%1").arg(QDir::toNativeSeparators(m_parent)));
-    m_ticket = registerCleanup(m_path);
+    m_ticket = registerOwnFolderCleanup(m_path);
 }
 
 StagingFolder::~StagingFolder()

@@ -53,7 +53,7 @@ ThreadWorkingFolder::ThreadWorkingFolder() : m_outer(t_current)
     } catch (const IoError&) {
         return; // the shared folder will tell its problem when a file is made
     }
-    m_ticket = registerCleanup(m_path);
+    m_ticket = registerOwnFolderCleanup(m_path);
     t_current = this;
     t_currentPath = m_path;
 }

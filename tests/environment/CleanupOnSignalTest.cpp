@@ -5,6 +5,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -28,6 +29,29 @@ TEST(CleanupOnSignal, RemovesRegisteredFilesAndTheirFolderButNothingElse)
     unregisterCleanup(f);
     unregisterCleanup(i);
 }
+
+#if defined(Q_OS_LINUX)
+// A folder made for this run alone goes with the files in it that were never registered (one
+// made a moment before its registration, one a library put there); a folder registered as a
+// plain entry keeps such a file, and a link inside is removed, not followed.
+TEST(CleanupOnSignal, AFolderOfOurOwnGoesWithEveryFileInIt)
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath("own"), plain = dir.filePath("plain"), target = dir.filePath("target");
+    ASSERT_TRUE(QDir().mkpath(own) && QDir().mkpath(plain));
+    for (int n = 0; n < 300; ++n) ASSERT_TRUE(test::writeBytes(own + "/copy" + QString::number(n), "x"));
+    ASSERT_TRUE(test::writeBytes(plain + "/copy", "x"));
+    ASSERT_TRUE(test::writeBytes(target, "keep"));
+    ASSERT_TRUE(QFile::link(target, own + "/link"));
+    const int o = registerOwnFolderCleanup(own), p = registerCleanup(plain);
+    removeRegisteredFiles();
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo::exists(plain + "/copy"));
+    EXPECT_EQ(test::readBytes(target), "keep");
+    unregisterCleanup(o);
+    unregisterCleanup(p);
+}
+#endif
 
 TEST(StagingFolder, EachExportGetsAPrivateFolderOfItsOwn)
 {
