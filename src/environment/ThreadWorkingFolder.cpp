@@ -18,7 +18,6 @@ namespace quillon {
 namespace {
 
 thread_local ThreadWorkingFolder* t_current = nullptr;
-thread_local QString t_currentPath;
 
 // A fresh name, created exclusively with mode 0700; empty when none could be made.
 QString makeFreshFolder(const QString& templatePath)
@@ -41,6 +40,12 @@ QString makeFreshFolder(const QString& templatePath)
 
 ThreadWorkingFolder::ThreadWorkingFolder() : m_outer(t_current)
 {
+    t_current = this;
+}
+
+void ThreadWorkingFolder::make()
+{
+    m_tried = true;
     try {
         const QString made = makeFreshFolder(workingTempFolder() + kThreadFolderPrefix + QStringLiteral("XXXXXX"));
         if (made.isEmpty()) return;
@@ -54,12 +59,11 @@ ThreadWorkingFolder::ThreadWorkingFolder() : m_outer(t_current)
         return; // the shared folder will tell its problem when a file is made
     }
     m_ticket = registerOwnFolderCleanup(m_path);
-    t_current = this;
-    t_currentPath = m_path;
 }
 
 ThreadWorkingFolder::~ThreadWorkingFolder()
 {
+    t_current = m_outer;
     if (m_path.isEmpty()) return;
     if (m_spare) {
         QFile::remove(m_spare->path);
@@ -69,13 +73,13 @@ ThreadWorkingFolder::~ThreadWorkingFolder()
     // stale clean-up rather than having somebody's file removed here.
     QDir().rmdir(m_path);
     unregisterCleanup(m_ticket);
-    t_current = m_outer;
-    t_currentPath = m_outer ? m_outer->m_path : QString();
 }
 
 QString ThreadWorkingFolder::current()
 {
-    return t_currentPath;
+    if (!t_current) return {};
+    if (!t_current->m_tried) t_current->make();
+    return t_current->m_path;
 }
 
 std::optional<ThreadWorkingFolder::Spare> ThreadWorkingFolder::takeSpare(const QString& prefix)

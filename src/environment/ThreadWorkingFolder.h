@@ -2,8 +2,9 @@
 // A private sub-folder of E/Temp/ for the working copies made on one thread, so that the
 // jobs of a batch never queue on one folder's lock to create and delete their files. While
 // the object lives, a WorkingFile made on its thread is created in its folder. The folder is
-// made with a fresh name, exclusively, mode 0700, inside the checked E/Temp/; it is
-// registered for removal on a signal and removed with the object.
+// made when the thread first asks for it (a batch of plain filings makes none), with a fresh
+// name, exclusively, mode 0700, inside the checked E/Temp/; it is registered for removal on
+// a signal, with whatever it holds, and removed with the object.
 #include <QString>
 
 #include <optional>
@@ -18,7 +19,8 @@ public:
     ThreadWorkingFolder(const ThreadWorkingFolder&) = delete;
     ThreadWorkingFolder& operator=(const ThreadWorkingFolder&) = delete;
 
-    // The folder of the calling thread with a trailing separator; empty when it has none.
+    // The folder of the calling thread with a trailing separator, made at the first call;
+    // empty when it has none.
     static QString current();
 
     // An emptied working copy of the calling thread's, kept for its next one so that a batch
@@ -35,7 +37,10 @@ public:
     static bool keepSpare(const Spare& spare);
 
 private:
+    void make();
+
     QString m_path;
+    bool m_tried = false; // make() ran
     int m_ticket = -1;
     ThreadWorkingFolder* m_outer = nullptr;
     std::optional<Spare> m_spare;
