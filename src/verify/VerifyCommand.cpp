@@ -23,9 +23,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <functional>
+#include <future>
 #include <optional>
-#include <thread>
 
 #if defined(Q_OS_UNIX)
 #include <cerrno>
@@ -143,44 +142,6 @@ ErrorListFrame frameFor(const FilingModule& data)
 // Filings from this size on are loaded on a thread of their own while the format check runs.
 constexpr qsizetype kLoadBesideCheck = qsizetype(1) << 20;
 
-// A load run on a thread of its own: its outcome, or what it threw, once it has ended.
-class EarlyLoad {
-public:
-    EarlyLoad() = default;
-    EarlyLoad(const EarlyLoad&) = delete;
-    EarlyLoad& operator=(const EarlyLoad&) = delete;
-    ~EarlyLoad() { wait(); }
-
-    void start(std::function<LoadOutcome()> load)
-    {
-        m_started = true;
-        m_thread = std::thread([this, load = std::move(load)] {
-            try {
-                m_outcome = load();
-            } catch (...) {
-                m_failure = std::current_exception();
-            }
-        });
-    }
-    void wait()
-    {
-        if (m_thread.joinable()) m_thread.join();
-    }
-    bool started() const { return m_started; }
-    // After wait(): the outcome, or the load's exception thrown again.
-    LoadOutcome outcome() const
-    {
-        if (m_failure) std::rethrow_exception(m_failure);
-        return m_outcome;
-    }
-
-private:
-    std::thread m_thread;
-    bool m_started = false;
-    LoadOutcome m_outcome = LoadOutcome::NoData;
-    std::exception_ptr m_failure;
-};
-
 class Command {
 public:
     explicit Command(VerifyContext& context) : m_ctx(context), m_seams(context.seams) {}
@@ -256,9 +217,11 @@ private:
         // check passes, and is dropped otherwise.
         FilingModule& data = *m_ctx.data;
         data.setMessageBoxes(m_seams.boxes);
-        EarlyLoad early;
+        // Its outcome, or what it threw, once it has ended; a future of std::async waits for
+        // the load however this scope is left.
+        std::future<LoadOutcome> early;
         if (bytes.size() >= kLoadBesideCheck) {
-            early.start([&] { return data.loadFiling(bytes, name, ban); });
+            early = std::async(std::launch::async, [&] { return data.loadFiling(bytes, name, ban); });
             bool passed = false;
             try {
                 passed = formatCheck(bytes, name);
@@ -311,14 +274,15 @@ private:
         return false;
     }
 
-    void loadAndVerify(const QString& chosen, const QString& ban, const QByteArray& bytes, const QString& name, EarlyLoad& early)
+    void loadAndVerify(const QString& chosen, const QString& ban, const QByteArray& bytes, const QString& name,
+                       std::future<LoadOutcome>& early)
     {
         FilingModule& data = *m_ctx.data;
         LoadOutcome outcome;
         {
             WaitDialog wait(*m_seams.notices, kPleaseWait);
             try {
-                outcome = early.started() ? early.outcome() : data.loadFiling(bytes, name, ban);
+                outcome = early.valid() ? early.get() : data.loadFiling(bytes, name, ban);
             } catch (const Error& e) {
                 throw Error(e.message() + QLatin1Char('\r') + QString(kLoadFailure).replace(QStringLiteral("%s"), chosen));
             }
