@@ -1,48 +1,11 @@
 #include "crypto/Base64.h"
 
-#include "platform/Error.h"
-
-#include <array>
+#include "crypto/Base64Alphabet.h"
 
 namespace quillon {
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr signed char kInvalid = -1;
-constexpr signed char kPad = -2;
-
-constexpr std::array<signed char, 256> makeTable()
-{
-    std::array<signed char, 256> table{};
-    for (auto& v : table) v = kInvalid;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
-    table['='] = kPad;
-    return table;
-}
-constexpr auto kTable = makeTable();
-
-// The value of a character already shifted to its place in a group of four; anything but
-// the alphabet (including "=") sets a bit above the 24 data bits.
-constexpr quint32 kNotData = 1u << 24;
-constexpr std::array<quint32, 256> makeShifted(int shift)
-{
-    std::array<quint32, 256> table{};
-    for (int c = 0; c < 256; ++c) table[size_t(c)] = kTable[size_t(c)] >= 0 ? quint32(kTable[size_t(c)]) << shift : kNotData;
-    return table;
-}
-constexpr auto kShift18 = makeShifted(18);
-constexpr auto kShift12 = makeShifted(12);
-constexpr auto kShift6 = makeShifted(6);
-constexpr auto kShift0 = makeShifted(0);
-
-[[noreturn]] void wrongLength()
-{
-    throw Error(QStringLiteral("Wrong decoded message length"));
-}
-[[noreturn]] void wrongCharacter()
-{
-    throw Error(QStringLiteral("Wrong character in decoded message"));
-}
+using namespace base64;
 
 // Decodes text already free of blanks around it and of CR/LF inside it into out, which
 // has room for text.size() bytes; out may be the text's own start (each group is read
@@ -67,13 +30,8 @@ qsizetype decodeInto(QByteArrayView text, char* outBytes)
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const qsizetype full = len / 4 * 4;
     for (qsizetype i = 0; i < full; i += 4) {
-        quint32 v = kShift18[p[i]] | kShift12[p[i + 1]] | kShift6[p[i + 2]] | kShift0[p[i + 3]];
-        if (v & ~0xFFFFFFu) {
-            // "=" may stand only in the last two places of a group, for zero bits.
-            const int a = kTable[p[i]], b = kTable[p[i + 1]], c = kTable[p[i + 2]], d = kTable[p[i + 3]];
-            if ((a | b) < 0 || c == kInvalid || d == kInvalid) wrongCharacter();
-            v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c < 0 ? 0 : c) << 6) | unsigned(d < 0 ? 0 : d);
-        }
+        quint32 v;
+        if (!groupValue(p + i, v)) wrongCharacter();
         o[0] = static_cast<unsigned char>(v >> 16);
         o[1] = static_cast<unsigned char>(v >> 8);
         o[2] = static_cast<unsigned char>(v);
@@ -81,10 +39,8 @@ qsizetype decodeInto(QByteArrayView text, char* outBytes)
     }
     const qsizetype rest = len - full;
     if (rest >= 2) {
-        const int a = kTable[p[full]], b = kTable[p[full + 1]];
-        const int c = rest == 3 ? kTable[p[full + 2]] : 0;
-        if (a < 0 || b < 0 || c < 0) wrongCharacter();
-        const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6);
+        quint32 v;
+        if (!tailValue(p + full, int(rest), v)) wrongCharacter();
         o[0] = static_cast<unsigned char>(v >> 16);
         o[1] = static_cast<unsigned char>(v >> 8);
     }

@@ -1,8 +1,7 @@
 #include "crypto/Base64Decoder.h"
 
-#include "platform/Error.h"
+#include "crypto/Base64Alphabet.h"
 
-#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -13,42 +12,7 @@
 namespace quillon {
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr signed char kInvalid = -1;
-constexpr signed char kPad = -2;
-
-constexpr std::array<signed char, 256> makeTable()
-{
-    std::array<signed char, 256> table{};
-    for (auto& v : table) v = kInvalid;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
-    table['='] = kPad;
-    return table;
-}
-constexpr auto kTable = makeTable();
-
-// A character's value in its place of a group of four; anything but the alphabet sets a bit
-// above the 24 data bits.
-constexpr quint32 kNotData = 1u << 24;
-constexpr std::array<quint32, 256> makeShifted(int shift)
-{
-    std::array<quint32, 256> table{};
-    for (int c = 0; c < 256; ++c) table[size_t(c)] = kTable[size_t(c)] >= 0 ? quint32(kTable[size_t(c)]) << shift : kNotData;
-    return table;
-}
-constexpr auto kShift18 = makeShifted(18);
-constexpr auto kShift12 = makeShifted(12);
-constexpr auto kShift6 = makeShifted(6);
-constexpr auto kShift0 = makeShifted(0);
-
-[[noreturn]] void wrongLength()
-{
-    throw Error(QStringLiteral("Wrong decoded message length"));
-}
-[[noreturn]] void wrongCharacter()
-{
-    throw Error(QStringLiteral("Wrong character in decoded message"));
-}
+using namespace base64;
 
 #ifdef QUILLON_BASE64_SIMD
 #define QUILLON_BASE64_TARGET __attribute__((target("ssse3")))
@@ -119,13 +83,11 @@ qsizetype decodeGroups(const unsigned char* p, qsizetype n, unsigned char* o)
 
 qsizetype Base64Decoder::emitGroup(const unsigned char* group, char* out)
 {
-    // "=" may stand only in the last two places of a group, for zero bits.
-    const int a = kTable[group[0]], b = kTable[group[1]], c = kTable[group[2]], d = kTable[group[3]];
-    if ((a | b) < 0 || c == kInvalid || d == kInvalid) {
+    quint32 v;
+    if (!groupValue(group, v)) {
         m_wrongCharacter = true;
         return 0;
     }
-    const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c < 0 ? 0 : c) << 6) | unsigned(d < 0 ? 0 : d);
     qsizetype n = 0;
     if (m_hasHeld) {
         std::memcpy(out, m_held, 3);
@@ -195,14 +157,12 @@ qsizetype Base64Decoder::finish(char* outChars)
     if (m_wrongCharacter) wrongCharacter();
     qsizetype n = 0;
     if (m_groupLength >= 2) {
-        const int a = kTable[m_group[0]], b = kTable[m_group[1]];
-        const int c = m_groupLength == 3 ? kTable[m_group[2]] : 0;
-        if (a < 0 || b < 0 || c < 0) wrongCharacter();
+        quint32 v;
+        if (!tailValue(m_group, m_groupLength, v)) wrongCharacter();
         if (m_hasHeld) {
             std::memcpy(o, m_held, 3);
             n = 3;
         }
-        const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6);
         o[n++] = static_cast<unsigned char>(v >> 16);
         if (m_groupLength == 3) o[n++] = static_cast<unsigned char>(v >> 8);
         return n;
