@@ -122,25 +122,6 @@ private:
 
 std::atomic<qsizetype> g_pieceSize{qsizetype(1) << 16};
 
-// A piece of about the piece size from `from` that ends right after a line break (never
-// between the CR and the LF of one), or at the end; a longer line is a piece of its own.
-qsizetype pieceEnd(QByteArrayView utf8, qsizetype from)
-{
-    const qsizetype kPiece = g_pieceSize.load(std::memory_order_relaxed);
-    const qsizetype n = utf8.size();
-    if (n - from <= kPiece) return n;
-    const qsizetype window = from + kPiece;
-    for (qsizetype i = window - 1; i > from; --i) {
-        if (utf8[i] == '\n') return i + 1;
-        if (utf8[i] == '\r' && i + 1 < window) return i + 1;
-    }
-    for (qsizetype i = window; i < n; ++i) {
-        if (utf8[i] == '\n') return i + 1;
-        if (utf8[i] == '\r' && i + 1 < n && utf8[i + 1] != '\n') return i + 1;
-    }
-    return n;
-}
-
 // The lines forEachLine finds in the text of `utf8`: one per LF, per CR not followed by
 // an LF, and one more for text after the last break. A CR and an LF are never part of a
 // longer UTF-8 sequence, so the bytes give the count.
@@ -171,8 +152,8 @@ public:
     // put together in line order, so the report is the one a single pass gives.
     int run(QByteArrayView utf8, const QJsonObject& root)
     {
-        std::vector<qsizetype> bounds{0};
-        while (bounds.back() < utf8.size()) bounds.push_back(pieceEnd(utf8, bounds.back()));
+        // Pieces end after any break forEachLine knows, a lone CR too.
+        const std::vector<qsizetype> bounds = lineCuts(utf8, g_pieceSize.load(std::memory_order_relaxed), true);
         const qsizetype pieces = qsizetype(bounds.size()) - 1;
         try {
             if (pieces <= 1) {

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -208,6 +209,35 @@ QStringView secondValue(QStringView line)
     if (first < 0) return {};
     const qsizetype second = line.indexOf(u'|', first + 1);
     return second < 0 ? line.sliced(first + 1) : line.sliced(first + 1, second - first - 1);
+}
+
+namespace {
+
+qsizetype lineCutAfter(QByteArrayView bytes, qsizetype from, qsizetype size, bool crEndsLines)
+{
+    const qsizetype n = bytes.size();
+    if (n - from <= size) return n;
+    const qsizetype window = from + size;
+    // The last break within the window; a CR at its very end waits for the byte after it.
+    for (qsizetype i = window - 1; i > from; --i) {
+        if (bytes[i] == '\n') return i + 1;
+        if (crEndsLines && bytes[i] == '\r' && i + 1 < window) return i + 1;
+    }
+    for (qsizetype i = window; i < n; ++i) {
+        if (bytes[i] == '\n') return i + 1;
+        if (crEndsLines && bytes[i] == '\r' && i + 1 < n && bytes[i + 1] != '\n') return i + 1;
+    }
+    return n;
+}
+
+} // namespace
+
+std::vector<qsizetype> lineCuts(QByteArrayView bytes, qsizetype size, bool crEndsLines)
+{
+    size = std::max<qsizetype>(size, 1);
+    std::vector<qsizetype> cuts{0};
+    while (cuts.back() < bytes.size()) cuts.push_back(lineCutAfter(bytes, cuts.back(), size, crEndsLines));
+    return cuts;
 }
 
 bool isValidUtf8OnCores(QByteArrayView bytes)

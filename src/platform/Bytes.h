@@ -3,8 +3,10 @@
 // over UTF-8 bytes and the platform's text-to-integer reading. One home, so a fast path is
 // written and tested once.
 #include <QByteArrayView>
+
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 namespace quillon {
 
@@ -51,6 +53,12 @@ QStringView secondValue(QStringView line);
 bool isValidUtf8(QByteArrayView bytes);
 // The same answer for a large text, checked in slices on the cores the process has spare.
 bool isValidUtf8OnCores(QByteArrayView bytes);
+
+// Where bytes are cut into pieces of about `size` bytes of whole lines, to be worked on
+// apart: each piece but the last ends right after a line break (a LF; with crEndsLines also
+// a CR that no LF follows, never the CR of a CR LF), and a line longer than `size` is a piece
+// of its own. The first cut is 0 and the last the size of the bytes.
+std::vector<qsizetype> lineCuts(QByteArrayView bytes, qsizetype size, bool crEndsLines);
 
 // The length of the part of `chunk` that ends with a whole UTF-8 sequence: reading a file a
 // chunk at a time, the rest (at most 3 bytes of a sequence cut by the chunk's end) goes with

@@ -250,24 +250,6 @@ namespace {
 
 std::atomic<qsizetype> g_partSize{qsizetype(2) << 20};
 
-// Where a filing is cut into parts of about the part size: each part ends right after a LF
-// (a line break in every mode), the last at the end.
-std::vector<qsizetype> partCuts(QByteArrayView bytes)
-{
-    const qsizetype size = g_partSize.load(std::memory_order_relaxed);
-    std::vector<qsizetype> cuts{0};
-    while (cuts.back() < bytes.size()) {
-        const qsizetype want = cuts.back() + size;
-        if (want >= bytes.size()) {
-            cuts.push_back(bytes.size());
-            break;
-        }
-        const qsizetype lf = bytes.indexOf('\n', want - 1);
-        cuts.push_back(lf < 0 ? bytes.size() : lf + 1);
-    }
-    return cuts;
-}
-
 } // namespace
 
 void FilingModule::setLoadPartSize(qsizetype bytes)
@@ -291,7 +273,8 @@ void FilingModule::loadPart(const QByteArray& bytes, qsizetype from, qsizetype t
 
 bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
 {
-    const std::vector<qsizetype> cuts = partCuts(bytes);
+    // Parts end after a LF, a line break in every mode of the reader.
+    const std::vector<qsizetype> cuts = lineCuts(bytes, g_partSize.load(std::memory_order_relaxed), false);
     const qsizetype parts = qsizetype(cuts.size()) - 1;
     if (parts < 2) return false;
     // Stored lines are delimited or not as the file's first line decides; every part is
