@@ -24,57 +24,62 @@ QStringList linesOf(const QString& text)
 }
 
 // The system trims blanks and full-width spaces off a line's ends when it shows one.
-QString trimmed(const QString& text)
+QStringView trimmedView(QStringView text)
 {
     qsizetype b = 0, e = text.size();
     auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x3000; };
     while (b < e && blank(text[b])) ++b;
     while (e > b && blank(text[e - 1])) --e;
-    return text.mid(b, e - b);
+    return text.sliced(b, e - b);
 }
 
-QString array(const QStringList& items)
+QString trimmed(const QString& text)
 {
-    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+    return trimmedView(text).toString();
+}
+
+QByteArray array(const QList<QByteArray>& items)
+{
+    return '[' + items.join(',') + ']';
 }
 
 } // namespace
 
-QString formatCheckFindingsJson(const QString& report)
+QByteArray formatCheckFindingsJson(const QString& report)
 {
     static const QRegularExpression tableLine(QStringLiteral("^第(\\d+)行, 表號: ([^,]*), 流水號: ([^:的 ]*)(.*)$"));
     static const QRegularExpression noTable(QStringLiteral("^第(\\d+)行, 表號, 流水號"));
     static const QRegularExpression valueLine(QStringLiteral("^媒體檔第(\\d+)行的第(\\d+)"));
     static const QRegularExpression fieldNumber(QStringLiteral("的第(\\d+)欄位"));
     static const QRegularExpression fieldName(QStringLiteral("「([^」]+)」"));
-    QStringList items;
+    QList<QByteArray> items;
     for (const QString& raw : linesOf(report)) {
         const QString line = trimmed(raw);
         JsonObjectWriter item;
         int field = 0;
         if (const auto m = tableLine.match(line); m.hasMatch()) {
-            item.add(QStringLiteral("line"), m.captured(1).toInt());
-            item.add(QStringLiteral("table"), m.captured(2)).add(QStringLiteral("serial"), m.captured(3));
+            item.add("line", m.captured(1).toInt());
+            item.add("table", m.captured(2)).add("serial", m.captured(3));
             if (const auto f = fieldNumber.match(m.captured(4)); f.hasMatch()) field = f.captured(1).toInt();
         } else if (const auto n = noTable.match(line); n.hasMatch()) {
-            item.add(QStringLiteral("line"), n.captured(1).toInt());
+            item.add("line", n.captured(1).toInt());
         } else if (const auto v = valueLine.match(line); v.hasMatch()) {
-            item.add(QStringLiteral("line"), v.captured(1).toInt());
+            item.add("line", v.captured(1).toInt());
             field = v.captured(2).toInt();
         } else {
             continue; // a heading: it names no line
         }
         if (field > 0) {
-            item.add(QStringLiteral("field"), field);
-            if (const auto name = fieldName.match(line); name.hasMatch()) item.add(QStringLiteral("fieldName"), name.captured(1));
+            item.add("field", field);
+            if (const auto name = fieldName.match(line); name.hasMatch()) item.add("fieldName", name.captured(1));
         }
-        item.add(QStringLiteral("message"), line);
-        items.append(item.text());
+        item.add("message", line);
+        items.append(std::move(item).text());
     }
     return array(items);
 }
 
-QString fatalLinesJson(const QString& message)
+QByteArray fatalLinesJson(const QString& message)
 {
     static const QRegularExpression fatalLine(QStringLiteral("^第[\\s　]*(\\d+)[\\s　]*行【[^】]*】檔案：\\s*(.*)$"));
     const struct {
@@ -85,19 +90,19 @@ QString fatalLinesJson(const QString& message)
         {u"01卡資料錯誤或缺漏", "no-01-card"},
         {u"無法對應到正確媒申格式", "unknown-layout"},
     };
-    QStringList items;
+    QList<QByteArray> items;
     for (const QString& raw : linesOf(message)) {
         const QString line = trimmed(raw);
         const auto m = fatalLine.match(line);
         if (!m.hasMatch()) continue;
-        QString kind = QStringLiteral("other");
+        const char* kind = "other";
         for (const auto& k : kinds) {
-            if (line.contains(QString::fromUtf16(k.text))) kind = QLatin1String(k.kind);
+            if (line.contains(QStringView(k.text))) kind = k.kind;
         }
         JsonObjectWriter item;
-        item.add(QStringLiteral("line"), m.captured(1).toInt()).add(QStringLiteral("kind"), kind);
-        item.add(QStringLiteral("message"), line);
-        items.append(item.text());
+        item.add("line", m.captured(1).toInt()).add("kind", QString::fromLatin1(kind));
+        item.add("message", line);
+        items.append(std::move(item).text());
     }
     return array(items);
 }
@@ -132,12 +137,11 @@ const Label kLabels[] = {
     {u"我國學術或研究機構統一編號(O3)", nullptr, "R_21"},
 };
 
-QString fieldOfLabel(const QString& label, bool card01)
+const char* fieldOfLabel(QStringView label, bool card01)
 {
     for (const Label& l : kLabels) {
-        if (label != QString::fromUtf16(l.text)) continue;
-        const char* field = card01 ? l.card01 : l.card02;
-        return field ? QLatin1String(field) : QString();
+        if (label != QStringView(l.text)) continue;
+        return card01 ? l.card01 : l.card02;
     }
     return {};
 }
@@ -146,68 +150,171 @@ QString fieldOfLabel(const QString& label, bool card01)
 
 namespace {
 
-// The patterns of a rule's finding lines. Each thread that reads findings has its own.
-struct DetailPatterns {
-    QRegularExpression head{QStringLiteral("^([\\s　]*)第 (\\d+)\\s+行  ?(.*)$")};
-    QRegularExpression blank{QStringLiteral("^「([^」]+)」欄位空白$")};
-    QRegularExpression shown{QStringLiteral("^「([^」]+)」欄位：【(.*)】$")};
-    QRegularExpression wrong{QStringLiteral("^「([^」]+)」有誤：(.*)$")};
-    QRegularExpression wide{QStringLiteral("^【([^】]+)】：(.*) 格式錯誤\\(不可有全型或中文字\\)$")};
-    QRegularExpression number{QStringLiteral("^【([^】]+)】：(.*)$")};
-    QRegularExpression year{QStringLiteral("^(以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度)︰【(.*)】")};
-};
-
-// The JSON object of one line of a rule's detail; null for a line that names no line.
-QString detailFindingJson(const QString& raw, const DetailPatterns& p)
+bool isRegexSpace(char16_t c)
 {
-    const auto h = p.head.match(raw);
-    if (!h.hasMatch()) return {};
-    // Card 01's wide-character findings are indented with full-width spaces only.
-    const bool card01 = !h.captured(1).contains(QLatin1Char(' ')) && h.captured(1).contains(QChar(0x3000));
-    const QString rest = h.captured(3);
-    QString label, value, kind;
-    QRegularExpressionMatch m;
-    if ((m = p.blank.match(rest)).hasMatch()) label = m.captured(1), kind = QStringLiteral("blank");
-    else if ((m = p.shown.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("value");
-    else if ((m = p.wrong.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("invalid");
-    else if ((m = p.wide.match(rest)).hasMatch())
-        label = m.captured(1), value = m.captured(2), kind = QStringLiteral("full-width");
-    else if ((m = p.year.match(rest)).hasMatch())
-        label = m.captured(1), value = m.captured(2), kind = QStringLiteral("not-digits");
-    else if ((m = p.number.match(rest)).hasMatch()) label = m.captured(1), value = m.captured(2), kind = QStringLiteral("number");
-    else label = trimmed(rest), kind = QStringLiteral("other");
-    JsonObjectWriter item;
-    item.add(QStringLiteral("line"), h.captured(2).toInt());
-    const QString field = fieldOfLabel(label, card01);
-    if (field.isEmpty()) item.addNull(QStringLiteral("field"));
-    else item.add(QStringLiteral("field"), field);
-    item.add(QStringLiteral("label"), label).add(QStringLiteral("value"), trimmed(value)).add(QStringLiteral("kind"), kind);
-    return item.text();
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
+
+bool isValidUtf16(QStringView text)
+{
+    const char16_t* s = text.utf16();
+    const char16_t* const end = s + text.size();
+    for (; s != end; ++s) {
+        if ((*s & 0xF800) != 0xD800) continue;
+        if (*s >= 0xDC00 || s + 1 == end || (s[1] & 0xFC00) != 0xDC00) return false;
+        ++s;
+    }
+    return true;
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The number of a run of digits as the platform's text-to-integer reading gives it: 0 when
+// it does not fit in an int.
+int lineNumber(QStringView digits)
+{
+    qint64 value = 0;
+    for (QChar c : digits) {
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > std::numeric_limits<int>::max()) return 0;
+    }
+    return int(value);
+}
+
+// `text` starts with `head`: what follows it.
+bool after(QStringView& text, QStringView head)
+{
+    if (!text.startsWith(head)) return false;
+    text = text.sliced(head.size());
+    return true;
+}
+
+// A label between `open` and the first `close`, at least one character, then `tail`: the
+// label, and what follows the tail in `rest`.
+bool labelled(QStringView text, char16_t open, char16_t close, QStringView tail, QStringView& label, QStringView& rest)
+{
+    if (text.isEmpty() || text.front() != QChar(open)) return false;
+    const qsizetype end = text.indexOf(QChar(close), 1);
+    if (end <= 1) return false;
+    rest = text.sliced(end + 1);
+    if (!after(rest, tail)) return false;
+    label = text.sliced(1, end - 1);
+    return true;
+}
+
+const QStringView kBlankTail = u"欄位空白";
+const QStringView kShownTail = u"欄位：【";
+const QStringView kWrongTail = u"有誤：";
+const QStringView kNumberTail = u"：";
+const QStringView kWideEnd = u" 格式錯誤(不可有全型或中文字)";
+const QStringView kYearLabel = u"以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度";
+const QStringView kYearTail = u"︰【";
+
+// The JSON object of one line of a rule's detail, appended to `out` after a comma when
+// `out` holds one already; nothing for a line that names no line. The lines have the
+// shapes the rules write: an indent, "第 N 行", a label and maybe a value.
+void appendDetailFinding(QByteArray& out, QStringView raw)
+{
+    // The patterns this reading stands for match no text with an unpaired surrogate.
+    if (!isValidUtf16(raw)) return;
+    qsizetype i = 0;
+    while (i < raw.size() && (isRegexSpace(raw[i].unicode()) || raw[i].unicode() == 0x3000)) ++i;
+    const QStringView indent = raw.first(i);
+    QStringView rest = raw.sliced(i);
+    if (!after(rest, u"第 ")) return;
+    qsizetype d = 0;
+    while (d < rest.size() && isDigit(rest[d].unicode())) ++d;
+    if (d == 0) return;
+    const QStringView digits = rest.first(d);
+    qsizetype k = d;
+    while (k < rest.size() && isRegexSpace(rest[k].unicode())) ++k;
+    if (k == d) return;
+    rest = rest.sliced(k);
+    if (!after(rest, u"行 ")) return;
+    after(rest, u" ");
+    // Card 01's wide-character findings are indented with full-width spaces only.
+    const bool card01 = !indent.contains(QLatin1Char(' ')) && indent.contains(QChar(0x3000));
+
+    QStringView label, value, tail;
+    const char* kind = nullptr;
+    if (labelled(rest, u'「', u'」', kBlankTail, label, tail) && tail.isEmpty()) {
+        kind = "blank";
+        value = {};
+    } else if (labelled(rest, u'「', u'」', kShownTail, label, tail) && tail.endsWith(u'】')) {
+        kind = "value";
+        value = tail.chopped(1);
+    } else if (labelled(rest, u'「', u'」', kWrongTail, label, tail)) {
+        kind = "invalid";
+        value = tail;
+    } else if (labelled(rest, u'【', u'】', kNumberTail, label, tail) && tail.endsWith(kWideEnd)) {
+        kind = "full-width";
+        value = tail.chopped(kWideEnd.size());
+    } else if (QStringView year = rest; after(year, kYearLabel) && after(year, kYearTail) && year.contains(u'】')) {
+        kind = "not-digits";
+        label = kYearLabel;
+        value = year.first(year.lastIndexOf(u'】'));
+    } else if (labelled(rest, u'【', u'】', kNumberTail, label, tail)) {
+        kind = "number";
+        value = tail;
+    } else {
+        kind = "other";
+        label = trimmedView(rest);
+        value = {};
+    }
+    if (!out.isEmpty()) out.append(',');
+    out.append("{\"line\":").append(QByteArray::number(lineNumber(digits)));
+    const char* field = fieldOfLabel(label, card01);
+    out.append(",\"field\":");
+    if (field) out.append('"').append(field).append('"');
+    else out.append("null");
+    out.append(",\"label\":");
+    appendJsonString(out, label);
+    out.append(",\"value\":");
+    appendJsonString(out, trimmedView(value));
+    out.append(",\"kind\":\"").append(kind).append("\"}");
+}
+
+// Detail texts are read in pieces of about this many characters on the spare cores.
+qsizetype detailPieceSize = qsizetype(1) << 16;
 
 } // namespace
 
-QString detailFindingsJson(const QString& detail)
+void setDetailPieceSize(qsizetype size)
 {
-    const QStringList lines = linesOf(detail);
-    // A large detail is read in runs of lines on the spare cores, joined in line order.
-    constexpr qsizetype kRun = 2048;
-    const qsizetype runs = (lines.size() + kRun - 1) / kRun;
-    std::vector<QStringList> parts(static_cast<size_t>(runs));
-    parallelFor(runs, [&](qsizetype r) {
-        const DetailPatterns patterns;
-        QStringList& items = parts[size_t(r)];
-        for (qsizetype i = r * kRun; i < std::min(lines.size(), (r + 1) * kRun); ++i) {
-            QString item = detailFindingJson(lines[i], patterns);
-            if (!item.isNull()) items.append(std::move(item));
-        }
-    });
-    QStringList items;
-    for (QStringList& part : parts) {
-        items.append(std::move(part));
-        part = QStringList();
+    detailPieceSize = size > 0 ? size : qsizetype(1) << 16;
+}
+
+QByteArray detailFindingsJson(QStringView detail)
+{
+    // Pieces end after a LF (so a CR LF is never cut), each read into its own text.
+    std::vector<qsizetype> cuts{0};
+    while (cuts.back() < detail.size()) {
+        const qsizetype from = std::min(detail.size(), cuts.back() + detailPieceSize);
+        const qsizetype lf = detail.indexOf(QLatin1Char('\n'), from);
+        cuts.push_back(lf < 0 ? detail.size() : lf + 1);
     }
-    return array(items);
+    std::vector<QByteArray> parts(cuts.size() - 1);
+    parallelFor(qsizetype(parts.size()), [&](qsizetype p) {
+        QByteArray& out = parts[size_t(p)];
+        for (QStringView line : splitTextLines(detail.sliced(cuts[size_t(p)], cuts[size_t(p) + 1] - cuts[size_t(p)])))
+            if (!line.isEmpty()) appendDetailFinding(out, line);
+    });
+    qsizetype size = 2;
+    for (const QByteArray& part : parts) size += part.size() + 1;
+    QByteArray json;
+    json.reserve(size);
+    json.append('[');
+    for (QByteArray& part : parts) {
+        if (part.isEmpty()) continue;
+        if (json.size() > 1) json.append(',');
+        json.append(part);
+        part = QByteArray();
+    }
+    json.append(']');
+    return json;
 }
 
 } // namespace quillon::cli

@@ -2,13 +2,18 @@
 // The structured entries the JSON form puts beside the system's padded texts: each finding
 // of the format check's report, of the fatal message and of an error's detail as an object
 // with the file's line number. The texts themselves stay as they are.
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace quillon::cli {
 
-// JSON arrays of objects, each with "line".
-QString formatCheckFindingsJson(const QString& report); // line, table, serial, field, fieldName, message
-QString fatalLinesJson(const QString& message);         // line, kind, message
-QString detailFindingsJson(const QString& detail);      // line, field, label, value, kind
+// JSON arrays of objects, each with "line", in UTF-8.
+QByteArray formatCheckFindingsJson(const QString& report); // line, table, serial, field, fieldName, message
+QByteArray fatalLinesJson(const QString& message);         // line, kind, message
+QByteArray detailFindingsJson(QStringView detail);         // line, field, label, value, kind
+
+// The size of the pieces a detail is read in on the cores; 0 restores the default (for tests).
+void setDetailPieceSize(qsizetype size);
 
 } // namespace quillon::cli

@@ -2,30 +2,102 @@
 
 namespace quillon::cli {
 
-QString jsonString(const QString& text)
+namespace {
+
+char* put(char* p, char c)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 8 + 2);
-    out.append(QLatin1Char('"'));
-    const QChar* data = text.constData();
-    const qsizetype n = text.size();
-    qsizetype plain = 0; // start of the run that needs no escape
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\') continue;
-        out.append(QStringView(data + plain, i - plain));
-        plain = i + 1;
-        switch (c) {
-        case u'"': out.append(QLatin1String("\\\"")); break;
-        case u'\\': out.append(QLatin1String("\\\\")); break;
-        case u'\n': out.append(QLatin1String("\\n")); break;
-        case u'\r': out.append(QLatin1String("\\r")); break;
-        case u'\t': out.append(QLatin1String("\\t")); break;
-        default: out.append(QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')));
+    *p = c;
+    return p + 1;
+}
+
+// UTF-8 of the characters of [from, to), none of which needs an escape.
+char* encode(char* p, const char16_t* from, const char16_t* to)
+{
+    for (const char16_t* s = from; s != to;) {
+        const char32_t c = *s++;
+        if (c < 0x80) {
+            p = put(p, char(c));
+        } else if (c < 0x800) {
+            p = put(p, char(0xC0 | (c >> 6)));
+            p = put(p, char(0x80 | (c & 0x3F)));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            p = put(p, char(0xE0 | (c >> 12)));
+            p = put(p, char(0x80 | ((c >> 6) & 0x3F)));
+            p = put(p, char(0x80 | (c & 0x3F)));
+        } else if (c < 0xDC00 && s != to && *s >= 0xDC00 && *s <= 0xDFFF) {
+            const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*s++) - 0xDC00);
+            p = put(p, char(0xF0 | (u >> 18)));
+            p = put(p, char(0x80 | ((u >> 12) & 0x3F)));
+            p = put(p, char(0x80 | ((u >> 6) & 0x3F)));
+            p = put(p, char(0x80 | (u & 0x3F)));
+        } else {
+            p = put(p, '?');
         }
     }
-    out.append(QStringView(data + plain, n - plain));
-    out.append(QLatin1Char('"'));
+    return p;
+}
+
+bool needsEscape(char16_t c)
+{
+    return c < 0x20 || c == u'"' || c == u'\\';
+}
+
+// The bytes the JSON string of `text` takes, quotes included.
+qsizetype jsonSize(const char16_t* s, const char16_t* const end)
+{
+    qsizetype size = 2;
+    while (s != end) {
+        const char16_t c = *s++;
+        if (c < 0x80) size += needsEscape(c) ? (c == u'"' || c == u'\\' || c == u'\n' || c == u'\r' || c == u'\t' ? 2 : 6) : 1;
+        else if (c < 0x800) size += 2;
+        else if (c < 0xD800 || c > 0xDFFF) size += 3;
+        else if (c < 0xDC00 && s != end && *s >= 0xDC00 && *s <= 0xDFFF) size += 4, ++s;
+        else size += 1;
+    }
+    return size;
+}
+
+} // namespace
+
+void appendJsonString(QByteArray& out, QStringView text)
+{
+    const char16_t* s = text.utf16();
+    const char16_t* const end = s + text.size();
+    const qsizetype at = out.size();
+    out.resize(at + jsonSize(s, end));
+    char* const begin = out.data();
+    char* p = put(begin + at, '"');
+    while (s != end) {
+        const char16_t* run = s;
+        while (s != end && !needsEscape(*s)) ++s;
+        p = encode(p, run, s);
+        if (s == end) break;
+        const char16_t c = *s++;
+        p = put(p, '\\');
+        switch (c) {
+        case u'"': p = put(p, '"'); break;
+        case u'\\': p = put(p, '\\'); break;
+        case u'\n': p = put(p, 'n'); break;
+        case u'\r': p = put(p, 'r'); break;
+        case u'\t': p = put(p, 't'); break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            p = put(p, 'u');
+            p = put(p, '0');
+            p = put(p, '0');
+            p = put(p, hex[c >> 4]);
+            p = put(p, hex[c & 0xF]);
+        }
+        }
+    }
+    p = put(p, '"');
+    Q_ASSERT(p - begin == out.size());
+}
+
+QByteArray jsonString(QStringView text)
+{
+    QByteArray out;
+    appendJsonString(out, text);
     return out;
 }
 

@@ -222,10 +222,12 @@ int VerifyCommandLine::run(const QStringList& args)
     auto prepare = [&](int i, VerifyJobResult& r) {
         if (r.report.outcome == VerifyOutcome::Cancelled && r.report.message.isEmpty())
             r.report.message = chooser.problemOf(o.files[i]);
-        const QString text =
-            o.json ? reportJson(o.files[i], r) + QLatin1Char('\n')
-                   : QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript);
-        return text.toUtf8();
+        if (o.json) {
+            QByteArray text = reportJson(o.files[i], r);
+            text.append('\n');
+            return text;
+        }
+        return (QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript)).toUtf8();
     };
     auto emit = [&](int i) {
         VerifyJobResult& r = results[size_t(i)];

@@ -1,4 +1,5 @@
 #include "VerifyJob.h"
+#include "/tmp/phase.h"
 
 #include "ExitStatus.h"
 #include "Findings.h"
@@ -7,6 +8,8 @@
 
 #include "formatdef/IdHelpers.h"
 #include "platform/ParallelFor.h"
+
+#include <vector>
 
 namespace quillon::cli {
 
@@ -68,66 +71,81 @@ QString outcomeName(VerifyOutcome outcome)
 
 } // namespace
 
-QString reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
+QByteArray reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
 {
     const VerifyReport& r = result.report;
     JsonObjectWriter json;
-    json.add(QStringLiteral("file"), fileAsGiven);
-    json.add(QStringLiteral("ban"), r.ban);
+    json.add("file", fileAsGiven);
+    json.add("ban", r.ban);
     if (result.unreadable) {
-        json.add(QStringLiteral("outcome"), QStringLiteral("unreadable"));
-        json.add(QStringLiteral("message"), *result.unreadable);
-        return json.text();
+        json.add("outcome", QStringLiteral("unreadable"));
+        json.add("message", *result.unreadable);
+        return std::move(json).text();
     }
-    json.add(QStringLiteral("outcome"), outcomeName(r.outcome));
+    json.add("outcome", outcomeName(r.outcome));
     if (r.formatChecked) {
         JsonObjectWriter check;
-        if (r.formatCode) check.add(QStringLiteral("code"), *r.formatCode);
-        else check.addNull(QStringLiteral("code"));
-        check.add(QStringLiteral("report"), r.formatReport);
-        check.raw(QStringLiteral("findings"), formatCheckFindingsJson(r.formatReport));
-        json.raw(QStringLiteral("formatCheck"), check.text());
+        if (r.formatCode) check.add("code", *r.formatCode);
+        else check.addNull("code");
+        check.add("report", r.formatReport);
+        check.raw("findings", formatCheckFindingsJson(r.formatReport));
+        json.raw("formatCheck", std::move(check).text());
     }
     switch (r.outcome) {
-    case VerifyOutcome::WrongYear: json.add(QStringLiteral("wrongYear"), r.wrongYear); break;
+    case VerifyOutcome::WrongYear: json.add("wrongYear", r.wrongYear); break;
     case VerifyOutcome::Fatal: {
         JsonObjectWriter fatal;
-        fatal.add(QStringLiteral("count"), r.fatalCount);
-        fatal.add(QStringLiteral("message"), r.fatalMessage);
-        fatal.raw(QStringLiteral("lines"), fatalLinesJson(r.fatalMessage));
-        json.raw(QStringLiteral("fatal"), fatal.text());
-        json.add(QStringLiteral("errorList"), r.errorList);
+        fatal.add("count", r.fatalCount);
+        fatal.add("message", r.fatalMessage);
+        fatal.raw("lines", fatalLinesJson(r.fatalMessage));
+        json.raw("fatal", std::move(fatal).text());
+        json.add("errorList", r.errorList);
         break;
     }
     case VerifyOutcome::ContentErrors: {
         // Each error and the error list are written on the spare cores: for a large filing
         // they are texts of megabytes.
         const qsizetype count = r.errors.size();
-        QStringList items(count);
-        QString errorList;
+        std::vector<QByteArray> items(static_cast<size_t>(count));
+        QByteArray errorList;
         parallelFor(count + 1, [&](qsizetype i) {
             if (i == count) {
                 errorList = jsonString(r.errorList);
                 return;
             }
             const VerifyFinding& f = r.errors[i];
+            const QByteArray findings = detailFindingsJson(f.detail);
             JsonObjectWriter item;
-            item.add(QStringLiteral("id"), f.id).add(QStringLiteral("code"), f.code);
-            item.add(QStringLiteral("message"), f.message).add(QStringLiteral("detail"), f.detail);
-            item.raw(QStringLiteral("findings"), detailFindingsJson(f.detail));
-            items[i] = item.text();
+            item.reserve(findings.size() + 3 * (f.message.size() + f.detail.size()) + 64);
+            item.add("id", f.id).add("code", f.code);
+            item.add("message", f.message).add("detail", f.detail);
+            item.raw("findings", findings);
+            items[size_t(i)] = std::move(item).text();
         });
-        json.raw(QStringLiteral("errors"), QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
-        json.raw(QStringLiteral("errorList"), errorList);
+        qsizetype size = errorList.size() + 32;
+        for (const QByteArray& item : items) size += item.size() + 1;
+        QByteArray errors;
+        errors.reserve(size);
+        errors.append('[');
+        for (QByteArray& item : items) {
+            if (errors.size() > 1) errors.append(',');
+            errors.append(item);
+            item = QByteArray();
+        }
+        errors.append(']');
+        json.reserve(errors.size() + errorList.size() + 32);
+        json.raw("errors", errors);
+        errors = QByteArray();
+        json.raw("errorList", errorList);
         break;
     }
-    case VerifyOutcome::Error: json.add(QStringLiteral("message"), r.message); break;
+    case VerifyOutcome::Error: json.add("message", r.message); break;
     case VerifyOutcome::Cancelled: // why no VAN could be had, when the tool knows
-        if (!r.message.isEmpty()) json.add(QStringLiteral("message"), r.message);
+        if (!r.message.isEmpty()) json.add("message", r.message);
         break;
     default: break;
     }
-    return json.text();
+    return std::move(json).text();
 }
 
 ExitStatus exitStatusOf(const VerifyJobResult& result)

@@ -41,7 +41,7 @@ private:
 };
 
 // The result as one line of JSON.
-QString reportJson(const QString& fileAsGiven, const VerifyJobResult& result);
+QByteArray reportJson(const QString& fileAsGiven, const VerifyJobResult& result);
 
 // Clean, Findings, or Unreadable (could not be read or decrypted).
 ExitStatus exitStatusOf(const VerifyJobResult& result);
