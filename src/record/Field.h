@@ -30,6 +30,17 @@ public:
     // stores a record or is cleared.
     QByteArrayView value() const;
     QByteArray asBytes() const { return value().toByteArray(); }
+    // The same value without building the padded copy: value() is `bytes` followed by
+    // `blanks` blanks. Valid as long as value() would be.
+    struct Stored {
+        QByteArrayView bytes;
+        qint32 blanks = 0;
+    };
+    Stored stored() const
+    {
+        sync();
+        return {m_value.bytes, m_value.pad};
+    }
 
     // Reads. None of them cuts the text to DataLen.
     QString asString() const;    // decoded, padded on the right with blanks to DataLen

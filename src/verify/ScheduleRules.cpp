@@ -90,10 +90,14 @@ QByteArrayView trimmedBytes(QByteArrayView v)
     return v.sliced(b, e - b);
 }
 
+// The tests read a field's stored bytes and the number of blanks that pad them, without
+// building the padded value: the blanks are arithmetic.
+using Stored = Field::Stored;
+
 // blank: empty after removing blanks and control characters at both ends.
 bool isBlank(const Field& f)
 {
-    return trimmedBytes(f.value()).isEmpty();
+    return trimmedBytes(f.stored().bytes).isEmpty();
 }
 
 // wide: some character above U+007F, that is some byte of 0x80 or more.
@@ -117,9 +121,9 @@ bool allDigitsOrPoints(QByteArrayView v)
 // digits-or-points of the padded value: a value shorter than its width gains a blank.
 bool isDigitsOrPoints(const Field& f)
 {
-    const QByteArrayView v = f.value();
-    if (!allDigitsOrPoints(v)) return false;
-    return v.size() >= f.dataLen(); // all ASCII, so bytes are characters
+    const Stored v = f.stored();
+    if (v.blanks > 0 || !allDigitsOrPoints(v.bytes)) return false;
+    return v.bytes.size() >= f.dataLen(); // all ASCII, so bytes are characters
 }
 
 // bad-number: not blank, and neither digits-or-points nor "-" followed by digits-or-points.
@@ -170,8 +174,11 @@ int hexDigit(char c)
 // text that is not exactly a 32-bit integer reads as 0 too. Signs, "$", "x" and digits are
 // ASCII, and any other character (its bytes 0x80 and more included) ends the reading, so the
 // bytes give the same answer as the decoded text.
-bool isIntegerZero(QByteArrayView s)
+bool isIntegerZero(const Stored& v)
 {
+    // A blank after the text, leading or trailing, ends the reading as "not an integer".
+    if (v.blanks > 0) return true;
+    const QByteArrayView s = v.bytes;
     qsizetype i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     bool negative = false;
@@ -203,11 +210,13 @@ bool isIntegerZero(QByteArrayView s)
 // instead of being decoded into a new string.
 bool wrongId(const Field& id, qint64 kind)
 {
-    const QByteArrayView v = id.value();
+    const Stored v = id.stored();
     char16_t buffer[64];
-    if (v.size() <= qsizetype(std::size(buffer)) && !isWideBytes(v)) {
-        for (qsizetype i = 0; i < v.size(); ++i) buffer[i] = char16_t(static_cast<unsigned char>(v[i]));
-        return checkIDByKind(QStringView(buffer, v.size()), false, kind);
+    const qsizetype size = v.bytes.size() + v.blanks;
+    if (size <= qsizetype(std::size(buffer)) && !isWideBytes(v.bytes)) {
+        for (qsizetype i = 0; i < v.bytes.size(); ++i) buffer[i] = char16_t(static_cast<unsigned char>(v.bytes[i]));
+        std::fill(buffer + v.bytes.size(), buffer + size, u' ');
+        return checkIDByKind(QStringView(buffer, size), false, kind);
     }
     return checkIDByKind(id.asString(), false, kind);
 }
@@ -298,15 +307,15 @@ void ScheduleRules::verify01(RecordCursor& page, int from, int to, Collectors& g
     for (int rec = from; rec <= to; ++rec) {
         page.moveTo(rec);
         const auto lineHead = [&] { return kCrLf + kIndent + kLineA + lineNo.text() + kAfterA; };
-        const QByteArrayView item = r04.value();
-        if (trimmedBytes(item).isEmpty()) {
+        const Stored item = r04.stored();
+        if (trimmedBytes(item.bytes).isEmpty()) {
             g.g1 += lineHead() + kItemNoBlank;
         } else if (isIntegerZero(item)) {
             g.g1 += lineHead() + kItemNoValue + r04.asString() + kCloseBracket;
         }
         if (isBlank(r05)) g.g1 += lineHead() + kItemNameBlank;
         for (size_t i = 0; i < wide.size(); ++i) {
-            if (isWideBytes(wide[i]->value()))
+            if (isWideBytes(wide[i]->stored().bytes))
                 g.g4 += kLineB + lineNo.text() + kAfterA + kWide01[i].label + wide[i]->asString() + kWideChars + kCrLf;
         }
         if (!isDigitsOrPoints(r10)) g.g4 += kLineB + lineNo.text() + kYearNotDigits + r10.asString() + kCloseBracket + kCrLf;
@@ -328,22 +337,22 @@ void ScheduleRules::verify02(RecordCursor& page, int from, int to, Collectors& g
         page.moveTo(rec);
         // One look at each value: the wide test of every field, the number tests of the
         // numeric ones. The findings keep their order: all wide ones, then the numeric ones.
-        std::array<QByteArrayView, kLabels02.size()> values;
+        std::array<Stored, kLabels02.size()> values;
         bool anyWide = false, anyNumberFault = false;
         for (size_t i = 0; i < fields.size(); ++i) {
-            values[i] = fields[i]->value();
-            anyWide = anyWide || isWideBytes(values[i]);
-            if (numeric[i] && !anyNumberFault) anyNumberFault = !isPlainNumber(values[i]);
+            values[i] = fields[i]->stored();
+            anyWide = anyWide || isWideBytes(values[i].bytes);
+            if (numeric[i] && !anyNumberFault) anyNumberFault = !isPlainNumber(values[i].bytes);
         }
         if (anyWide) {
             for (size_t i = 0; i < fields.size(); ++i) {
-                if (isWideBytes(values[i]))
+                if (isWideBytes(values[i].bytes))
                     g.g5 += kLineC + lineNo.text() + kAfterA + kLabels02[i].label + fields[i]->asString() + kWideChars + kCrLf;
             }
         }
         if (anyNumberFault) {
             for (int i : kNumeric02) {
-                const QByteArrayView v = values[size_t(i)];
+                const QByteArrayView v = values[size_t(i)].bytes;
                 const bool bad = isBadNumber(v);
                 const bool sign = isSignLetterBytes(v);
                 if (!bad && !sign) continue;
@@ -354,8 +363,8 @@ void ScheduleRules::verify02(RecordCursor& page, int from, int to, Collectors& g
             }
         }
         const auto lineHead = [&] { return kCrLf + kIndent + kLineA + lineNo.text() + kAfterA; };
-        const QByteArrayView item = values[0];
-        if (trimmedBytes(item).isEmpty()) {
+        const Stored& item = values[0];
+        if (trimmedBytes(item.bytes).isEmpty()) {
             g.g2 += lineHead() + kItemNoBlank;
         } else if (isIntegerZero(item)) {
             g.g2 += lineHead() + kItemNoValue + r04.asString() + kCloseBracket;
