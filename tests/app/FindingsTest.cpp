@@ -248,5 +248,30 @@ TEST(Findings, JsonStringsAreThePlatformsUtf8)
     }
 }
 
+TEST(Findings, LargeStringsInPiecesJoinToTheWhole)
+{
+    // Texts past the piece size, with a surrogate pair across every possible cut and an
+    // unpaired surrogate at its edges.
+    for (qsizetype at : {qsizetype(65535), qsizetype(65536), qsizetype(65537)}) {
+        QString text(200000, QLatin1Char('x'));
+        for (qsizetype cut = at; cut < text.size(); cut += 65536) {
+            text[cut - 1] = QChar(0xD83D);
+            text[cut] = QChar(0xDE00);
+        }
+        text[1000] = QChar(0xD800);
+        text[text.size() - 1] = QChar(0xD800);
+        text[50] = QLatin1Char('"');
+        JsonPieces pieces;
+        pieces.append("[");
+        pieces.appendString(text);
+        pieces.appendItemsLater(
+            {[](QByteArray& out) { out.append(",1"); }, [](QByteArray&) {}, [](QByteArray& out) { out.append(",2"); }});
+        pieces.appendItemsLater({[](QByteArray&) {}, [](QByteArray& out) { out.append(",3"); }});
+        pieces.append("]");
+        // Each run of items loses the comma of its first item only.
+        EXPECT_EQ(pieces.build().join(), "[" + plainJsonString(text).toUtf8() + "1,23]") << at;
+    }
+}
+
 } // namespace
 } // namespace quillon::cli

@@ -213,8 +213,8 @@ const QStringView kWideEnd = u" 格式錯誤(不可有全型或中文字)";
 const QStringView kYearLabel = u"以技術或享有所有權之智慧財產權作價入股選擇緩課申報明細表年度";
 const QStringView kYearTail = u"︰【";
 
-// The JSON object of one line of a rule's detail, appended to `out` after a comma when
-// `out` holds one already; nothing for a line that names no line. The lines have the
+// The JSON object of one line of a rule's detail, appended to `out` after a comma; nothing
+// for a line that names no line. The lines have the
 // shapes the rules write: an indent, "第 N 行", a label and maybe a value.
 void appendDetailFinding(QByteArray& out, QStringView raw)
 {
@@ -264,8 +264,7 @@ void appendDetailFinding(QByteArray& out, QStringView raw)
         label = trimmedView(rest);
         value = {};
     }
-    if (!out.isEmpty()) out.append(',');
-    out.append("{\"line\":").append(QByteArray::number(lineNumber(digits)));
+    out.append(",{\"line\":").append(QByteArray::number(lineNumber(digits)));
     const char* field = fieldOfLabel(label, card01);
     out.append(",\"field\":");
     if (field) out.append('"').append(field).append('"');
@@ -287,32 +286,40 @@ void setDetailPieceSize(qsizetype size)
     detailPieceSize = size > 0 ? size : qsizetype(1) << 16;
 }
 
+std::vector<QStringView> detailPieces(QStringView detail)
+{
+    // Pieces end after a LF, so that a CR LF is never cut.
+    std::vector<QStringView> pieces;
+    for (qsizetype from = 0; from < detail.size();) {
+        const qsizetype lf = detail.indexOf(QLatin1Char('\n'), std::min(detail.size(), from + detailPieceSize));
+        const qsizetype to = lf < 0 ? detail.size() : lf + 1;
+        pieces.push_back(detail.sliced(from, to - from));
+        from = to;
+    }
+    return pieces;
+}
+
+void appendDetailFindings(QByteArray& out, QStringView piece)
+{
+    for (QStringView line : splitTextLines(piece))
+        if (!line.isEmpty()) appendDetailFinding(out, line);
+}
+
 QByteArray detailFindingsJson(QStringView detail)
 {
-    // Pieces end after a LF (so a CR LF is never cut), each read into its own text.
-    std::vector<qsizetype> cuts{0};
-    while (cuts.back() < detail.size()) {
-        const qsizetype from = std::min(detail.size(), cuts.back() + detailPieceSize);
-        const qsizetype lf = detail.indexOf(QLatin1Char('\n'), from);
-        cuts.push_back(lf < 0 ? detail.size() : lf + 1);
-    }
-    std::vector<QByteArray> parts(cuts.size() - 1);
-    parallelFor(qsizetype(parts.size()), [&](qsizetype p) {
-        QByteArray& out = parts[size_t(p)];
-        for (QStringView line : splitTextLines(detail.sliced(cuts[size_t(p)], cuts[size_t(p) + 1] - cuts[size_t(p)])))
-            if (!line.isEmpty()) appendDetailFinding(out, line);
-    });
+    const std::vector<QStringView> pieces = detailPieces(detail);
+    std::vector<QByteArray> parts(pieces.size());
+    parallelFor(qsizetype(parts.size()), [&](qsizetype p) { appendDetailFindings(parts[size_t(p)], pieces[size_t(p)]); });
     qsizetype size = 2;
-    for (const QByteArray& part : parts) size += part.size() + 1;
+    for (const QByteArray& part : parts) size += part.size();
     QByteArray json;
     json.reserve(size);
     json.append('[');
     for (QByteArray& part : parts) {
-        if (part.isEmpty()) continue;
-        if (json.size() > 1) json.append(',');
         json.append(part);
         part = QByteArray();
     }
+    if (json.size() > 1) json.remove(1, 1); // the first item's comma
     json.append(']');
     return json;
 }

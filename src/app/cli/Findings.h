@@ -6,12 +6,20 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 namespace quillon::cli {
 
 // JSON arrays of objects, each with "line", in UTF-8.
 QByteArray formatCheckFindingsJson(const QString& report); // line, table, serial, field, fieldName, message
 QByteArray fatalLinesJson(const QString& message);         // line, kind, message
 QByteArray detailFindingsJson(QStringView detail);         // line, field, label, value, kind
+
+// A detail in pieces of whole lines, and the findings of the lines of one piece, each
+// object after a comma: the findings of a detail are "[" + its pieces' findings less the
+// first comma + "]".
+std::vector<QStringView> detailPieces(QStringView detail);
+void appendDetailFindings(QByteArray& out, QStringView piece);
 
 // The size of the pieces a detail is read in on the cores; 0 restores the default (for tests).
 void setDetailPieceSize(qsizetype size);

@@ -1,5 +1,9 @@
 #include "Json.h"
 
+#include "platform/ParallelFor.h"
+
+#include <algorithm>
+
 namespace quillon::cli {
 
 namespace {
@@ -59,14 +63,14 @@ qsizetype jsonSize(const char16_t* s, const char16_t* const end)
 
 } // namespace
 
-void appendJsonString(QByteArray& out, QStringView text)
+void appendJsonEscaped(QByteArray& out, QStringView text)
 {
     const char16_t* s = text.utf16();
     const char16_t* const end = s + text.size();
     const qsizetype at = out.size();
-    out.resize(at + jsonSize(s, end));
+    out.resize(at + jsonSize(s, end) - 2);
     char* const begin = out.data();
-    char* p = put(begin + at, '"');
+    char* p = begin + at;
     while (s != end) {
         const char16_t* run = s;
         while (s != end && !needsEscape(*s)) ++s;
@@ -90,8 +94,15 @@ void appendJsonString(QByteArray& out, QStringView text)
         }
         }
     }
-    p = put(p, '"');
     Q_ASSERT(p - begin == out.size());
+}
+
+void appendJsonString(QByteArray& out, QStringView text)
+{
+    out.reserve(out.size() + text.size() + 2);
+    out.append('"');
+    appendJsonEscaped(out, text);
+    out.append('"');
 }
 
 QByteArray jsonString(QStringView text)
@@ -99,6 +110,50 @@ QByteArray jsonString(QStringView text)
     QByteArray out;
     appendJsonString(out, text);
     return out;
+}
+
+void JsonPieces::appendLater(std::function<void(QByteArray&)> make)
+{
+    m_later.emplace_back(m_pieces.size(), std::move(make));
+    m_pieces.push_back(QByteArray());
+}
+
+void JsonPieces::appendString(QStringView text)
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    append(QByteArray(1, '"'));
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = std::min(text.size(), from + kPiece);
+        if (to < text.size() && text[to - 1].isHighSurrogate() && text[to].isLowSurrogate()) ++to;
+        appendLater([text = text.sliced(from, to - from)](QByteArray& out) { appendJsonEscaped(out, text); });
+        from = to;
+    }
+    append(QByteArray(1, '"'));
+}
+
+void JsonPieces::appendItemsLater(std::vector<std::function<void(QByteArray&)>> makers)
+{
+    m_itemRuns.emplace_back(m_pieces.size(), qsizetype(makers.size()));
+    for (auto& make : makers) appendLater(std::move(make));
+}
+
+QByteArrayList JsonPieces::build()
+{
+    QByteArray* const pieces = m_pieces.data();
+    parallelFor(qsizetype(m_later.size()), [&](qsizetype i) {
+        auto& [at, make] = m_later[size_t(i)];
+        make(pieces[at]);
+    });
+    m_later.clear();
+    for (const auto& [first, count] : m_itemRuns) {
+        for (qsizetype i = first; i < first + count; ++i) {
+            if (m_pieces[i].isEmpty()) continue;
+            m_pieces[i].remove(0, 1);
+            break;
+        }
+    }
+    m_itemRuns.clear();
+    return std::move(m_pieces);
 }
 
 } // namespace quillon::cli

@@ -3,8 +3,12 @@
 // members read best in the order file, ban, outcome, ...). It writes UTF-8 straight away:
 // the report of a large filing is megabytes, and is printed as it is built.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QStringView>
+
+#include <functional>
+#include <vector>
 
 namespace quillon::cli {
 
@@ -12,6 +16,30 @@ namespace quillon::cli {
 // platform's own UTF-8 encoding gives it.
 void appendJsonString(QByteArray& out, QStringView text);
 QByteArray jsonString(QStringView text);
+// The same without the quotes. A text cut between two characters gives the escaped text of
+// the whole when its pieces' are joined, as long as no cut parts a surrogate pair.
+void appendJsonEscaped(QByteArray& out, QStringView text);
+
+// A JSON text of megabytes as pieces written one after the other, the large ones made on
+// the cores: nothing is joined into one buffer.
+class JsonPieces {
+public:
+    void append(QByteArray bytes) { m_pieces.push_back(std::move(bytes)); }
+    // A piece made by `make` when the pieces are built.
+    void appendLater(std::function<void(QByteArray&)> make);
+    // `text` as a JSON string, escaped in pieces.
+    void appendString(QStringView text);
+    // The items of one array, made in several pieces, each item after a comma: the first
+    // item of the array loses its comma when the pieces are built.
+    void appendItemsLater(std::vector<std::function<void(QByteArray&)>> makers);
+    // Makes the pieces still to be made and hands all of them over in order.
+    QByteArrayList build();
+
+private:
+    QByteArrayList m_pieces;
+    std::vector<std::pair<qsizetype, std::function<void(QByteArray&)>>> m_later;
+    std::vector<std::pair<qsizetype, qsizetype>> m_itemRuns; // first piece and count
+};
 
 class JsonObjectWriter {
 public:
@@ -45,6 +73,9 @@ public:
         m_text.append('}');
         return std::move(m_text);
     }
+    // The members so far with the object left open: the last member's value and the
+    // closing brace are written after it.
+    QByteArray open() && { return m_text.isEmpty() ? QByteArray("{") : std::move(m_text); }
 
 private:
     QByteArray& member(const char* name)

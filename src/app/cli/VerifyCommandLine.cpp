@@ -218,26 +218,27 @@ int VerifyCommandLine::run(const QStringList& args)
     int next = 0;
 
     // What a file prints is built on its worker, outside the output lock.
-    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    std::vector<QByteArrayList> texts(static_cast<size_t>(n));
     auto prepare = [&](int i, VerifyJobResult& r) {
         if (r.report.outcome == VerifyOutcome::Cancelled && r.report.message.isEmpty())
             r.report.message = chooser.problemOf(o.files[i]);
         if (o.json) {
-            QByteArray text = reportJson(o.files[i], r);
-            text.append('\n');
+            QByteArrayList text = reportJson(o.files[i], r);
+            text.append("\n");
             return text;
         }
-        return (QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript)).toUtf8();
+        return QByteArrayList{
+            (QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript)).toUtf8()};
     };
     auto emit = [&](int i) {
         VerifyJobResult& r = results[size_t(i)];
         if (r.unreadable) complain(*r.unreadable);
         else if (!r.report.message.isEmpty() && r.report.outcome == VerifyOutcome::Cancelled)
             complain(o.files[i] + QStringLiteral(": ") + r.report.message);
-        QByteArray& text = texts[size_t(i)];
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        QByteArrayList& text = texts[size_t(i)];
+        for (const QByteArray& piece : text) std::fwrite(piece.constData(), 1, size_t(piece.size()), stdout);
         std::fflush(stdout);
-        text = QByteArray();
+        text = QByteArrayList();
         const ExitStatus s = exitStatusOf(r);
         status = std::max(status, s);
         (s == ExitStatus::Clean ? tally.clean : s == ExitStatus::Findings ? tally.findings : tally.unreadable)++;
@@ -268,7 +269,7 @@ int VerifyCommandLine::run(const QStringList& args)
                 budget.take(needs[size_t(i)]);
             }
             VerifyJobResult result = job.run(o.files[i], definitions, van);
-            QByteArray text = prepare(i, result);
+            QByteArrayList text = prepare(i, result);
             QMutexLocker lock(&outputLock);
             results[size_t(i)] = std::move(result);
             texts[size_t(i)] = std::move(text);

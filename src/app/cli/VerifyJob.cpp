@@ -71,7 +71,7 @@ QString outcomeName(VerifyOutcome outcome)
 
 } // namespace
 
-QByteArray reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
+QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
 {
     const VerifyReport& r = result.report;
     JsonObjectWriter json;
@@ -80,7 +80,7 @@ QByteArray reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
     if (result.unreadable) {
         json.add("outcome", QStringLiteral("unreadable"));
         json.add("message", *result.unreadable);
-        return std::move(json).text();
+        return {std::move(json).text()};
     }
     json.add("outcome", outcomeName(r.outcome));
     if (r.formatChecked) {
@@ -103,41 +103,28 @@ QByteArray reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
         break;
     }
     case VerifyOutcome::ContentErrors: {
-        // Each error and the error list are written on the spare cores: for a large filing
-        // they are texts of megabytes.
-        const qsizetype count = r.errors.size();
-        std::vector<QByteArray> items(static_cast<size_t>(count));
-        QByteArray errorList;
-        parallelFor(count + 1, [&](qsizetype i) {
-            if (i == count) {
-                errorList = jsonString(r.errorList);
-                return;
-            }
+        // The errors and the error list are texts of megabytes for a large filing: they
+        // are written in pieces on the spare cores, and printed as they are.
+        JsonPieces pieces;
+        json.raw("errors", "[");
+        pieces.append(std::move(json).open());
+        for (qsizetype i = 0; i < r.errors.size(); ++i) {
             const VerifyFinding& f = r.errors[i];
-            const QByteArray findings = detailFindingsJson(f.detail);
             JsonObjectWriter item;
-            item.reserve(findings.size() + 3 * (f.message.size() + f.detail.size()) + 64);
-            item.add("id", f.id).add("code", f.code);
-            item.add("message", f.message).add("detail", f.detail);
-            item.raw("findings", findings);
-            items[size_t(i)] = std::move(item).text();
-        });
-        qsizetype size = errorList.size() + 32;
-        for (const QByteArray& item : items) size += item.size() + 1;
-        QByteArray errors;
-        errors.reserve(size);
-        errors.append('[');
-        for (QByteArray& item : items) {
-            if (errors.size() > 1) errors.append(',');
-            errors.append(item);
-            item = QByteArray();
+            item.add("id", f.id).add("code", f.code).add("message", f.message).raw("detail", "");
+            pieces.append((i ? "," : "") + std::move(item).open());
+            pieces.appendString(f.detail);
+            pieces.append(",\"findings\":[");
+            std::vector<std::function<void(QByteArray&)>> findings;
+            for (QStringView part : detailPieces(f.detail))
+                findings.push_back([part](QByteArray& out) { appendDetailFindings(out, part); });
+            pieces.appendItemsLater(std::move(findings));
+            pieces.append("]}");
         }
-        errors.append(']');
-        json.reserve(errors.size() + errorList.size() + 32);
-        json.raw("errors", errors);
-        errors = QByteArray();
-        json.raw("errorList", errorList);
-        break;
+        pieces.append("],\"errorList\":");
+        pieces.appendString(r.errorList);
+        pieces.append("}");
+        return pieces.build();
     }
     case VerifyOutcome::Error: json.add("message", r.message); break;
     case VerifyOutcome::Cancelled: // why no VAN could be had, when the tool knows
@@ -145,7 +132,7 @@ QByteArray reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
         break;
     default: break;
     }
-    return std::move(json).text();
+    return {std::move(json).text()};
 }
 
 ExitStatus exitStatusOf(const VerifyJobResult& result)

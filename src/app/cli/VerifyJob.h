@@ -9,6 +9,7 @@
 #include "verify/ScheduleRules.h"
 #include "verify/VerifyCommand.h"
 
+#include <QByteArrayList>
 #include <QJsonObject>
 #include <QString>
 
@@ -40,8 +41,8 @@ private:
     ErrorList m_errors;
 };
 
-// The result as one line of JSON.
-QByteArray reportJson(const QString& fileAsGiven, const VerifyJobResult& result);
+// The result as one line of JSON, in pieces to be written one after the other.
+QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& result);
 
 // Clean, Findings, or Unreadable (could not be read or decrypted).
 ExitStatus exitStatusOf(const VerifyJobResult& result);
