@@ -115,7 +115,10 @@ void ErrorList::setErrorMsg(int index, const ErrorEntry& data)
 
 QString ErrorList::composeErrorStr() const
 {
+    qsizetype size = 1;
+    for (const auto& item : m_items) size += item->code.size() + item->message.size() + item->detail.size() + 4;
     QString out;
+    out.reserve(size);
     for (size_t i = 0; i < m_items.size(); ++i) {
         const ErrorEntry& item = *m_items[i];
         if (i == 0) out += QLatin1Char(' ');

@@ -34,7 +34,10 @@ QString frameErrorList(const QString& body, const QString& kind, int count, cons
     const QString year = toFullWidthDigits(frame.year);
     const QString heading =
         kind == QLatin1String("1") ? QStringLiteral("【﹝一﹞資料格式錯誤】") : QStringLiteral("【﹝二﹞資料內容錯誤】");
+    const QList<QStringView> lines = splitTextLines(body);
     QString out;
+    // The frame is a few hundred characters; each line of the body gains a CR LF.
+    out.reserve(body.size() + 2 * lines.size() + 2048);
     out += kCrLf;
     out += kWide + blanks(42) + year + QStringLiteral("年度以技術或享有所有權之智慧財產權作價入股選擇緩課媒體申報審核異常清單")
            + kCrLf;
@@ -47,7 +50,10 @@ QString frameErrorList(const QString& body, const QString& kind, int count, cons
     out += QStringLiteral("　錯誤代號　　錯誤原因") + kCrLf;
     out += wide(7) + QStringLiteral("檔案資料內容") + kCrLf;
     out += rule() + kCrLf;
-    for (const QString& line : errorListBodyLines(body)) out += line + kCrLf;
+    for (QStringView line : lines) {
+        out += line;
+        out += kCrLf;
+    }
     out += rule() + kCrLf;
     out += blanks(14) + QStringLiteral("合計錯誤項目： ") + QString::number(count) + kCrLf;
     out += rule() + kCrLf;
