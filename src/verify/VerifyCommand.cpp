@@ -10,6 +10,7 @@
 #include "formatdef/FormatCheck.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
+#include "platform/LargeMemory.h"
 #include "platform/ParallelFor.h"
 #include "platform/SysText.h"
 #include "verify/ErrorList.h"
@@ -99,6 +100,7 @@ QByteArray readWholeFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw failed();
     QByteArray bytes(qsizetype(std::max<qint64>(file.size(), 0)), Qt::Uninitialized);
+    adviseLargePages(bytes.data(), bytes.size());
     qsizetype got = readOnCores(file, bytes);
     while (got < bytes.size()) {
         const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
