@@ -284,7 +284,7 @@ void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check
     for (size_t k = 0; k < texts.size(); ++k) {
         qsizetype size = texts[k]->size();
         for (Part& part : parts) size += part.g.texts()[k]->size();
-        texts[k]->reserve(size);
+        texts[k]->reserve(size + 3 * kCrLf.size()); // and the breaks of its detail
     }
     for (Part& part : parts) {
         for (size_t k = 0; k < texts.size(); ++k) *texts[k] += *part.g.texts()[k];
@@ -386,7 +386,11 @@ void ScheduleRules::report(Collectors& g)
     for (const auto& group : groups) {
         if (group.text.isEmpty()) continue;
         const QString message = m_catalog->getErrorCodeMessage(QString::fromUtf16(group.code), m_boxes);
-        m_errors.add(group.id, message, kCrLf + group.text + kCrLf + kCrLf);
+        // The text has room for the breaks around it: it becomes the detail in place.
+        group.text.prepend(kCrLf);
+        group.text += kCrLf;
+        group.text += kCrLf;
+        m_errors.add(group.id, message, group.text);
         group.text = QString(); // a large filing's findings are not kept twice
     }
 }
