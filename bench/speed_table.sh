@@ -26,12 +26,15 @@ source "$(dirname "$0")/generate_filing.sh"
 
 # Wall seconds and peak resident KB of one command, its output thrown away.
 measure() { /usr/bin/time -f '%e %M' "$@" 2>&1 >/dev/null | tail -1; }
-# Best wall seconds of three runs.
+# Best wall seconds of three runs, to the tenth of a millisecond (time's own figure has
+# hundredths of a second, too coarse for runs of 20 ms).
 best() {
-  local b=""
+  local b="" start end
   for _ in 1 2 3; do
-    read -r s _ < <(measure "$@")
-    b=$(gawk -v a="$b" -v s="$s" 'BEGIN { print (a == "" || s < a) ? s : a }')
+    start=$(date +%s%N)
+    "$@" > /dev/null 2>&1 || true
+    end=$(date +%s%N)
+    b=$(gawk -v a="$b" -v s="$(( end - start ))" 'BEGIN { s /= 1e9; printf "%.4f", (a == "" || s < a) ? s : a }')
   done
   echo "$b"
 }
@@ -79,6 +82,11 @@ s1=$(best "$cli" verify --json --jobs 1 "${files[@]}")
 sn=$(best "$cli" verify --json --jobs "$cores" "${files[@]}")
 speedup=$(ratio "$s1" "$sn")
 row "1,000 small filings: --jobs $cores speed-up / cores" "$speedup" "$cores" "$(ratio "$speedup" "$cores")"
+# The same without the start every run pays once (a run over one of the files): how well the
+# files themselves share the cores.
+s0=$(best "$cli" verify --json --jobs 1 "${files[0]}")
+partup=$(gawk -v a="$s1" -v b="$sn" -v z="$s0" 'BEGIN { printf "%.2f", (a - z) / ((b - z) > 0 ? (b - z) : 0.0001) }')
+row "  the files' part (start of one run taken off) / cores" "$partup" "$cores" "$(ratio "$partup" "$cores")"
 
 # Start-up: the clean sample against a Qt Core tool doing nothing.
 startup() {
