@@ -1,5 +1,7 @@
 #include "verify/ErrorListText.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 using namespace quillon;
@@ -72,4 +74,27 @@ TEST(ErrorListText, VersionAndDateTexts)
 {
     EXPECT_EQ(errorListVersionText(115, 0, 115, 415), QStringLiteral("115.00 1150415"));
     EXPECT_EQ(errorListPrintDate(QStringLiteral("1140605")), QStringLiteral("114/06/05"));
+}
+
+TEST(ErrorListText, LongBodiesFrameAsTheirLinesJoined)
+{
+    // Bodies past the size of the pieces they are framed in, with every kind of break at
+    // and around the cuts, against the lines joined one by one.
+    QRandomGenerator random(11);
+    for (int round = 0; round < 40; ++round) {
+        QString body;
+        const qsizetype size = 60000 + random.bounded(140000);
+        while (body.size() < size) {
+            static const char16_t pieces[][3] = {u"\r\n", u"\r", u"\n", u"\n\r", u"ab", u"中", u" "};
+            body += QString::fromUtf16(pieces[random.bounded(7)]);
+        }
+        if (random.bounded(2)) body += QStringLiteral("end");
+        QString joined;
+        for (const QString& line : errorListBodyLines(body)) joined += line + QStringLiteral("\r\n");
+        // The body goes after the frame's tenth line.
+        const QString empty = frameErrorList(QString(), QStringLiteral("2"), 1, kFrame);
+        qsizetype at = 0;
+        for (int line = 0; line < 10; ++line) at = empty.indexOf(QStringLiteral("\r\n"), at) + 2;
+        ASSERT_EQ(frameErrorList(body, QStringLiteral("2"), 1, kFrame), empty.left(at) + joined + empty.mid(at)) << round;
+    }
 }
