@@ -264,9 +264,10 @@ TEST(Findings, LargeStringsInPiecesJoinToTheWhole)
         JsonPieces pieces;
         pieces.append("[");
         pieces.appendString(text);
-        pieces.appendItemsLater(
-            {[](QByteArray& out) { out.append(",1"); }, [](QByteArray&) {}, [](QByteArray& out) { out.append(",2"); }});
-        pieces.appendItemsLater({[](QByteArray&) {}, [](QByteArray& out) { out.append(",3"); }});
+        pieces.appendItemsLater({{[](QByteArray& out) { out.append(",1"); }, 2},
+                                 {[](QByteArray&) {}, 0},
+                                 {[](QByteArray& out) { out.append(",2"); }, 2}});
+        pieces.appendItemsLater({{[](QByteArray&) {}, 0}, {[](QByteArray& out) { out.append(",3"); }, 2}});
         pieces.append("]");
         // Each run of items loses the comma of its first item only.
         EXPECT_EQ(pieces.build().join(), "[" + plainJsonString(text).toUtf8() + "1,23]") << at;

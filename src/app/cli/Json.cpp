@@ -112,8 +112,9 @@ QByteArray jsonString(QStringView text)
     return out;
 }
 
-void JsonPieces::appendLater(std::function<void(QByteArray&)> make)
+void JsonPieces::appendLater(std::function<void(QByteArray&)> make, qsizetype size)
 {
+    m_laterSize += size;
     m_later.emplace_back(m_pieces.size(), std::move(make));
     m_pieces.push_back(QByteArray());
 }
@@ -125,25 +126,33 @@ void JsonPieces::appendString(QStringView text)
     for (qsizetype from = 0; from < text.size();) {
         qsizetype to = std::min(text.size(), from + kPiece);
         if (to < text.size() && text[to - 1].isHighSurrogate() && text[to].isLowSurrogate()) ++to;
-        appendLater([text = text.sliced(from, to - from)](QByteArray& out) { appendJsonEscaped(out, text); });
+        appendLater([text = text.sliced(from, to - from)](QByteArray& out) { appendJsonEscaped(out, text); }, to - from);
         from = to;
     }
     append(QByteArray(1, '"'));
 }
 
-void JsonPieces::appendItemsLater(std::vector<std::function<void(QByteArray&)>> makers)
+void JsonPieces::appendItemsLater(std::vector<std::pair<std::function<void(QByteArray&)>, qsizetype>> makers)
 {
     m_itemRuns.emplace_back(m_pieces.size(), qsizetype(makers.size()));
-    for (auto& make : makers) appendLater(std::move(make));
+    for (auto& [make, size] : makers) appendLater(std::move(make), size);
 }
 
 QByteArrayList JsonPieces::build()
 {
     QByteArray* const pieces = m_pieces.data();
-    parallelFor(qsizetype(m_later.size()), [&](qsizetype i) {
-        auto& [at, make] = m_later[size_t(i)];
-        make(pieces[at]);
-    });
+    const auto make = [&](qsizetype i) {
+        auto& [at, maker] = m_later[size_t(i)];
+        maker(pieces[at]);
+    };
+    // Threads pay off from a few pieces' worth of text on; a small report is made here.
+    constexpr qsizetype kParallelFrom = qsizetype(1) << 17;
+    if (m_laterSize >= kParallelFrom) {
+        parallelFor(qsizetype(m_later.size()), make);
+    } else {
+        for (qsizetype i = 0; i < qsizetype(m_later.size()); ++i) make(i);
+    }
+    m_laterSize = 0;
     m_later.clear();
     for (const auto& [first, count] : m_itemRuns) {
         for (qsizetype i = first; i < first + count; ++i) {

@@ -25,13 +25,13 @@ void appendJsonEscaped(QByteArray& out, QStringView text);
 class JsonPieces {
 public:
     void append(QByteArray bytes) { m_pieces.push_back(std::move(bytes)); }
-    // A piece made by `make` when the pieces are built.
-    void appendLater(std::function<void(QByteArray&)> make);
+    // A piece made by `make` when the pieces are built, from about `size` characters.
+    void appendLater(std::function<void(QByteArray&)> make, qsizetype size);
     // `text` as a JSON string, escaped in pieces.
     void appendString(QStringView text);
     // The items of one array, made in several pieces, each item after a comma: the first
     // item of the array loses its comma when the pieces are built.
-    void appendItemsLater(std::vector<std::function<void(QByteArray&)>> makers);
+    void appendItemsLater(std::vector<std::pair<std::function<void(QByteArray&)>, qsizetype>> makers);
     // Makes the pieces still to be made and hands all of them over in order.
     QByteArrayList build();
 
@@ -39,6 +39,7 @@ private:
     QByteArrayList m_pieces;
     std::vector<std::pair<qsizetype, std::function<void(QByteArray&)>>> m_later;
     std::vector<std::pair<qsizetype, qsizetype>> m_itemRuns; // first piece and count
+    qsizetype m_laterSize = 0;
 };
 
 class JsonObjectWriter {

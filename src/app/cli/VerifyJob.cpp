@@ -115,9 +115,9 @@ QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& res
             pieces.append((i ? "," : "") + std::move(item).open());
             pieces.appendString(f.detail);
             pieces.append(",\"findings\":[");
-            std::vector<std::function<void(QByteArray&)>> findings;
+            std::vector<std::pair<std::function<void(QByteArray&)>, qsizetype>> findings;
             for (QStringView part : detailPieces(f.detail))
-                findings.push_back([part](QByteArray& out) { appendDetailFindings(out, part); });
+                findings.emplace_back([part](QByteArray& out) { appendDetailFindings(out, part); }, part.size());
             pieces.appendItemsLater(std::move(findings));
             pieces.append("]}");
         }
