@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,19 @@ void parallelFor(qsizetype count, const std::function<void(qsizetype)>& body)
     }
     for (std::thread& t : threads) t.join();
     g_helpersBusy.fetch_sub(reserved);
+}
+
+void copyOnCores(void* to, const void* from, qsizetype size)
+{
+    constexpr qsizetype kSlice = qsizetype(1) << 20;
+    if (size <= 2 * kSlice) {
+        if (size > 0) std::memcpy(to, from, size_t(size));
+        return;
+    }
+    parallelFor((size + kSlice - 1) / kSlice, [&](qsizetype i) {
+        const qsizetype at = i * kSlice;
+        std::memcpy(static_cast<char*>(to) + at, static_cast<const char*>(from) + at, size_t(std::min(kSlice, size - at)));
+    });
 }
 
 } // namespace quillon

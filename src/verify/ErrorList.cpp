@@ -1,6 +1,7 @@
 #include "verify/ErrorList.h"
 
 #include "platform/Error.h"
+#include "platform/ParallelFor.h"
 #include "platform/SysText.h"
 #include "verify/ErrorCatalog.h"
 
@@ -126,7 +127,10 @@ QString ErrorList::composeErrorStr() const
         out += QStringLiteral("  ");
         out += item.message;
         out += kCR;
-        out += item.detail;
+        // A large filing's detail is megabytes of fresh memory here, touched on the cores.
+        const qsizetype at = out.size();
+        out.resize(at + item.detail.size());
+        copyOnCores(out.data() + at, item.detail.constData(), item.detail.size() * qsizetype(sizeof(QChar)));
         out += kCR;
     }
     return out;

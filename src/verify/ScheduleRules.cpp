@@ -279,17 +279,29 @@ void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check
     // One pass would have stopped at the first record that throws.
     for (const Part& part : parts)
         if (part.failure) std::rethrow_exception(part.failure);
-    // Each text grows once to its whole size, and each part is let go as it is taken.
+    // Each text grows once to its whole size, with room for the breaks of its detail, and
+    // takes its parts' texts in their places on the cores: the text is fresh memory of
+    // megabytes for a large filing, costly to touch from one thread.
     const auto texts = g.texts();
+    std::vector<qsizetype> at(parts.size() + 1);
     for (size_t k = 0; k < texts.size(); ++k) {
-        qsizetype size = texts[k]->size();
-        for (Part& part : parts) size += part.g.texts()[k]->size();
-        texts[k]->reserve(size + 3 * kCrLf.size()); // and the breaks of its detail
+        QString& text = *texts[k];
+        at[0] = text.size();
+        for (size_t p = 0; p < parts.size(); ++p) at[p + 1] = at[p] + parts[p].g.texts()[k]->size();
+        if (at.back() == text.size()) continue;
+        text.reserve(at.back() + 3 * kCrLf.size());
+        text.resize(at.back());
+        QChar* const data = text.data();
+        const auto take = [&](qsizetype p) {
+            QString& piece = *parts[size_t(p)].g.texts()[k];
+            std::copy(piece.cbegin(), piece.cend(), data + at[size_t(p)]);
+            piece = QString();
+        };
+        if (at.back() - at[0] >= qsizetype(1) << 18) parallelFor(qsizetype(parts.size()), take);
+        else
+            for (qsizetype p = 0; p < qsizetype(parts.size()); ++p) take(p);
     }
-    for (Part& part : parts) {
-        for (size_t k = 0; k < texts.size(); ++k) *texts[k] += *part.g.texts()[k];
-        part.g = Collectors();
-    }
+    parts.clear();
     // Where one pass leaves the card's own cursor: past its last record.
     page.last();
     page.next();
