@@ -1,5 +1,6 @@
 #include "verify/ErrorCatalog.h"
 
+#include "platform/Bytes.h"
 #include "platform/Error.h"
 #include "platform/Seams.h"
 
@@ -65,13 +66,15 @@ void ErrorCatalog::load(const QString& definitionText)
     Field* code = m_srError.findField(u"R_01");
     Field* message = m_srError.findField(u"R_02");
     if (!flag || !code || !message) return;
+    m_messageWidth = message->dataLen();
 
     m_rows.reserve(size_t(m_srError.count()));
     for (m_srError.first(); !m_srError.atEnd(); m_srError.next()) {
         Row row;
         row.code = code->asString();
         row.fatal = flag->asString().toUpper() == QStringLiteral("Y");
-        row.message = message->asString();
+        // Kept unpadded: padded, the rows would be a megabyte of blanks to build at start.
+        row.message = textOfUtf8(message->stored().bytes);
         if (!m_firstRow.contains(row.code)) m_firstRow.insert(row.code, int(m_rows.size()));
         m_rows.push_back(std::move(row));
     }
@@ -92,7 +95,10 @@ bool ErrorCatalog::isFatalErrorCode(const QString& code) const
 
 QString ErrorCatalog::getErrorCodeMessage(const QString& code, MessageBoxes* boxes) const
 {
-    if (const Row* row = find(code)) return row->message;
+    if (const Row* row = find(code)) {
+        if (row->message.size() >= m_messageWidth) return row->message;
+        return row->message + QString(m_messageWidth - row->message.size(), QLatin1Char(' '));
+    }
     if (boxes) boxes->showError(QStringLiteral("找不錯誤代碼"), kErrorCaption);
     return QString();
 }

@@ -51,7 +51,7 @@ private:
     struct Row {
         QString code;
         bool fatal = false;
-        QString message;
+        QString message; // unpadded
     };
     void load(const QString& definitionText);
     void ensureLoaded() const;
@@ -61,6 +61,7 @@ private:
     RecordType m_srError{QStringLiteral("srError")};
     std::vector<Row> m_rows;
     QHash<QString, int> m_firstRow; // code -> index of its first row
+    qsizetype m_messageWidth = 0;   // R_02's width, that the messages are padded to
 };
 
 } // namespace quillon
