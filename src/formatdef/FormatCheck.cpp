@@ -122,22 +122,6 @@ private:
 
 std::atomic<qsizetype> g_pieceSize{qsizetype(1) << 16};
 
-// The lines forEachLine finds in the text of `utf8`: one per LF, per CR not followed by
-// an LF, and one more for text after the last break. A CR and an LF are never part of a
-// longer UTF-8 sequence, so the bytes give the count.
-qsizetype countLines(QByteArrayView utf8)
-{
-    const char* p = utf8.data();
-    const qsizetype n = utf8.size();
-    qsizetype lines = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = p[i];
-        lines += c == '\n' || (c == '\r' && (i + 1 == n || p[i + 1] != '\n'));
-    }
-    if (n > 0 && p[n - 1] != '\n' && p[n - 1] != '\r') ++lines;
-    return lines;
-}
-
 class FormatCheckRun {
 public:
     FormatCheckRun(bool checkFields, QStringView selector, const FormatErrorCallback& onError)

@@ -44,6 +44,14 @@ qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max);
 // or the rest of the line after the last one found) has more bytes than widths[value].
 qsizetype scanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer);
 
+// The line that starts at `from`: returns where it ends (its first CR or LF, or the end of
+// the bytes) and appends the positions of its "|" to `bars`, sixteen bytes a step.
+qsizetype scanLine(QByteArrayView bytes, qsizetype from, std::vector<qsizetype>& bars);
+
+// The lines of the text: one per LF, per CR that no LF follows, and one more for text after
+// the last break (sixteen bytes a step).
+qsizetype countLines(QByteArrayView bytes);
+
 // The second "|"-separated value of a line: empty when the line has no "|", the rest of the
 // line after the first "|" when it has only one.
 QByteArrayView secondValue(QByteArrayView line);

@@ -141,3 +141,45 @@ TEST(Bytes, Utf8CheckAgreesWithQt)
 }
 
 } // namespace
+
+namespace {
+
+// Lines as a plain reading of the text counts them, and the ends and bars of the line at
+// `from` byte by byte.
+qsizetype plainLineCount(QByteArrayView s)
+{
+    qsizetype lines = 0, pos = 0;
+    while (pos < s.size()) {
+        qsizetype end = pos;
+        while (end < s.size() && s[end] != '\r' && s[end] != '\n') ++end;
+        ++lines;
+        if (end + 1 < s.size() && s[end] == '\r' && s[end + 1] == '\n') ++end;
+        pos = end + 1;
+    }
+    return lines;
+}
+
+TEST(Bytes, LineScansAgreeWithPlainOnes)
+{
+    std::mt19937 rng(11);
+    const QByteArray pieces[] = {"a", "|", "||", "\r", "\n", "\r\n", "\n\r", "\xE4\xB8\xAD", QByteArray(1, '\0'), "0123456789abcdef"};
+    for (int round = 0; round < 600; ++round) {
+        QByteArray s;
+        // Now and then long enough for many blocks of sixteen and more than 255 of them.
+        const int parts = round % 50 == 0 ? 3000 : int(rng() % 60);
+        for (int i = 0; i < parts; ++i) s += pieces[rng() % std::size(pieces)];
+        ASSERT_EQ(countLines(s), plainLineCount(s)) << s.toHex().constData();
+
+        const qsizetype from = s.isEmpty() ? 0 : qsizetype(rng() % quint32(s.size()));
+        qsizetype end = from;
+        std::vector<qsizetype> expected;
+        for (; end < s.size() && s[end] != '\r' && s[end] != '\n'; ++end)
+            if (s[end] == '|') expected.push_back(end);
+        std::vector<qsizetype> bars{-1}; // appended to, not replaced
+        ASSERT_EQ(scanLine(s, from, bars), end) << s.toHex().constData() << " from " << from;
+        expected.insert(expected.begin(), -1);
+        ASSERT_EQ(bars, expected) << s.toHex().constData() << " from " << from;
+    }
+}
+
+} // namespace
