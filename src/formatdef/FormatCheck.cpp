@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,15 +46,41 @@ struct CardRule {
     QJsonObject definitions;
     qsizetype count = 0;
     std::vector<FieldRule> fields;
+    // Once every field is read: their lengths in a row, and the fields that carry checks.
+    bool allRead = false;
+    std::vector<qint64> lengths;
+    std::vector<qsizetype> checked; // from 0
+
+    void resize(qsizetype fieldCount)
+    {
+        count = fieldCount;
+        fields.resize(size_t(count));
+        m_unread = count;
+        if (count == 0) allRead = true;
+    }
 
     const FieldRule& field(qsizetype k) // k from 1
     {
         FieldRule& rule = fields[size_t(k - 1)];
-        if (!rule.read) read(rule, k);
+        if (!rule.read) {
+            read(rule, k);
+            if (--m_unread == 0) gather();
+        }
         return rule;
     }
 
 private:
+    void gather()
+    {
+        for (qsizetype i = 0; i < count; ++i) {
+            lengths.push_back(fields[size_t(i)].length);
+            if (!fields[size_t(i)].constraints.isEmpty()) checked.push_back(i);
+        }
+        allRead = true;
+    }
+
+    qsizetype m_unread = 0;
+
     void read(FieldRule& rule, qsizetype k) const
     {
         const QJsonObject def = memberObject(definitions, QString::number(k));
@@ -118,8 +145,7 @@ struct TableRule {
         if (!cards[size_t(i)]) {
             auto card = std::make_unique<CardRule>();
             card->definitions = memberObject(memberObject(subTables, keys[i]), u"definitions");
-            card->count = memberCount(card->definitions);
-            card->fields.resize(size_t(card->count));
+            card->resize(memberCount(card->definitions));
             cards[size_t(i)] = std::move(card);
         }
         return cards[size_t(i)].get();
@@ -385,26 +411,48 @@ private:
     template <typename View, typename TableName>
     void checkFields(CardRule& card, qsizetype n, const TableName& table, View serial, const std::vector<View>& fields)
     {
+        // The decoded reading goes field by field on every line.
+        if (std::is_same_v<View, QByteArrayView> && card.allRead) {
+            // The lists take lengths and values apart, so each can be gone through on its own.
+            const View* values = fields.data();
+            const qint64* lengths = card.lengths.data();
+            for (qsizetype i = 0; i < card.count; ++i)
+                if (values[i].size() > lengths[i]) checkLength(lengths[i], n, i + 1, table, serial, values[i]);
+            for (qsizetype i : card.checked) checkValue(card.fields[size_t(i)], n, i + 1, values[i]);
+            return;
+        }
+        // A field's definition is read when a line first reaches it, so a broken one ends the
+        // check on that line, after the fields before it.
         for (qsizetype k = 1; k <= card.count; ++k) {
             const FieldRule& rule = card.field(k);
             const View value = fields[size_t(k - 1)];
-            for (qsizetype i = 0; i < rule.constraints.size(); ++i) {
-                if (passes(rule, i, value)) continue;
-                if (auto message = dataTypeMessage(rule.constraints[i], textOf(value), rule.argument))
-                    m_values.append(QStringLiteral("         媒體檔第%1行的第%2").arg(n).arg(k) + *message);
-                break;
-            }
+            checkValue(rule, n, k, value);
             // A value has at least as many bytes as UTF-16 units: most need no count.
-            if (value.size() <= rule.length) continue;
-            const qsizetype units = unitsOf(value);
-            if (units > rule.length) {
-                m_sizesClean = false;
-                m_layout.append(prefix(n, table(), serial)
-                                + QStringLiteral("的第%1欄位長度為:%2, 比定義的長度%3長").arg(k).arg(units).arg(rule.length));
-                qCDebug(lcFormatCheck, "  Field %lld is too long: def is %lld, data is %lld", qlonglong(k),
-                        qlonglong(rule.length), qlonglong(units));
-            }
+            if (value.size() > rule.length) checkLength(rule.length, n, k, table, serial, value);
         }
+    }
+
+    template <typename View>
+    void checkValue(const FieldRule& rule, qsizetype n, qsizetype k, View value)
+    {
+        for (qsizetype i = 0; i < rule.constraints.size(); ++i) {
+            if (passes(rule, i, value)) continue;
+            if (auto message = dataTypeMessage(rule.constraints[i], textOf(value), rule.argument))
+                m_values.append(QStringLiteral("         媒體檔第%1行的第%2").arg(n).arg(k) + *message);
+            break;
+        }
+    }
+
+    template <typename View, typename TableName>
+    Q_NEVER_INLINE void checkLength(qint64 length, qsizetype n, qsizetype k, const TableName& table, View serial, View value)
+    {
+        const qsizetype units = unitsOf(value);
+        if (units <= length) return;
+        m_sizesClean = false;
+        m_layout.append(prefix(n, table(), serial)
+                        + QStringLiteral("的第%1欄位長度為:%2, 比定義的長度%3長").arg(k).arg(units).arg(length));
+        qCDebug(lcFormatCheck, "  Field %lld is too long: def is %lld, data is %lld", qlonglong(k), qlonglong(length),
+                qlonglong(units));
     }
 
     template <typename View>
