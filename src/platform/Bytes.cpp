@@ -426,7 +426,19 @@ bool isValidUtf8(QByteArrayView b)
     const qsizetype n = b.size();
     qsizetype k = 0;
     while (k < n) {
-        // Runs of ASCII eight bytes at a time.
+        // Runs of ASCII sixteen (or eight) bytes at a time, then straight to the first byte
+        // that is not.
+#if defined(__SSE2__)
+        if (k + 16 <= n) {
+            const unsigned high =
+                unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + k))));
+            if (!high) {
+                k += 16;
+                continue;
+            }
+            k += std::countr_zero(high);
+        } else
+#endif
         if (k + 8 <= n && !(load8(b.data() + k) & kHigh)) {
             k += 8;
             continue;

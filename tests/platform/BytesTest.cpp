@@ -137,6 +137,10 @@ TEST(Bytes, Utf8CheckAgreesWithQt)
         const int parts = int(rng() % 6);
         for (int i = 0; i < parts; ++i) s += pieces[rng() % std::size(pieces)];
         EXPECT_EQ(isValidUtf8(s), QByteArrayView(s).isValidUtf8()) << s.toHex().constData();
+        // The same sequences after runs of ASCII that cross blocks of sixteen.
+        QByteArray longer;
+        for (int i = 0; i < 4; ++i) longer += QByteArray(int(rng() % 40), 'x') + pieces[rng() % std::size(pieces)];
+        EXPECT_EQ(isValidUtf8(longer), QByteArrayView(longer).isValidUtf8()) << longer.toHex().constData();
     }
 }
 
