@@ -45,22 +45,13 @@ void forEachLine(QStringView text, LineHandler&& onLine)
 template <typename LineHandler>
 void forEachLineFields(QByteArrayView utf8, LineHandler&& onLine)
 {
-    std::vector<qsizetype> bars;
     std::vector<QByteArrayView> fields;
     const qsizetype size = utf8.size();
     qsizetype pos = 0, number = 0;
     while (pos < size) {
-        bars.clear();
         fields.clear();
-        qsizetype end = scanLine(utf8, pos, bars);
-        if (end > pos) {
-            qsizetype start = pos;
-            for (qsizetype bar : bars) {
-                fields.push_back(utf8.sliced(start, bar - start));
-                start = bar + 1;
-            }
-            fields.push_back(utf8.sliced(start, end - start));
-        }
+        qsizetype end = splitLine(utf8, pos, fields);
+        if (end == pos) fields.clear(); // an empty line has no fields
         onLine(++number, std::as_const(fields));
         if (end < size && utf8[end] == '\r' && end + 1 < size && utf8[end + 1] == '\n') ++end;
         pos = end + 1;

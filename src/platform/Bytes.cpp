@@ -194,9 +194,12 @@ qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max)
     return found;
 }
 
+namespace {
+
 // One pass for the line's end and its bars: a line is mostly crossed in blocks that hold
 // neither a break nor a bar.
-qsizetype scanLine(QByteArrayView bytes, qsizetype from, std::vector<qsizetype>& bars)
+template <typename BarSink>
+qsizetype scanLineWith(QByteArrayView bytes, qsizetype from, BarSink&& onBar)
 {
     const char* p = bytes.data();
     const qsizetype n = bytes.size();
@@ -212,16 +215,30 @@ qsizetype scanLine(QByteArrayView bytes, qsizetype from, std::vector<qsizetype>&
         unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, bar)));
         const int stop = breaks ? std::countr_zero(breaks) : 16;
         if (breaks) found &= (1u << stop) - 1;
-        for (; found; found &= found - 1) bars.push_back(k + std::countr_zero(found));
+        for (; found; found &= found - 1) onBar(k + std::countr_zero(found));
         if (breaks) return k + stop;
     }
 #endif
     for (; k < n; ++k) {
         const char c = p[k];
         if (c == '\r' || c == '\n') return k;
-        if (c == '|') bars.push_back(k);
+        if (c == '|') onBar(k);
     }
     return n;
+}
+
+} // namespace
+
+qsizetype splitLine(QByteArrayView bytes, qsizetype from, std::vector<QByteArrayView>& values)
+{
+    const char* p = bytes.data();
+    qsizetype start = from;
+    const qsizetype end = scanLineWith(bytes, from, [&](qsizetype bar) {
+        values.emplace_back(p + start, bar - start);
+        start = bar + 1;
+    });
+    values.emplace_back(p + start, end - start);
+    return end;
 }
 
 qsizetype countLines(QByteArrayView bytes)

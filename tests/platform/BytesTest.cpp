@@ -1,6 +1,7 @@
 // The shared byte and text scanners: each fast path against the plain reading it stands for.
 #include "platform/Bytes.h"
 
+#include <QByteArrayList>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -148,8 +149,7 @@ TEST(Bytes, Utf8CheckAgreesWithQt)
 
 namespace {
 
-// Lines as a plain reading of the text counts them, and the ends and bars of the line at
-// `from` byte by byte.
+// Lines as a plain reading of the text counts them.
 qsizetype plainLineCount(QByteArrayView s)
 {
     qsizetype lines = 0, pos = 0;
@@ -176,13 +176,16 @@ TEST(Bytes, LineScansAgreeWithPlainOnes)
 
         const qsizetype from = s.isEmpty() ? 0 : qsizetype(rng() % quint32(s.size()));
         qsizetype end = from;
-        std::vector<qsizetype> expected;
-        for (; end < s.size() && s[end] != '\r' && s[end] != '\n'; ++end)
-            if (s[end] == '|') expected.push_back(end);
-        std::vector<qsizetype> bars{-1}; // appended to, not replaced
-        ASSERT_EQ(scanLine(s, from, bars), end) << s.toHex().constData() << " from " << from;
-        expected.insert(expected.begin(), -1);
-        ASSERT_EQ(bars, expected) << s.toHex().constData() << " from " << from;
+        while (end < s.size() && s[end] != '\r' && s[end] != '\n') ++end;
+        // The line from there, cut at its bars, as views of its bytes; appended to, not replaced.
+        std::vector<QByteArrayView> values{"x"};
+        ASSERT_EQ(splitLine(s, from, values), end) << s.toHex().constData() << " from " << from;
+        const QList<QByteArray> cut = s.sliced(from, end - from).split('|');
+        ASSERT_EQ(values.size(), size_t(cut.size()) + 1) << s.toHex().constData() << " from " << from;
+        for (qsizetype i = 0; i < cut.size(); ++i) ASSERT_EQ(values[size_t(i) + 1], cut[i]);
+        if (!s.isEmpty()) {
+            EXPECT_EQ(values.back().data() + values.back().size(), s.constData() + end);
+        }
     }
 }
 
