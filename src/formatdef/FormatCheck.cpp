@@ -220,6 +220,19 @@ inline qsizetype unitsOf(QByteArrayView utf8)
     return utf16Units(utf8);
 }
 
+// Whether a text's length in UTF-16 units is not `units`. UTF-8 of as many bytes has that
+// length only when it is all ASCII: any other character takes more bytes than units.
+inline bool lengthIsNot(QStringView text, qsizetype units)
+{
+    return text.size() != units;
+}
+inline bool lengthIsNot(QByteArrayView utf8, qsizetype units)
+{
+    if (utf8.size() < units) return true;
+    if (utf8.size() == units) return !isAscii(utf8);
+    return utf16Units(utf8) != units;
+}
+
 // Whether a value is the one ASCII character c.
 inline bool isChar(QStringView value, char c)
 {
@@ -378,7 +391,7 @@ private:
         const View serial = named ? fields[2] : fields[1];
         const int slot = named ? 0 : tableSlot(fields[2]);
         const auto table = [&] { return named ? textOf(fields[1]) : m_tableCodes[slot].toString(); };
-        if (!named && unitsOf(serial) != 7) structureError(prefix(n, table(), serial) + QStringLiteral(" 流水號位數不足"));
+        if (!named && lengthIsNot(serial, 7)) structureError(prefix(n, table(), serial) + QStringLiteral(" 流水號位數不足"));
         TableRule* tableRule = named ? rules.table(fields[1]) : selectedTable(rules, slot, m_tableCodes[slot], serial);
         CardRule* card = tableRule ? tableRule->card(serial) : nullptr;
         if (!card) {

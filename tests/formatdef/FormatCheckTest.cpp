@@ -551,7 +551,8 @@ const char kEveryCheck[] = R"({"tableDefinitions":{
 QByteArray hostileFiling(std::mt19937& rng, int lines)
 {
     // "?" is what the lone surrogate becomes in UTF-8.
-    const QList<QByteArray> tables = {"T01", "表二", "T0", "C01", "C02", "?"};
+    // Under a selector the second value is the serial: seven units in more or fewer bytes.
+    const QList<QByteArray> tables = {"T01", "表二", "T0", "C01", "C02", "?", "0000中", "000000é", "00000😀", "0000001"};
     const QList<QByteArray> serials = {"0001", "卡一", "?", "\xEF\xBF\xBD", "0000001", "000000中", "A000000", "1", "2"};
     const QList<QByteArray> values = {"",   "1",  "2",  "7",   "12", "51", "-3", "1.5", "12.345", "123.45", "中",
                                       "中文", "１２", "😀", " 4 ", "x",  "\xEF\xBB\xBF", QByteArray(1, '\0'),
