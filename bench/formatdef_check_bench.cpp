@@ -1,7 +1,9 @@
 // The format check over a generated filing of 1,000,000 lines (header, 01 and 02 cards,
 // mostly valid), beside gawk doing the same field-count and per-field length check on the
-// same file in the same run. Prints both times and their ratio.
-//   formatdef_check_bench [lines] [rounds]
+// same file in the same run. Prints both times and their ratio, and the check's CPU time
+// on all cores per line.
+//   formatdef_check_bench [lines] [rounds] [--check-only]
+#include "BenchUtil.h"
 #include "formatdef/Definitions.h"
 #include "formatdef/FormatCheck.h"
 
@@ -75,13 +77,14 @@ BEGIN {
 END { print bad + 0 }
 )AWK";
 
-double timeCheck(const QString& path, int& code, int& reportLines)
+bench::Timing timeCheck(const QString& path, int& code, int& reportLines)
 {
+    const double cpu = bench::cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     code = checkTextFormat(path, embeddedDefinitions().get(), true, kC00Selector,
                            [&](QObject*, const QString& text) { reportLines = int(text.count(u'\n')); });
-    return timer.nsecsElapsed() / 1e9;
+    return {timer.nsecsElapsed() / 1e9, bench::cpuSeconds() - cpu};
 }
 
 double timeGawk(const QString& gawk, const QString& path, const QString& locale, QByteArray& output)
@@ -106,6 +109,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const qint64 lines = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+    const bool checkOnly = argc > 3 && QByteArrayView(argv[3]) == "--check-only";
     const QString gawk = QStandardPaths::findExecutable("gawk");
     QTemporaryDir dir;
     const QString path = dir.filePath("12345678.C01");
@@ -114,11 +118,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const double mb = QFile(path).size() / 1e6;
-    double check = 1e9, awk = 1e9, awkBytes = 1e9;
+    double check = 1e9, checkCpu = 1e9, awk = 1e9, awkBytes = 1e9;
     int code = -1, reportLines = 0;
     QByteArray awkOutput, awkBytesOutput;
     for (int r = 0; r < rounds; ++r) {
-        check = std::min(check, timeCheck(path, code, reportLines));
+        const bench::Timing t = timeCheck(path, code, reportLines);
+        check = std::min(check, t.wall);
+        checkCpu = std::min(checkCpu, t.cpu);
+        if (checkOnly) continue;
         // In a UTF-8 locale length() counts characters, as the check does; the C locale
         // (bytes) is shown for scale only.
         awk = std::min(awk, timeGawk(gawk, path, "C.UTF-8", awkOutput));
@@ -127,6 +134,8 @@ int main(int argc, char** argv)
     std::printf("filing: %lld lines, %.1f MB\n", qlonglong(lines), mb);
     std::printf("CheckTextFormat: %.3f s (%.0f lines/s, %.1f MB/s), result %d, %d report lines\n", check, lines / check,
                 mb / check, code, reportLines);
+    std::printf("CheckTextFormat CPU: %.3f s on all cores (%.3f us per line)\n", checkCpu, checkCpu / lines * 1e6);
+    if (checkOnly) return 0;
     std::printf("gawk -F'|'     : %.3f s (%.0f lines/s), %s length errors\n", awk, lines / awk, awkOutput.constData());
     std::printf("gawk, C locale : %.3f s (counts bytes, not characters: for scale only)\n", awkBytes);
     std::printf("ratio check/gawk: %.2f (below 1 is faster than gawk)\n", check / awk);

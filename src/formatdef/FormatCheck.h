@@ -32,6 +32,12 @@ using FormatErrorCallback = std::function<void(QObject* sender, const QString& t
 // files; the report does not depend on it.
 void setFormatCheckPieceSize(qsizetype bytes);
 
+// How a check reads the lines: from the UTF-8 bytes (the program's way), or from their
+// decoded text with every name looked up anew on each line, the plain reading tests hold
+// the first against. The report is the same.
+enum class FormatCheckReading { Utf8, DecodedText };
+void setFormatCheckReading(FormatCheckReading reading);
+
 // The table selector the Verify command passes.
 inline constexpr QStringView kC00Selector = u"C00";
 

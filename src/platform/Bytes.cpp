@@ -194,6 +194,85 @@ qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max)
     return found;
 }
 
+namespace {
+
+// One pass for the line's end and its bars: a line is mostly crossed in blocks that hold
+// neither a break nor a bar.
+template <typename BarSink>
+qsizetype scanLineWith(QByteArrayView bytes, qsizetype from, BarSink&& onBar)
+{
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype k = from;
+#if defined(__SSE2__)
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; k + 16 <= n; k += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const unsigned breaks =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+        unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, bar)));
+        const int stop = breaks ? std::countr_zero(breaks) : 16;
+        if (breaks) found &= (1u << stop) - 1;
+        for (; found; found &= found - 1) onBar(k + std::countr_zero(found));
+        if (breaks) return k + stop;
+    }
+#endif
+    for (; k < n; ++k) {
+        const char c = p[k];
+        if (c == '\r' || c == '\n') return k;
+        if (c == '|') onBar(k);
+    }
+    return n;
+}
+
+} // namespace
+
+qsizetype splitLine(QByteArrayView bytes, qsizetype from, std::vector<QByteArrayView>& values)
+{
+    const char* p = bytes.data();
+    qsizetype start = from;
+    const qsizetype end = scanLineWith(bytes, from, [&](qsizetype bar) {
+        values.emplace_back(p + start, bar - start);
+        start = bar + 1;
+    });
+    values.emplace_back(p + start, end - start);
+    return end;
+}
+
+qsizetype countLines(QByteArrayView bytes)
+{
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype lines = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    // The byte after each one is loaded too, for the CR of a CR LF. Each byte lane counts its
+    // breaks up to 255 times before the lanes are summed.
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 17 <= n) {
+        __m128i counts = zero;
+        for (int round = 0; round < 255 && i + 17 <= n; ++round, i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(block, cr));
+            counts = _mm_sub_epi8(counts, _mm_or_si128(_mm_cmpeq_epi8(block, lf), lone));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        lines += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
+    for (; i < n; ++i) {
+        const char c = p[i];
+        lines += c == '\n' || (c == '\r' && (i + 1 == n || p[i + 1] != '\n'));
+    }
+    if (n > 0 && p[n - 1] != '\n' && p[n - 1] != '\r') ++lines;
+    return lines;
+}
+
 QByteArrayView secondValue(QByteArrayView line)
 {
     qsizetype bars[2];
@@ -364,7 +443,19 @@ bool isValidUtf8(QByteArrayView b)
     const qsizetype n = b.size();
     qsizetype k = 0;
     while (k < n) {
-        // Runs of ASCII eight bytes at a time.
+        // Runs of ASCII sixteen (or eight) bytes at a time, then straight to the first byte
+        // that is not.
+#if defined(__SSE2__)
+        if (k + 16 <= n) {
+            const unsigned high =
+                unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + k))));
+            if (!high) {
+                k += 16;
+                continue;
+            }
+            k += std::countr_zero(high);
+        } else
+#endif
         if (k + 8 <= n && !(load8(b.data() + k) & kHigh)) {
             k += 8;
             continue;

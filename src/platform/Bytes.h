@@ -44,6 +44,15 @@ qsizetype findBars(QByteArrayView line, qsizetype* positions, qsizetype max);
 // or the rest of the line after the last one found) has more bytes than widths[value].
 qsizetype scanValues(QByteArrayView line, qsizetype* positions, const qint32* widths, qsizetype max, bool& longer);
 
+// The line that starts at `from`, cut at its "|": returns where it ends (its first CR or LF,
+// or the end of the bytes) and appends its values (one more than it has bars, so one for an
+// empty line) to `values`, sixteen bytes a step.
+qsizetype splitLine(QByteArrayView bytes, qsizetype from, std::vector<QByteArrayView>& values);
+
+// The lines of the text: one per LF, per CR that no LF follows, and one more for text after
+// the last break (sixteen bytes a step).
+qsizetype countLines(QByteArrayView bytes);
+
 // The second "|"-separated value of a line: empty when the line has no "|", the rest of the
 // line after the first "|" when it has only one.
 QByteArrayView secondValue(QByteArrayView line);

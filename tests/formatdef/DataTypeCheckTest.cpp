@@ -1,8 +1,13 @@
 // The named value checks and their messages.
 #include "formatdef/DataTypeCheck.h"
+#include "formatdef/DataTypeRule.h"
+#include "platform/Bytes.h"
 #include "FormatdefTesting.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
 
 using namespace quillon;
 
@@ -37,6 +42,7 @@ TEST(CheckDataType, Table)
         {u"5", "INTRANGE", "x..9", true},
         {u"5", "INTRANGE", "5", false},
         {u"99999999999999999999", "INTRANGE", "0..9", true}, // beyond 64 bits reads as 0
+        {u"0000000000000000000000005", "INTRANGE", "1..10", true},
         {u"1234567890.1234", "FLOATALLLENGTH", "10.4", true},
         {u"12345678901", "FLOATALLLENGTH", "10.4", false},
         {u"1.23456", "FLOATALLLENGTH", "10.4", false},
@@ -88,4 +94,28 @@ TEST(DataTypeMessage, Texts)
             << c.name;
     EXPECT_FALSE(dataTypeMessage(u"INTEGER", u"1.5", u"").has_value());
     EXPECT_FALSE(dataTypeMessage(u"OTHER", u"1.5", u"").has_value());
+}
+
+// A check read once answers on a value's UTF-8 bytes as the named check on its text: wide
+// characters, blanks, control characters, a byte-order mark and numbers beyond 64 bits.
+TEST(DataTypeRule, Utf8AnswersAsTheText)
+{
+    const char* names[] = {"ASCII",    "NUMBER",         "INTEGER",        "NONASCII", "INTRANGE",
+                           "FLOATALLLENGTH", "FLOATINTLENGTH", "FLOATDECLENGTH", "OTHER"};
+    const char* arguments[] = {"", "1..50", "-9..9", "0..99999999999999999999", "10.4", "2.0", ".4", "10", "1.x", " 3. 2"};
+    const QByteArray pieces[] = {"0", "7", "9", "-", ".", " ", "\t", "\x01", "a", "\xE4\xB8\xAD", "\xEF\xBC\x91",
+                                 "\xF0\x9F\x98\x80", "\xEF\xBB\xBF", QByteArray(1, '\0'), "00000000000"};
+    std::mt19937 rng(17);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray value;
+        const int parts = int(rng() % 8);
+        for (int i = 0; i < parts; ++i) value += pieces[rng() % std::size(pieces)];
+        const char* name = names[rng() % std::size(names)];
+        const char* argument = arguments[rng() % std::size(arguments)];
+        const DataTypeRule rule(QString::fromLatin1(name), QString::fromLatin1(argument));
+        const QString text = textOfUtf8(value); // a leading mark stays a character
+        const bool want = checkDataType(text, QString::fromLatin1(name), QString::fromLatin1(argument));
+        ASSERT_EQ(rule.check(QStringView(text)), want) << name << " " << argument << " " << value.toHex().constData();
+        ASSERT_EQ(rule.check(QByteArrayView(value)), want) << name << " " << argument << " " << value.toHex().constData();
+    }
 }

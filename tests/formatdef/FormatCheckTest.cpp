@@ -3,6 +3,7 @@
 #include "FormatdefTesting.h"
 #include "formatdef/Definitions.h"
 #include "formatdef/FieldSplitter.h"
+#include "platform/Bytes.h"
 #include "platform/Error.h"
 #include "support/TestFiles.h"
 
@@ -481,4 +482,155 @@ TEST(FormatCheck, ADocumentErrorInOnePieceReportsOnlyTheLinesBeforeIt)
     QString reported;
     EXPECT_THROW(checkTextFormatBytes(bytes, &*doc, true, u"", [&](QObject*, const QString& t) { reported = t; }), JsonError);
     EXPECT_EQ(reported, want);
+}
+
+namespace {
+
+// The fields of each line as the decoded text gives them.
+QList<QStringList> plainFields(const QByteArray& utf8)
+{
+    QList<QStringList> lines;
+    FieldSplitter splitter;
+    const QString text = textOfUtf8(utf8);
+    forEachLine(text, [&](qsizetype n, QStringView line) {
+        EXPECT_EQ(n, lines.size() + 1);
+        QStringList fields;
+        for (QStringView f : splitter.split(line)) fields.append(f.toString());
+        lines.append(fields);
+    });
+    return lines;
+}
+
+QByteArray randomText(std::mt19937& rng, const QList<QByteArray>& pieces, int parts)
+{
+    QByteArray bytes;
+    for (int i = 0; i < parts; ++i) bytes += pieces[qsizetype(rng() % pieces.size())];
+    return bytes;
+}
+
+} // namespace
+
+TEST(ForEachLineFields, SplitsAsTheDecodedText)
+{
+    const QList<QByteArray> pieces = {"a",  "|",  "||", "\r",           "\n", "\r\n", "中文", "\xEF\xBB\xBF",
+                                      "\"", " ",  "😀", QByteArray(1, '\0'), QByteArray(40, 'x')};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 500; ++round) {
+        const QByteArray bytes = randomText(rng, pieces, int(rng() % 80));
+        QList<QStringList> got;
+        forEachLineFields(bytes, [&](qsizetype n, const std::vector<QByteArrayView>& fields) {
+            EXPECT_EQ(n, got.size() + 1);
+            QStringList line;
+            for (QByteArrayView f : fields) line.append(textOfUtf8(f));
+            got.append(line);
+        });
+        ASSERT_EQ(got, plainFields(bytes)) << bytes.toHex().constData();
+    }
+}
+
+namespace {
+
+// Every kind of check, a card named in Chinese, a card whose name no UTF-8 text can spell
+// (a lone surrogate), and a second table: lines are ban|table|serial|values.
+const char kEveryCheck[] = R"({"tableDefinitions":{
+  "T01":{"subTableWithSerialNo":true,"subTables":{
+    "serialNo":{"definitions":{"1":{"length":3},"2":{"length":3},"3":{"length":4},
+      "4":{"length":5,"constraint":["NUMBER","INTRANGE"],"range":"1..50"},
+      "5":{"length":6,"constraint":["INTEGER","ASCII"]},
+      "6":{"length":4,"constraint":["NONASCII"]},
+      "7":{"length":8,"constraint":["FLOATALLLENGTH"],"decdefinition":"3.2"},
+      "8":{"length":8,"constraint":["FLOATINTLENGTH","FLOATDECLENGTH"],"decdefinition":"2.1"}}},
+    "卡一":{"definitions":{"1":{"length":2},"2":{"length":3},"3":{"length":2},"4":{"length":1,"constraint":["NOSUCH"]}}},
+    "\ud800":{"definitions":{"1":{"length":1},"2":{"length":1},"3":{"length":1}}}}},
+  "表二":{"subTableWithSerialNo":false,"subTables":{
+    "0001":{"definitions":{"1":{"length":1},"2":{"length":2},"3":{"length":4},"4":{"length":1,"constraint":["ASCII"]}}}}}}})";
+
+// Lines of the small document's tables and of the embedded one's cards, of the right size
+// and not, with values of every kind a check tells apart, and now and then a line without
+// a break or a break of its own.
+QByteArray hostileFiling(std::mt19937& rng, int lines)
+{
+    // "?" is what the lone surrogate becomes in UTF-8.
+    // Under a selector the second value is the serial: seven units in more or fewer bytes.
+    const QList<QByteArray> tables = {"T01", "表二", "T0", "C01", "C02", "?", "0000中", "000000é", "00000😀", "0000001"};
+    const QList<QByteArray> serials = {"0001", "卡一", "?", "\xEF\xBF\xBD", "0000001", "000000中", "A000000", "1", "2"};
+    const QList<QByteArray> values = {"",   "1",  "2",  "7",   "12", "51", "-3", "1.5", "12.345", "123.45", "中",
+                                      "中文", "１２", "😀", " 4 ", "x",  "\xEF\xBB\xBF", QByteArray(1, '\0'),
+                                      QByteArray(70, 'w'), QByteArray(3, '\t'), "99999999999999999999"};
+    const QList<QByteArray> cards = {headerFields().join(u'|').toUtf8(), rightFields().join(u'|').toUtf8(),
+                                     holderFields().join(u'|').toUtf8()};
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    QByteArray bytes;
+    for (int n = 0; n < lines; ++n) {
+        QByteArray line;
+        if (rng() % 3 == 0) {
+            QList<QByteArray> fields = cards[qsizetype(rng() % cards.size())].split('|');
+            fields[qsizetype(rng() % fields.size())] = values[qsizetype(rng() % values.size())];
+            line = fields.join('|');
+        } else {
+            line = "1|" + tables[qsizetype(rng() % tables.size())] + '|' + serials[qsizetype(rng() % serials.size())];
+            const int count = int(rng() % 9);
+            for (int k = 0; k < count; ++k) line += '|' + values[qsizetype(rng() % values.size())];
+        }
+        bytes += line;
+        if (rng() % 50) bytes += breaks[rng() % 3];
+    }
+    return bytes;
+}
+
+struct Reading {
+    int code = -1;
+    QString text;
+    QString error;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading read(const QByteArray& bytes, const QJsonObject* doc, bool checkFields, QStringView selector, FormatCheckReading how,
+             qsizetype pieceSize)
+{
+    setFormatCheckReading(how);
+    setFormatCheckPieceSize(pieceSize);
+    Reading r;
+    try {
+        r.code = checkTextFormatBytes(bytes, doc, checkFields, selector, [&](QObject*, const QString& t) { r.text += t; });
+    } catch (const Error& e) {
+        r.error = e.message();
+    }
+    setFormatCheckReading(FormatCheckReading::Utf8);
+    setFormatCheckPieceSize(qsizetype(1) << 16);
+    return r;
+}
+
+void PrintTo(const Reading& r, std::ostream* os)
+{
+    *os << r.code << " " << r.text.toStdString() << " " << r.error.toStdString();
+}
+
+} // namespace
+
+// Read from the bytes, in one piece or many, a filing gives the report of its decoded text
+// read plainly, under every selector, with the value checks on and off.
+TEST(FormatCheck, Utf8ReadingReportsAsTheDecodedText)
+{
+    const auto small = parseDefinitions(kEveryCheck);
+    ASSERT_TRUE(small.has_value());
+    const QJsonObject* docs[] = {&*small, embedded()};
+    const QStringView selectors[] = {u"", u"C00", u"X00", u"C01", u"T01"};
+    std::mt19937 rng(20261222);
+    int reported = 0;
+    for (int round = 0; round < 120; ++round) {
+        const QByteArray bytes = round % 2 ? hostileFiling(rng, 20 + int(rng() % 200)) : randomFiling(rng, 20 + int(rng() % 200));
+        for (const QJsonObject* doc : docs) {
+            const QStringView selector = selectors[rng() % std::size(selectors)];
+            const bool checkFields = rng() % 4 != 0;
+            const Reading plain = read(bytes, doc, checkFields, selector, FormatCheckReading::DecodedText, qsizetype(1) << 40);
+            reported += !plain.text.isEmpty();
+            for (qsizetype size : {qsizetype(1) << 40, qsizetype(1 + rng() % 300)}) {
+                const Reading utf8 = read(bytes, doc, checkFields, selector, FormatCheckReading::Utf8, size);
+                ASSERT_EQ(utf8, plain) << "round " << round << ", selector " << selector.toString().toStdString()
+                                       << ", pieces of " << size << "\n" << bytes.toHex().constData();
+            }
+        }
+    }
+    EXPECT_GT(reported, 150); // the filings are mostly faulty: the reports are compared, not only codes
 }

@@ -1,6 +1,7 @@
 // The shared byte and text scanners: each fast path against the plain reading it stands for.
 #include "platform/Bytes.h"
 
+#include <QByteArrayList>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,54 @@ TEST(Bytes, Utf8CheckAgreesWithQt)
         const int parts = int(rng() % 6);
         for (int i = 0; i < parts; ++i) s += pieces[rng() % std::size(pieces)];
         EXPECT_EQ(isValidUtf8(s), QByteArrayView(s).isValidUtf8()) << s.toHex().constData();
+        // The same sequences after runs of ASCII that cross blocks of sixteen.
+        QByteArray longer;
+        for (int i = 0; i < 4; ++i) longer += QByteArray(int(rng() % 40), 'x') + pieces[rng() % std::size(pieces)];
+        EXPECT_EQ(isValidUtf8(longer), QByteArrayView(longer).isValidUtf8()) << longer.toHex().constData();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Lines as a plain reading of the text counts them.
+qsizetype plainLineCount(QByteArrayView s)
+{
+    qsizetype lines = 0, pos = 0;
+    while (pos < s.size()) {
+        qsizetype end = pos;
+        while (end < s.size() && s[end] != '\r' && s[end] != '\n') ++end;
+        ++lines;
+        if (end + 1 < s.size() && s[end] == '\r' && s[end + 1] == '\n') ++end;
+        pos = end + 1;
+    }
+    return lines;
+}
+
+TEST(Bytes, LineScansAgreeWithPlainOnes)
+{
+    std::mt19937 rng(11);
+    const QByteArray pieces[] = {"a", "|", "||", "\r", "\n", "\r\n", "\n\r", "\xE4\xB8\xAD", QByteArray(1, '\0'), "0123456789abcdef"};
+    for (int round = 0; round < 600; ++round) {
+        QByteArray s;
+        // Now and then long enough for many blocks of sixteen and more than 255 of them.
+        const int parts = round % 50 == 0 ? 3000 : int(rng() % 60);
+        for (int i = 0; i < parts; ++i) s += pieces[rng() % std::size(pieces)];
+        ASSERT_EQ(countLines(s), plainLineCount(s)) << s.toHex().constData();
+
+        const qsizetype from = s.isEmpty() ? 0 : qsizetype(rng() % quint32(s.size()));
+        qsizetype end = from;
+        while (end < s.size() && s[end] != '\r' && s[end] != '\n') ++end;
+        // The line from there, cut at its bars, as views of its bytes; appended to, not replaced.
+        std::vector<QByteArrayView> values{"x"};
+        ASSERT_EQ(splitLine(s, from, values), end) << s.toHex().constData() << " from " << from;
+        const QList<QByteArray> cut = s.sliced(from, end - from).split('|');
+        ASSERT_EQ(values.size(), size_t(cut.size()) + 1) << s.toHex().constData() << " from " << from;
+        for (qsizetype i = 0; i < cut.size(); ++i) ASSERT_EQ(values[size_t(i) + 1], cut[i]);
+        if (!s.isEmpty()) {
+            EXPECT_EQ(values.back().data() + values.back().size(), s.constData() + end);
+        }
     }
 }
 
