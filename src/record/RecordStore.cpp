@@ -117,32 +117,69 @@ void RecordStore::lendAsTo(const RecordStore& other)
     }
 }
 
+std::optional<quint64> RecordStore::entryOf(const Group& g, const char* data, qsizetype size, int lineNo, unsigned flags)
+{
+    const quint64 offset = quint64(quintptr(data) - quintptr(g.data)); // huge when before it
+    const quint64 lines = quint64(qint64(lineNo) - qint64(g.lineNo));  // huge when before it
+    if (offset > kOffsetMask || lines > kLineMask || size >= qsizetype(kWide)) return std::nullopt;
+    return offset | (lines << kLineShift) | (quint64(flags & 3u) << kFlagsShift) | (quint64(size) << kSizeShift);
+}
+
 void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
 {
     const qsizetype size = bytes.size();
-    if (size > qsizetype(kSizeMask)) throw Error(QStringLiteral("record too long"));
-    const char* out = size > 0 && lent(bytes) ? bytes.data() : copyIn(bytes);
+    if (size > kMaxSize) throw Error(QStringLiteral("record too long"));
     const quint32 j = quint32(m_count) + kFirstBlock;
     const int b = blockOf(j);
     if (size_t(b) == m_blocks.size()) {
         if (m_count == std::numeric_limits<int>::max()) throw Error(QStringLiteral("too many records"));
-        const qsizetype bytes = qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b);
-        m_blocks.push_back(reinterpret_cast<Entry*>(allocateChunk(bytes)));
+        const qsizetype n = blockEntries(size_t(b));
+        auto* entries = reinterpret_cast<quint64*>(allocateChunk(qsizetype(sizeof(quint64)) * n));
+        void* groups = std::malloc(sizeof(Group) * size_t(n >> kGroupShift));
+        if (!groups) {
+            freeChunk(reinterpret_cast<char*>(entries), qsizetype(sizeof(quint64)) * n);
+            throw std::bad_alloc();
+        }
+        m_blocks.push_back({entries, static_cast<Group*>(groups)});
         m_blockPopulated = 0;
     }
+    const char* out = size > 0 && lent(bytes) ? bytes.data() : copyIn(bytes);
     const quint32 slot = j - (quint32(kFirstBlock) << b);
-    populate(reinterpret_cast<char*>(m_blocks[size_t(b)]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b),
-             m_blockPopulated, qsizetype(sizeof(Entry)) * (slot + 1));
-    m_blocks[size_t(b)][slot] = {out, quint32(size) | (quint32(flags) << kFlagShift), qint32(lineNo)};
+    Block& block = m_blocks[size_t(b)];
+    populate(reinterpret_cast<char*>(block.entries), qsizetype(sizeof(quint64)) * blockEntries(size_t(b)), m_blockPopulated,
+             qsizetype(sizeof(quint64)) * (slot + 1));
+    Group& g = block.groups[slot >> kGroupShift];
+    // The first record of a group places it.
+    if ((slot & ((1u << kGroupShift) - 1)) == 0) g = {out, lineNo};
+    if (const std::optional<quint64> e = entryOf(g, out, size, lineNo, flags)) {
+        block.entries[slot] = *e;
+    } else {
+        block.entries[slot] = quint64(m_wide.size()) | (quint64(kWide) << kSizeShift);
+        m_wide.push_back({out, size, lineNo, flags & 3u});
+    }
     ++m_count;
+}
+
+void RecordStore::popLast()
+{
+    if (m_count == 0) return;
+    --m_count;
+    const quint32 j = quint32(m_count) + kFirstBlock;
+    const int b = blockOf(j);
+    const quint64 e = m_blocks[size_t(b)].entries[j - (quint32(kFirstBlock) << b)];
+    // Records kept on the side are in the order stored: the last one is this one.
+    if (quint32(e >> kSizeShift) == kWide) m_wide.pop_back();
 }
 
 void RecordStore::clear()
 {
-    for (size_t b = 0; b < m_blocks.size(); ++b)
-        freeChunk(reinterpret_cast<char*>(m_blocks[b]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b));
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        freeChunk(reinterpret_cast<char*>(m_blocks[b].entries), qsizetype(sizeof(quint64)) * blockEntries(b));
+        std::free(m_blocks[b].groups);
+    }
     m_blocks.clear();
     m_blockPopulated = 0;
+    m_wide.clear();
     m_count = 0;
     for (Chunk& c : m_chunks) freeChunk(c.data, c.capacity);
     m_chunks.clear();
