@@ -117,47 +117,66 @@ void RecordStore::lendAsTo(const RecordStore& other)
     }
 }
 
-std::optional<quint64> RecordStore::entryOf(const Group& g, const char* data, qsizetype size, int lineNo, unsigned flags)
+void RecordStore::addBlock()
 {
-    const quint64 offset = quint64(quintptr(data) - quintptr(g.data)); // huge when before it
-    const quint64 lines = quint64(qint64(lineNo) - qint64(g.lineNo));  // huge when before it
-    if (offset > kOffsetMask || lines > kLineMask || size >= qsizetype(kWide)) return std::nullopt;
-    return offset | (lines << kLineShift) | (quint64(flags & 3u) << kFlagsShift) | (quint64(size) << kSizeShift);
+    if (m_count == std::numeric_limits<int>::max()) throw Error(QStringLiteral("too many records"));
+    const qsizetype n = blockEntries(m_blocks.size());
+    auto* entries = reinterpret_cast<quint64*>(allocateChunk(qsizetype(sizeof(quint64)) * n));
+    void* groups = std::malloc(sizeof(Group) * size_t(n >> kGroupShift));
+    if (!groups) {
+        freeChunk(reinterpret_cast<char*>(entries), qsizetype(sizeof(quint64)) * n);
+        throw std::bad_alloc();
+    }
+    m_blocks.push_back({entries, static_cast<Group*>(groups)});
+    m_blockPopulated = 0;
 }
 
-void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
+void RecordStore::place(const char* data, qsizetype size, int lineNo, unsigned flags)
 {
-    const qsizetype size = bytes.size();
-    if (size > kMaxSize) throw Error(QStringLiteral("record too long"));
     const quint32 j = quint32(m_count) + kFirstBlock;
     const int b = blockOf(j);
-    if (size_t(b) == m_blocks.size()) {
-        if (m_count == std::numeric_limits<int>::max()) throw Error(QStringLiteral("too many records"));
-        const qsizetype n = blockEntries(size_t(b));
-        auto* entries = reinterpret_cast<quint64*>(allocateChunk(qsizetype(sizeof(quint64)) * n));
-        void* groups = std::malloc(sizeof(Group) * size_t(n >> kGroupShift));
-        if (!groups) {
-            freeChunk(reinterpret_cast<char*>(entries), qsizetype(sizeof(quint64)) * n);
-            throw std::bad_alloc();
-        }
-        m_blocks.push_back({entries, static_cast<Group*>(groups)});
-        m_blockPopulated = 0;
-    }
-    const char* out = size > 0 && lent(bytes) ? bytes.data() : copyIn(bytes);
     const quint32 slot = j - (quint32(kFirstBlock) << b);
     Block& block = m_blocks[size_t(b)];
     populate(reinterpret_cast<char*>(block.entries), qsizetype(sizeof(quint64)) * blockEntries(size_t(b)), m_blockPopulated,
              qsizetype(sizeof(quint64)) * (slot + 1));
     Group& g = block.groups[slot >> kGroupShift];
     // The first record of a group places it.
-    if ((slot & ((1u << kGroupShift) - 1)) == 0) g = {out, lineNo};
-    if (const std::optional<quint64> e = entryOf(g, out, size, lineNo, flags)) {
-        block.entries[slot] = *e;
+    if ((slot & ((1u << kGroupShift) - 1)) == 0) g = {data, lineNo};
+    const quint64 offset = quint64(quintptr(data) - quintptr(g.data));          // huge when before it
+    const quint64 lines = quint64(qint64(lineNo) - qint64(g.lineNo));            // huge when before it
+    if (offset <= kOffsetMask && lines <= kLineMask && size < qsizetype(kWide)) {
+        block.entries[slot] = offset | (lines << kLineShift) | (quint64(flags & 3u) << kFlagsShift) | (quint64(size) << kSizeShift);
     } else {
         block.entries[slot] = quint64(m_wide.size()) | (quint64(kWide) << kSizeShift);
-        m_wide.push_back({out, size, lineNo, flags & 3u});
+        m_wide.push_back({data, size, lineNo, flags & 3u});
     }
     ++m_count;
+}
+
+void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
+{
+    const qsizetype size = bytes.size();
+    if (size > kMaxSize) throw Error(QStringLiteral("record too long"));
+    if (blockOf(quint32(m_count) + kFirstBlock) == int(m_blocks.size())) addBlock();
+    place(size > 0 && lent(bytes) ? bytes.data() : copyIn(bytes), size, lineNo, flags);
+}
+
+int RecordStore::appendOf(const RecordStore& other, int lineNoOffset, int beforeLineNo)
+{
+    // Straight through the other's blocks, without working out each record's place anew.
+    int taken = 0;
+    for (size_t b = 0; b < other.m_blocks.size() && taken < other.m_count; ++b) {
+        const Block& from = other.m_blocks[b];
+        const quint32 n = quint32(std::min<qsizetype>(blockEntries(b), other.m_count - taken));
+        for (quint32 slot = 0; slot < n; ++slot) {
+            const Record r = other.recordAt(from, slot);
+            if (r.lineNo >= beforeLineNo) return taken;
+            if (blockOf(quint32(m_count) + kFirstBlock) == int(m_blocks.size())) addBlock();
+            place(r.size > 0 && lent(r.bytes()) ? r.data : copyIn(r.bytes()), r.size, r.lineNo + lineNoOffset, r.flags);
+            ++taken;
+        }
+    }
+    return taken;
 }
 
 void RecordStore::popLast()

@@ -10,7 +10,6 @@
 
 #include <bit>
 #include <deque>
-#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -41,14 +40,7 @@ public:
     {
         const quint32 j = quint32(index) + kFirstBlock;
         const int b = blockOf(j);
-        const quint32 slot = j - (quint32(kFirstBlock) << b);
-        const Block& block = m_blocks[size_t(b)];
-        const quint64 e = block.entries[slot];
-        const quint32 size = quint32(e >> kSizeShift);
-        if (size == kWide) return m_wide[size_t(e & kWideIndexMask)];
-        const Group& g = block.groups[slot >> kGroupShift];
-        return {g.data + (e & kOffsetMask), qsizetype(size), g.lineNo + int((e >> kLineShift) & kLineMask),
-                unsigned(e >> kFlagsShift) & 3u};
+        return recordAt(m_blocks[size_t(b)], j - (quint32(kFirstBlock) << b));
     }
 
     // Throws Error for a record of 1 GiB or more, or past the 2^31st record.
@@ -60,6 +52,10 @@ public:
     // Holds on to every buffer `other` was lent, and takes its last one as lent to this store
     // too, so that records taken over from `other` need no copy.
     void lendAsTo(const RecordStore& other);
+    // Appends the records of `other` up to the first one of line `beforeLineNo` or later (as
+    // stored in line order), their line numbers moved on by `lineNoOffset`, as append()
+    // would one by one; returns how many.
+    int appendOf(const RecordStore& other, int lineNoOffset, int beforeLineNo);
     // Whether `bytes` lie within the part of the lent bytes known to be valid UTF-8.
     bool lentValidUtf8(QByteArrayView bytes) const { return within(bytes, m_valid); }
     void popLast();
@@ -99,8 +95,18 @@ private:
     static constexpr int kFirstBlock = 1 << kFirstBlockShift;
     static int blockOf(quint32 j) { return int(std::bit_width(j)) - 1 - kFirstBlockShift; }
     static qsizetype blockEntries(size_t b) { return qsizetype(kFirstBlock) << b; }
-    // The entry of a record in its group, or nullopt when it does not fit one.
-    static std::optional<quint64> entryOf(const Group& g, const char* data, qsizetype size, int lineNo, unsigned flags);
+    Record recordAt(const Block& block, quint32 slot) const
+    {
+        const quint64 e = block.entries[slot];
+        const quint32 size = quint32(e >> kSizeShift);
+        if (size == kWide) return m_wide[size_t(e & kWideIndexMask)];
+        const Group& g = block.groups[slot >> kGroupShift];
+        return {g.data + (e & kOffsetMask), qsizetype(size), g.lineNo + int((e >> kLineShift) & kLineMask),
+                unsigned(e >> kFlagsShift) & 3u};
+    }
+    void addBlock(); // for the next record
+    // Writes the entry of the next record, whose block exists.
+    void place(const char* data, qsizetype size, int lineNo, unsigned flags);
 
     char* copyIn(QByteArrayView bytes); // into the chunks
     static bool within(QByteArrayView bytes, QByteArrayView range)

@@ -274,14 +274,7 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
 void RecordType::appendRecordsOf(const RecordType& part, int lineNoOffset, int beforeLineNo)
 {
     m_store->lendAsTo(*part.m_store);
-    bool any = false;
-    for (int i = 0; i < part.count(); ++i) {
-        const RecordStore::Record r = part.m_store->at(i);
-        if (r.lineNo >= beforeLineNo) break; // stored in line order
-        m_store->append(r.bytes(), r.lineNo + lineNoOffset, r.flags);
-        any = true;
-    }
-    if (!any) return;
+    if (m_store->appendOf(*part.m_store, lineNoOffset, beforeLineNo) == 0) return;
     // Where storing the last of them would have left the cursor and the fields.
     const RecordStore::Record last = m_store->at(count() - 1);
     if (last.flags & RecordStore::kDelimitedLine) {
