@@ -8,8 +8,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
 #include <bit>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 namespace quillon {
@@ -52,10 +54,20 @@ public:
     // Holds on to every buffer `other` was lent, and takes its last one as lent to this store
     // too, so that records taken over from `other` need no copy.
     void lendAsTo(const RecordStore& other);
-    // Appends the records of `other` up to the first one of line `beforeLineNo` or later (as
-    // stored in line order), their line numbers moved on by `lineNoOffset`, as append()
-    // would one by one; returns how many.
-    int appendOf(const RecordStore& other, int lineNoOffset, int beforeLineNo);
+    // The records of another store taken over in two steps, so that the entries of several
+    // stores can be written at once: reserve() (one store at a time, in line order) counts
+    // the records of `other` up to the first one of line `beforeLineNo` or later, makes room
+    // for them, and takes over every buffer they point into, so none is copied; fill() (on
+    // any thread, once per reservation, while `other` lives) then writes their entries, their
+    // line numbers moved on by `lineNoOffset`. Nothing may read the store in between.
+    struct Reservation {
+        const RecordStore* from = nullptr;
+        int first = 0; // where the first of them goes
+        int count = 0;
+        int lineNoOffset = 0;
+    };
+    Reservation reserve(RecordStore& other, int lineNoOffset, int beforeLineNo);
+    void fill(const Reservation& taken);
     // Whether `bytes` lie within the part of the lent bytes known to be valid UTF-8.
     bool lentValidUtf8(QByteArrayView bytes) const { return within(bytes, m_valid); }
     void popLast();
@@ -93,6 +105,7 @@ private:
     };
     static constexpr int kFirstBlockShift = 8;
     static constexpr int kFirstBlock = 1 << kFirstBlockShift;
+    static constexpr int kMaxBlocks = 32 - kFirstBlockShift; // enough for 2^31 records
     static int blockOf(quint32 j) { return int(std::bit_width(j)) - 1 - kFirstBlockShift; }
     static qsizetype blockEntries(size_t b) { return qsizetype(kFirstBlock) << b; }
     Record recordAt(const Block& block, quint32 slot) const
@@ -107,6 +120,9 @@ private:
     void addBlock(); // for the next record
     // Writes the entry of the next record, whose block exists.
     void place(const char* data, qsizetype size, int lineNo, unsigned flags);
+    // Writes the entry of record `index`, whose block and group exist.
+    void writeEntry(int index, const char* data, qsizetype size, int lineNo, unsigned flags);
+    void keepWide(quint64& entry, const Record& record); // on the side
 
     char* copyIn(QByteArrayView bytes); // into the chunks
     static bool within(QByteArrayView bytes, QByteArrayView range)
@@ -121,8 +137,11 @@ private:
     QByteArray m_lent;              // the bytes lent last
     QByteArrayView m_valid;         // the part of them known to be valid UTF-8
     std::vector<QByteArray> m_held; // every lent buffer a record may point into
-    std::vector<Block> m_blocks;
-    std::deque<Record> m_wide; // the records that fit no entry, in the order stored
+    // Fixed, so that filling entries never races with a block being added.
+    std::array<Block, kMaxBlocks> m_blocks{};
+    int m_blockCount = 0;
+    std::deque<Record> m_wide; // the records that fit no entry
+    std::mutex m_wideLock;     // for fill() on several threads
     qsizetype m_blockPopulated = 0; // of the last block
     int m_count = 0;
     qsizetype m_allocated = 0;

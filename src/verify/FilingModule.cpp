@@ -338,23 +338,26 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
     const qint32 countBefore = m_fatalErrorCount;
     const bool fatalBefore = m_fatalError;
 
+    constexpr size_t kRecordTypes = 5;
     struct Loaded {
         Part part;
         std::unique_ptr<FilingModule> module;
         std::exception_ptr failure;
         bool done = false;
+        RecordStore::Reservation taken[kRecordTypes]; // of each record type, when joined
     };
     std::vector<Loaded> loaded(static_cast<size_t>(parts));
     // The parts are joined in line order as soon as all parts before them are, so only a
     // few are ever held beside the joined cards. As one pass over the lines would: every
     // line with another BAN is a fatal line until the limit is reached, and the line after
-    // the one that reached it ends the load.
+    // the one that reached it ends the load. Joining a part only makes room for its records;
+    // their entries are written after, outside the lock, beside the other parts.
     std::mutex joining;
     qsizetype joined = 0;
-    bool failed = false;
+    std::atomic<bool> failed{false};
     int offset = 0;                               // lines of the parts joined
     int stopAt = std::numeric_limits<int>::max(); // the line that ends the load
-    RecordType* const own[] = {&m_srPageAQ0, &m_srPageAQ1, &m_srPageAQ2, &m_srGarbage, &m_srErrorLoading};
+    RecordType* const own[kRecordTypes] = {&m_srPageAQ0, &m_srPageAQ1, &m_srPageAQ2, &m_srGarbage, &m_srErrorLoading};
     auto join = [&](Loaded& l) {
         for (int lineNo : l.part.mismatches) {
             if (offset + lineNo >= stopAt) break;
@@ -362,11 +365,10 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
             if (m_fatalErrorCount >= kFatalLineLimit) stopAt = offset + lineNo + 1;
         }
         FilingModule& m = *l.module;
-        RecordType* const theirs[] = {&m.m_srPageAQ0, &m.m_srPageAQ1, &m.m_srPageAQ2, &m.m_srGarbage, &m.m_srErrorLoading};
+        RecordType* const theirs[kRecordTypes] = {&m.m_srPageAQ0, &m.m_srPageAQ1, &m.m_srPageAQ2, &m.m_srGarbage, &m.m_srErrorLoading};
         const int before = stopAt == std::numeric_limits<int>::max() ? stopAt : stopAt - offset;
-        for (size_t k = 0; k < std::size(own); ++k) own[k]->appendRecordsOf(*theirs[k], offset, before);
+        for (size_t k = 0; k < std::size(own); ++k) l.taken[k] = own[k]->takeRecordsOf(*theirs[k], offset, before);
         offset += l.part.lines;
-        l.module.reset();
     };
     parallelFor(parts, [&](qsizetype i) {
         Loaded& l = loaded[size_t(i)];
@@ -376,25 +378,38 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
         } catch (...) {
             l.failure = std::current_exception();
         }
-        const std::lock_guard<std::mutex> lock(joining);
-        l.done = true;
-        while (!failed && joined < parts && loaded[size_t(joined)].done) {
-            Loaded& next = loaded[size_t(joined)];
-            if (next.failure) {
-                failed = true;
-                break;
-            }
-            if (offset < stopAt) {
-                try {
-                    join(next);
-                } catch (...) {
-                    next.failure = std::current_exception();
+        std::vector<Loaded*> taken; // joined here, their entries still to write
+        {
+            const std::lock_guard<std::mutex> lock(joining);
+            l.done = true;
+            while (!failed && joined < parts && loaded[size_t(joined)].done) {
+                Loaded& next = loaded[size_t(joined)];
+                if (next.failure) {
                     failed = true;
                     break;
                 }
+                if (offset < stopAt) {
+                    try {
+                        join(next);
+                    } catch (...) {
+                        next.failure = std::current_exception();
+                        failed = true;
+                        break;
+                    }
+                }
+                taken.push_back(&next);
+                ++joined;
             }
-            next.module.reset();
-            ++joined;
+        }
+        for (Loaded* t : taken) {
+            try {
+                if (!failed)
+                    for (size_t k = 0; k < std::size(own); ++k) own[k]->fillTakenRecords(t->taken[k]);
+            } catch (...) {
+                t->failure = std::current_exception();
+                failed = true;
+            }
+            t->module.reset();
         }
     });
     // A part that failed leaves the whole load to one pass, which fails as it does.
@@ -404,6 +419,7 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
         m_fatalError = fatalBefore;
         return false;
     }
+    for (RecordType* r : own) r->showLastRecord();
     // The line that ends the load exists: the limit is noted and the lines from it on are
     // not loaded; that line itself counts as read.
     if (stopAt <= offset) {

@@ -10,7 +10,9 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <random>
 #include <vector>
 
@@ -194,6 +196,57 @@ TEST(RecordStore, MixedRecordsAgainstAPlainList)
             ASSERT_EQ(r.flags, model[k].flags) << k;
         }
     }
+}
+
+// Parts taken over one after the other and filled at once on threads, in any order: the
+// records read as if appended one by one, and what a part copied outlives the part.
+TEST(RecordStore, PartsTakenOverAndFilledOnThreads)
+{
+    QByteArray lent(qsizetype(2) << 20, 'x');
+    for (qsizetype i = 0; i < lent.size(); ++i) lent[i] = char('a' + i % 26);
+    std::vector<std::unique_ptr<RecordStore>> parts;
+    std::vector<QByteArray> expected;
+    std::vector<int> lines;
+    RecordStore joined;
+    joined.lend(lent, QByteArrayView());
+    joined.append("before", 1);
+    expected.push_back("before");
+    lines.push_back(1);
+    std::mt19937 rng(7);
+    const int cutAt = 40; // the last part's records from its line 40 on are not taken
+    for (int p = 0; p < 6; ++p) {
+        auto part = std::make_unique<RecordStore>();
+        part->lend(lent, QByteArrayView());
+        for (int n = 1; n <= 300 + p * 97; ++n) {
+            const qsizetype at = qsizetype(rng() % 900000);
+            // Some long enough for a chunk of their own that goes back to the system when freed.
+            const qsizetype size = n % 50 == 0 ? 300000 : qsizetype(rng() % 120);
+            const QByteArray own = QByteArray(size, char('A' + n % 26));
+            const QByteArrayView bytes = n % 7 == 0 ? QByteArrayView(own) : QByteArrayView(lent).sliced(at, size);
+            part->append(bytes, n);
+            if (p < 5 || n < cutAt) {
+                expected.push_back(bytes.toByteArray());
+                lines.push_back(n + 1000 * (p + 1));
+            }
+        }
+        parts.push_back(std::move(part));
+    }
+    std::vector<RecordStore::Reservation> taken;
+    for (int p = 0; p < 6; ++p)
+        taken.push_back(joined.reserve(*parts[size_t(p)], 1000 * (p + 1), p < 5 ? std::numeric_limits<int>::max() : cutAt));
+    std::vector<std::thread> threads;
+    for (int p = 5; p >= 0; --p) threads.emplace_back([&, p] { joined.fill(taken[size_t(p)]); });
+    for (std::thread& t : threads) t.join();
+    parts.clear();
+    lent = QByteArray();
+    ASSERT_EQ(joined.count(), int(expected.size()));
+    for (size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_EQ(joined.at(int(k)).bytes(), expected[k]) << k;
+        ASSERT_EQ(joined.at(int(k)).lineNo, lines[k]) << k;
+    }
+    joined.append("after", 9999);
+    EXPECT_EQ(joined.at(joined.count() - 1).bytes(), "after");
+    EXPECT_EQ(joined.at(joined.count() - 2).bytes(), expected.back());
 }
 
 } // namespace
