@@ -119,8 +119,7 @@ void RecordStore::lendAsTo(const RecordStore& other)
 
 void RecordStore::addBlock()
 {
-    if (m_count == std::numeric_limits<int>::max() || m_blockCount == kMaxBlocks)
-        throw Error(QStringLiteral("too many records"));
+    if (m_count == std::numeric_limits<int>::max() || m_blockCount == kMaxBlocks) throw Error(QStringLiteral("too many records"));
     const qsizetype n = blockEntries(size_t(m_blockCount));
     auto* entries = reinterpret_cast<quint64*>(allocateChunk(qsizetype(sizeof(quint64)) * n));
     void* groups = std::malloc(sizeof(Group) * size_t(n >> kGroupShift));
@@ -146,12 +145,13 @@ void RecordStore::writeEntry(int index, const char* data, qsizetype size, int li
     const quint32 slot = j - (quint32(kFirstBlock) << b);
     const Block& block = m_blocks[size_t(b)];
     const Group& g = block.groups[slot >> kGroupShift];
-    const quint64 offset = quint64(quintptr(data) - quintptr(g.data));  // huge when before it
-    const quint64 lines = quint64(qint64(lineNo) - qint64(g.lineNo));    // huge when before it
-    if (offset <= kOffsetMask && lines <= kLineMask && size < qsizetype(kWide))
-        block.entries[slot] = offset | (lines << kLineShift) | (quint64(flags & 3u) << kFlagsShift) | (quint64(size) << kSizeShift);
-    else
+    const quint64 offset = quint64(quintptr(data) - quintptr(g.data)); // huge when before it
+    const quint64 lines = quint64(qint64(lineNo) - qint64(g.lineNo));  // huge when before it
+    if (offset > kOffsetMask || lines > kLineMask || size >= qsizetype(kWide)) {
         keepWide(block.entries[slot], {data, size, lineNo, flags & 3u});
+        return;
+    }
+    block.entries[slot] = offset | (lines << kLineShift) | (quint64(flags & 3u) << kFlagsShift) | (quint64(size) << kSizeShift);
 }
 
 void RecordStore::place(const char* data, qsizetype size, int lineNo, unsigned flags)

@@ -140,8 +140,8 @@ private:
     // Fixed, so that filling entries never races with a block being added.
     std::array<Block, kMaxBlocks> m_blocks{};
     int m_blockCount = 0;
-    std::deque<Record> m_wide; // the records that fit no entry
-    std::mutex m_wideLock;     // for fill() on several threads
+    std::deque<Record> m_wide;      // the records that fit no entry
+    std::mutex m_wideLock;          // for fill() on several threads
     qsizetype m_blockPopulated = 0; // of the last block
     int m_count = 0;
     qsizetype m_allocated = 0;

@@ -227,8 +227,7 @@ bool FilingModule::hasMainBan(QByteArrayView bytes, const LineBars& bars) const
 {
     // Most lines carry the BAN as plain ASCII: compare bytes and decode only when needed.
     const bool delimited = bars.found == 2;
-    if (delimited && m_mainBANAscii && isAscii(bytes.first(bars.at[0])))
-        return sameBytes(bytes.first(bars.at[0]), m_mainBANUtf8);
+    if (delimited && m_mainBANAscii && isAscii(bytes.first(bars.at[0]))) return sameBytes(bytes.first(bars.at[0]), m_mainBANUtf8);
     return lineBan(bytes) == m_mainBAN;
 }
 
@@ -365,7 +364,8 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
             if (m_fatalErrorCount >= kFatalLineLimit) stopAt = offset + lineNo + 1;
         }
         FilingModule& m = *l.module;
-        RecordType* const theirs[kRecordTypes] = {&m.m_srPageAQ0, &m.m_srPageAQ1, &m.m_srPageAQ2, &m.m_srGarbage, &m.m_srErrorLoading};
+        RecordType* const theirs[kRecordTypes] = {&m.m_srPageAQ0, &m.m_srPageAQ1, &m.m_srPageAQ2, &m.m_srGarbage,
+                                                  &m.m_srErrorLoading};
         const int before = stopAt == std::numeric_limits<int>::max() ? stopAt : stopAt - offset;
         for (size_t k = 0; k < std::size(own); ++k) l.taken[k] = own[k]->takeRecordsOf(*theirs[k], offset, before);
         offset += l.part.lines;

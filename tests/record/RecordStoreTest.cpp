@@ -11,9 +11,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
-#include <random>
 #include <vector>
 
 using namespace quillon;
