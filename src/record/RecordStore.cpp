@@ -117,32 +117,128 @@ void RecordStore::lendAsTo(const RecordStore& other)
     }
 }
 
+void RecordStore::addBlock()
+{
+    if (m_count == std::numeric_limits<int>::max() || m_blockCount == kMaxBlocks) throw Error(QStringLiteral("too many records"));
+    const qsizetype n = blockEntries(size_t(m_blockCount));
+    auto* entries = reinterpret_cast<quint64*>(allocateChunk(qsizetype(sizeof(quint64)) * n));
+    void* groups = std::malloc(sizeof(Group) * size_t(n >> kGroupShift));
+    if (!groups) {
+        freeChunk(reinterpret_cast<char*>(entries), qsizetype(sizeof(quint64)) * n);
+        throw std::bad_alloc();
+    }
+    m_blocks[size_t(m_blockCount++)] = {entries, static_cast<Group*>(groups)};
+    m_blockPopulated = 0;
+}
+
+void RecordStore::keepWide(quint64& entry, const Record& record)
+{
+    const std::lock_guard<std::mutex> lock(m_wideLock);
+    entry = quint64(m_wide.size()) | (quint64(kWide) << kSizeShift);
+    m_wide.push_back(record);
+}
+
+void RecordStore::writeEntry(int index, const char* data, qsizetype size, int lineNo, unsigned flags)
+{
+    const quint32 j = quint32(index) + kFirstBlock;
+    const int b = blockOf(j);
+    const quint32 slot = j - (quint32(kFirstBlock) << b);
+    const Block& block = m_blocks[size_t(b)];
+    const Group& g = block.groups[slot >> kGroupShift];
+    const quint64 offset = quint64(quintptr(data) - quintptr(g.data)); // huge when before it
+    const quint64 lines = quint64(qint64(lineNo) - qint64(g.lineNo));  // huge when before it
+    if (offset > kOffsetMask || lines > kLineMask || size >= qsizetype(kWide)) {
+        keepWide(block.entries[slot], {data, size, lineNo, flags & 3u});
+        return;
+    }
+    block.entries[slot] = offset | (lines << kLineShift) | (quint64(flags & 3u) << kFlagsShift) | (quint64(size) << kSizeShift);
+}
+
+void RecordStore::place(const char* data, qsizetype size, int lineNo, unsigned flags)
+{
+    const quint32 j = quint32(m_count) + kFirstBlock;
+    const int b = blockOf(j);
+    const quint32 slot = j - (quint32(kFirstBlock) << b);
+    const Block& block = m_blocks[size_t(b)];
+    populate(reinterpret_cast<char*>(block.entries), qsizetype(sizeof(quint64)) * blockEntries(size_t(b)), m_blockPopulated,
+             qsizetype(sizeof(quint64)) * (slot + 1));
+    // The first record of a group places it.
+    if ((slot & ((1u << kGroupShift) - 1)) == 0) block.groups[slot >> kGroupShift] = {data, lineNo};
+    writeEntry(m_count, data, size, lineNo, flags);
+    ++m_count;
+}
+
 void RecordStore::append(QByteArrayView bytes, int lineNo, unsigned flags)
 {
     const qsizetype size = bytes.size();
-    if (size > qsizetype(kSizeMask)) throw Error(QStringLiteral("record too long"));
-    const char* out = size > 0 && lent(bytes) ? bytes.data() : copyIn(bytes);
+    if (size > kMaxSize) throw Error(QStringLiteral("record too long"));
+    if (blockOf(quint32(m_count) + kFirstBlock) == m_blockCount) addBlock();
+    place(size > 0 && lent(bytes) ? bytes.data() : copyIn(bytes), size, lineNo, flags);
+}
+
+RecordStore::Reservation RecordStore::reserve(RecordStore& other, int lineNoOffset, int beforeLineNo)
+{
+    lendAsTo(other);
+    // What the other copied stays where it is, in chunks of this store now.
+    for (Chunk& c : other.m_chunks) {
+        m_chunks.push_back(c);
+        m_allocated += c.capacity;
+    }
+    other.m_chunks.clear();
+    other.m_allocated = 0;
+
+    // Stored in line order: mostly all of them are taken.
+    int n = other.m_count;
+    if (n > 0 && other.at(n - 1).lineNo >= beforeLineNo) {
+        n = 0;
+        while (n < other.m_count && other.at(n).lineNo < beforeLineNo) ++n;
+    }
+    if (n > std::numeric_limits<int>::max() - m_count) throw Error(QStringLiteral("too many records"));
+    const Reservation taken{&other, m_count, n, lineNoOffset};
+    if (n == 0) return taken;
+    const int end = m_count + n;
+    while (blockOf(quint32(end - 1) + kFirstBlock) >= m_blockCount) addBlock();
+    // The groups that start among them are placed here, so that fill() only writes entries.
+    constexpr int kGroup = 1 << kGroupShift;
+    for (int i = (m_count + kGroup - 1) & ~(kGroup - 1); i < end; i += kGroup) {
+        const Record r = other.at(i - m_count);
+        const quint32 j = quint32(i) + kFirstBlock;
+        const int b = blockOf(j);
+        m_blocks[size_t(b)].groups[(j - (quint32(kFirstBlock) << b)) >> kGroupShift] = {r.data, r.lineNo + lineNoOffset};
+    }
+    m_count = end;
+    return taken;
+}
+
+void RecordStore::fill(const Reservation& taken)
+{
+    for (int k = 0; k < taken.count; ++k) {
+        const Record r = taken.from->at(k);
+        writeEntry(taken.first + k, r.data, r.size, r.lineNo + taken.lineNoOffset, r.flags);
+    }
+}
+
+void RecordStore::popLast()
+{
+    if (m_count == 0) return;
+    --m_count;
     const quint32 j = quint32(m_count) + kFirstBlock;
     const int b = blockOf(j);
-    if (size_t(b) == m_blocks.size()) {
-        if (m_count == std::numeric_limits<int>::max()) throw Error(QStringLiteral("too many records"));
-        const qsizetype bytes = qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b);
-        m_blocks.push_back(reinterpret_cast<Entry*>(allocateChunk(bytes)));
-        m_blockPopulated = 0;
-    }
-    const quint32 slot = j - (quint32(kFirstBlock) << b);
-    populate(reinterpret_cast<char*>(m_blocks[size_t(b)]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b),
-             m_blockPopulated, qsizetype(sizeof(Entry)) * (slot + 1));
-    m_blocks[size_t(b)][slot] = {out, quint32(size) | (quint32(flags) << kFlagShift), qint32(lineNo)};
-    ++m_count;
+    const quint64 e = m_blocks[size_t(b)].entries[j - (quint32(kFirstBlock) << b)];
+    // A record kept on the side last is dropped with it.
+    if (quint32(e >> kSizeShift) == kWide && (e & kWideIndexMask) + 1 == m_wide.size()) m_wide.pop_back();
 }
 
 void RecordStore::clear()
 {
-    for (size_t b = 0; b < m_blocks.size(); ++b)
-        freeChunk(reinterpret_cast<char*>(m_blocks[b]), qsizetype(sizeof(Entry)) * (qsizetype(kFirstBlock) << b));
-    m_blocks.clear();
+    for (int b = 0; b < m_blockCount; ++b) {
+        freeChunk(reinterpret_cast<char*>(m_blocks[size_t(b)].entries), qsizetype(sizeof(quint64)) * blockEntries(size_t(b)));
+        std::free(m_blocks[size_t(b)].groups);
+        m_blocks[size_t(b)] = {};
+    }
+    m_blockCount = 0;
     m_blockPopulated = 0;
+    m_wide.clear();
     m_count = 0;
     for (Chunk& c : m_chunks) freeChunk(c.data, c.capacity);
     m_chunks.clear();

@@ -271,18 +271,19 @@ void RecordType::storeRecord(int lineNo, QByteArrayView bytes, DelimitedTest& te
     } catch (const Error&) {}
 }
 
-void RecordType::appendRecordsOf(const RecordType& part, int lineNoOffset, int beforeLineNo)
+RecordStore::Reservation RecordType::takeRecordsOf(RecordType& part, int lineNoOffset, int beforeLineNo)
 {
-    m_store->lendAsTo(*part.m_store);
-    bool any = false;
-    for (int i = 0; i < part.count(); ++i) {
-        const RecordStore::Record r = part.m_store->at(i);
-        if (r.lineNo >= beforeLineNo) break; // stored in line order
-        m_store->append(r.bytes(), r.lineNo + lineNoOffset, r.flags);
-        any = true;
-    }
-    if (!any) return;
-    // Where storing the last of them would have left the cursor and the fields.
+    return m_store->reserve(*part.m_store, lineNoOffset, beforeLineNo);
+}
+
+void RecordType::fillTakenRecords(const RecordStore::Reservation& taken)
+{
+    m_store->fill(taken);
+}
+
+void RecordType::showLastRecord()
+{
+    if (count() == 0) return;
     const RecordStore::Record last = m_store->at(count() - 1);
     if (last.flags & RecordStore::kDelimitedLine) {
         m_view.show(last, true);

@@ -131,9 +131,15 @@ public:
     // Takes over the records `part` (a record type of the same layout that loaded one part
     // of a file) stored for lines before `beforeLineNo` of its own numbering, as if this
     // record type had stored them itself, their line numbers moved on by `lineNoOffset`.
-    // What `part` stored in place needs no copy. For record types that keep every record
-    // and check neither values nor keys while storing (the checks are not run again).
-    void appendRecordsOf(const RecordType& part, int lineNoOffset, int beforeLineNo);
+    // In three steps, so that several parts are taken over at once: takeRecordsOf() one part
+    // after the other in line order, fillTakenRecords() on any thread while `part` lives,
+    // then showLastRecord() once they are all filled. Nothing of `part` is copied. For record
+    // types that keep every record and check neither values nor keys while storing (the
+    // checks are not run again).
+    RecordStore::Reservation takeRecordsOf(RecordType& part, int lineNoOffset, int beforeLineNo);
+    void fillTakenRecords(const RecordStore::Reservation& taken);
+    // Leaves the cursor and the fields where storing the last record would have.
+    void showLastRecord();
     // Loads the record at the cursor into the fields ("FetchDataToFields error: %d ").
     void fetchDataToFields();
 

@@ -27,12 +27,19 @@ namespace {
 
 // Whether the third value is the one character `c`: it follows the second "|" and is
 // followed by a "|" or the end of the line. Only the first two bars need finding.
-bool thirdValueIs(QByteArrayView line, char c)
+bool thirdValueIs(QByteArrayView line, const FilingModule::LineBars& bars, char c)
 {
-    qsizetype bars[2];
-    if (findBars(line, bars, 2) < 2) return false;
-    const qsizetype at = bars[1] + 1;
+    if (bars.found < 2) return false;
+    const qsizetype at = bars.at[1] + 1;
     return at < line.size() && line[at] == c && (at + 1 == line.size() || line[at + 1] == '|');
+}
+
+// The text between the first and the second "|" (to the end of the line without a second).
+QByteArrayView secondValue(QByteArrayView line, const FilingModule::LineBars& bars)
+{
+    if (bars.found == 0) return {};
+    const qsizetype to = bars.found == 2 ? bars.at[1] : line.size();
+    return line.sliced(bars.at[0] + 1, to - bars.at[0] - 1);
 }
 
 // Plain comparison of a value with the short ASCII text a card is routed by.
@@ -82,12 +89,12 @@ void FilingModule::setUpComponents()
         RecordType& record;
         QString text;
         QString fileName;
-        bool (*accepts)(QByteArrayView);
+        bool (*accepts)(QByteArrayView, const LineBars&);
     };
     Card cards[] = {
-        {m_srPageAQ0, pageAQ0DefinitionText(), QStringLiteral("PORV_P130_C1_94_FOR_K01.txt"), &srPageAQ0RecordFetchBytes},
-        {m_srPageAQ1, pageAQ1DefinitionText(), QStringLiteral("TORV_PAGE_AQ1.txt"), &srPageAQ1RecordFetchBytes},
-        {m_srPageAQ2, pageAQ2DefinitionText(), QStringLiteral("TORV_PAGE_AQ2.txt"), &srPageAQ2RecordFetchBytes},
+        {m_srPageAQ0, pageAQ0DefinitionText(), QStringLiteral("PORV_P130_C1_94_FOR_K01.txt"), &routesToPageAQ0},
+        {m_srPageAQ1, pageAQ1DefinitionText(), QStringLiteral("TORV_PAGE_AQ1.txt"), &routesToPageAQ1},
+        {m_srPageAQ2, pageAQ2DefinitionText(), QStringLiteral("TORV_PAGE_AQ2.txt"), &routesToPageAQ2},
     };
     for (Card& card : cards) {
         applyCommonSettings(card.record);
@@ -96,8 +103,8 @@ void FilingModule::setUpComponents()
         card.record.setUnique(QStringLiteral("R_01;R_02"));
         card.record.loaded();
         auto accepts = card.accepts;
-        card.record.onRecordFetchBytes = [accepts](RecordType&, int, QByteArrayView bytes, bool& accept) {
-            accept = accepts(bytes);
+        card.record.onRecordFetchBytes = [this, accepts](RecordType&, int lineNo, QByteArrayView bytes, bool& accept) {
+            accept = accepts(bytes, barsOf(lineNo, bytes));
         };
     }
     for (RecordType* collector : {&m_srGarbage, &m_srErrorLoading}) {
@@ -127,19 +134,59 @@ const RecordType& FilingModule::srError() const
     return m_catalog->srError();
 }
 
+FilingModule::LineBars FilingModule::LineBars::of(QByteArrayView line)
+{
+    LineBars bars;
+    bars.found = findBars(line, bars.at, 2);
+    return bars;
+}
+
+const FilingModule::LineBars& FilingModule::barsOf(int lineNo, QByteArrayView line)
+{
+    // Every card is offered each line after its loading check: the bars are found once.
+    if (lineNo != m_barsLineNo || line.data() != m_barsLine.data() || line.size() != m_barsLine.size()) {
+        m_bars = LineBars::of(line);
+        m_barsLineNo = lineNo;
+        m_barsLine = line;
+    }
+    return m_bars;
+}
+
+void FilingModule::forgetBars()
+{
+    m_bars = {}; // what an empty line has, should one come as line 0
+    m_barsLineNo = 0;
+    m_barsLine = {};
+}
+
+bool FilingModule::routesToPageAQ0(QByteArrayView line, const LineBars& bars)
+{
+    return sameBytes(secondValue(line, bars), "A000000");
+}
+
+bool FilingModule::routesToPageAQ1(QByteArrayView line, const LineBars& bars)
+{
+    return thirdValueIs(line, bars, '1');
+}
+
+bool FilingModule::routesToPageAQ2(QByteArrayView line, const LineBars& bars)
+{
+    return thirdValueIs(line, bars, '2');
+}
+
 bool FilingModule::srPageAQ0RecordFetchBytes(QByteArrayView line)
 {
-    return sameBytes(secondValue(line), "A000000");
+    return routesToPageAQ0(line, LineBars::of(line));
 }
 
 bool FilingModule::srPageAQ1RecordFetchBytes(QByteArrayView line)
 {
-    return thirdValueIs(line, '1');
+    return routesToPageAQ1(line, LineBars::of(line));
 }
 
 bool FilingModule::srPageAQ2RecordFetchBytes(QByteArrayView line)
 {
-    return thirdValueIs(line, '2');
+    return routesToPageAQ2(line, LineBars::of(line));
 }
 
 bool FilingModule::isFatalErrorCode(const QString& code) const
@@ -165,7 +212,7 @@ void FilingModule::sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes,
     if (m_part) {
         // A part of a file only notes its lines with another BAN; the file's count, the
         // limit and the texts are the joining's.
-        if (!hasMainBan(bytes)) m_part->mismatches.push_back(lineNo);
+        if (!hasMainBan(bytes, barsOf(lineNo, bytes))) m_part->mismatches.push_back(lineNo);
         return;
     }
     if (m_fatalErrorCount >= kFatalLineLimit) {
@@ -173,15 +220,14 @@ void FilingModule::sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes,
         addOverLimitNote();
         return;
     }
-    if (!hasMainBan(bytes)) addFatalLine(banMismatchLine(lineNo));
+    if (!hasMainBan(bytes, barsOf(lineNo, bytes))) addFatalLine(banMismatchLine(lineNo));
 }
 
-bool FilingModule::hasMainBan(QByteArrayView bytes) const
+bool FilingModule::hasMainBan(QByteArrayView bytes, const LineBars& bars) const
 {
     // Most lines carry the BAN as plain ASCII: compare bytes and decode only when needed.
-    qsizetype bars[2];
-    const bool delimited = findBars(bytes, bars, 2) == 2;
-    if (delimited && m_mainBANAscii && isAscii(bytes.first(bars[0]))) return sameBytes(bytes.first(bars[0]), m_mainBANUtf8);
+    const bool delimited = bars.found == 2;
+    if (delimited && m_mainBANAscii && isAscii(bytes.first(bars.at[0]))) return sameBytes(bytes.first(bars.at[0]), m_mainBANUtf8);
     return lineBan(bytes) == m_mainBAN;
 }
 
@@ -242,7 +288,9 @@ void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const
 
     if (bytes && loadInParts(*bytes, name)) return;
     clear();
+    forgetBars();
     m_sfC01.execute();
+    forgetBars();
     m_linesLoaded = m_sfC01.count();
 }
 
@@ -267,7 +315,9 @@ void FilingModule::loadPart(const QByteArray& bytes, qsizetype from, qsizetype t
     m_sfC01.setDataBytes(bytes, from, to, name);
     m_sfC01.setDelimitedDecision(delimited);
     clear();
+    forgetBars();
     m_sfC01.execute();
+    forgetBars();
     part.lines = m_sfC01.linesRead();
 }
 
@@ -287,23 +337,26 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
     const qint32 countBefore = m_fatalErrorCount;
     const bool fatalBefore = m_fatalError;
 
+    constexpr size_t kRecordTypes = 5;
     struct Loaded {
         Part part;
         std::unique_ptr<FilingModule> module;
         std::exception_ptr failure;
         bool done = false;
+        RecordStore::Reservation taken[kRecordTypes]; // of each record type, when joined
     };
     std::vector<Loaded> loaded(static_cast<size_t>(parts));
     // The parts are joined in line order as soon as all parts before them are, so only a
     // few are ever held beside the joined cards. As one pass over the lines would: every
     // line with another BAN is a fatal line until the limit is reached, and the line after
-    // the one that reached it ends the load.
+    // the one that reached it ends the load. Joining a part only makes room for its records;
+    // their entries are written after, outside the lock, beside the other parts.
     std::mutex joining;
     qsizetype joined = 0;
-    bool failed = false;
+    std::atomic<bool> failed{false};
     int offset = 0;                               // lines of the parts joined
     int stopAt = std::numeric_limits<int>::max(); // the line that ends the load
-    RecordType* const own[] = {&m_srPageAQ0, &m_srPageAQ1, &m_srPageAQ2, &m_srGarbage, &m_srErrorLoading};
+    RecordType* const own[kRecordTypes] = {&m_srPageAQ0, &m_srPageAQ1, &m_srPageAQ2, &m_srGarbage, &m_srErrorLoading};
     auto join = [&](Loaded& l) {
         for (int lineNo : l.part.mismatches) {
             if (offset + lineNo >= stopAt) break;
@@ -311,11 +364,11 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
             if (m_fatalErrorCount >= kFatalLineLimit) stopAt = offset + lineNo + 1;
         }
         FilingModule& m = *l.module;
-        RecordType* const theirs[] = {&m.m_srPageAQ0, &m.m_srPageAQ1, &m.m_srPageAQ2, &m.m_srGarbage, &m.m_srErrorLoading};
+        RecordType* const theirs[kRecordTypes] = {&m.m_srPageAQ0, &m.m_srPageAQ1, &m.m_srPageAQ2, &m.m_srGarbage,
+                                                  &m.m_srErrorLoading};
         const int before = stopAt == std::numeric_limits<int>::max() ? stopAt : stopAt - offset;
-        for (size_t k = 0; k < std::size(own); ++k) own[k]->appendRecordsOf(*theirs[k], offset, before);
+        for (size_t k = 0; k < std::size(own); ++k) l.taken[k] = own[k]->takeRecordsOf(*theirs[k], offset, before);
         offset += l.part.lines;
-        l.module.reset();
     };
     parallelFor(parts, [&](qsizetype i) {
         Loaded& l = loaded[size_t(i)];
@@ -325,25 +378,38 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
         } catch (...) {
             l.failure = std::current_exception();
         }
-        const std::lock_guard<std::mutex> lock(joining);
-        l.done = true;
-        while (!failed && joined < parts && loaded[size_t(joined)].done) {
-            Loaded& next = loaded[size_t(joined)];
-            if (next.failure) {
-                failed = true;
-                break;
-            }
-            if (offset < stopAt) {
-                try {
-                    join(next);
-                } catch (...) {
-                    next.failure = std::current_exception();
+        std::vector<Loaded*> taken; // joined here, their entries still to write
+        {
+            const std::lock_guard<std::mutex> lock(joining);
+            l.done = true;
+            while (!failed && joined < parts && loaded[size_t(joined)].done) {
+                Loaded& next = loaded[size_t(joined)];
+                if (next.failure) {
                     failed = true;
                     break;
                 }
+                if (offset < stopAt) {
+                    try {
+                        join(next);
+                    } catch (...) {
+                        next.failure = std::current_exception();
+                        failed = true;
+                        break;
+                    }
+                }
+                taken.push_back(&next);
+                ++joined;
             }
-            next.module.reset();
-            ++joined;
+        }
+        for (Loaded* t : taken) {
+            try {
+                if (!failed)
+                    for (size_t k = 0; k < std::size(own); ++k) own[k]->fillTakenRecords(t->taken[k]);
+            } catch (...) {
+                t->failure = std::current_exception();
+                failed = true;
+            }
+            t->module.reset();
         }
     });
     // A part that failed leaves the whole load to one pass, which fails as it does.
@@ -353,6 +419,7 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
         m_fatalError = fatalBefore;
         return false;
     }
+    for (RecordType* r : own) r->showLastRecord();
     // The line that ends the load exists: the limit is noted and the lines from it on are
     // not loaded; that line itself counts as read.
     if (stopAt <= offset) {

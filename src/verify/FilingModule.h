@@ -90,6 +90,12 @@ public:
     RecordType& srErrorLoading() { return m_srErrorLoading; }
     const RecordType& srError() const;
 
+    // The first two "|" of a line, as far as it has them.
+    struct LineBars {
+        qsizetype at[2] = {};
+        qsizetype found = 0;
+        static LineBars of(QByteArrayView line);
+    };
     // The routing of a line to a card (exact comparisons of its first "|"-separated values).
     static bool srPageAQ0RecordFetchBytes(QByteArrayView line);
     static bool srPageAQ1RecordFetchBytes(QByteArrayView line);
@@ -114,7 +120,14 @@ private:
     bool loadInParts(const QByteArray& bytes, const QString& name);
     void loadPart(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name, const QString& ban, bool delimited,
                   Part& part);
-    bool hasMainBan(QByteArrayView line) const;
+    bool hasMainBan(QByteArrayView line, const LineBars& bars) const;
+    static bool routesToPageAQ0(QByteArrayView line, const LineBars& bars);
+    static bool routesToPageAQ1(QByteArrayView line, const LineBars& bars);
+    static bool routesToPageAQ2(QByteArrayView line, const LineBars& bars);
+    // The bars of the line being loaded, found once for its check and every card; a line is
+    // told by its number in the load and where it lies. Forgotten before and after a load.
+    const LineBars& barsOf(int lineNo, QByteArrayView line);
+    void forgetBars();
     QString banMismatchLine(int lineNo) const;
     void addOverLimitNote();
     void setUpComponents();
@@ -142,6 +155,9 @@ private:
     QString m_wrongYear;
     int m_linesLoaded = 0;  // lines read by the last load
     Part* m_part = nullptr; // set while this module loads a part of a filing
+    LineBars m_bars;        // of the line m_barsLineNo, m_barsLine
+    int m_barsLineNo = 0;
+    QByteArrayView m_barsLine;
 };
 
 // The program's default filing data module (created on first use).

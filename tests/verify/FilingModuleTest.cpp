@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace quillon;
 using namespace quillon::test;
 
@@ -164,6 +167,25 @@ TEST_F(LoadFilingTest, ModulesAreIndependent)
     EXPECT_EQ(module.srPageAQ1().count(), 1);
     EXPECT_EQ(module.fatalErrorCount(), 0);
     EXPECT_EQ(module.applyRules(rules, errors), 0);
+}
+
+// A filing's bytes changed in place between two loads, so that its line lies where it lay
+// before with its "|" elsewhere: the cards take the line as it reads now.
+TEST_F(LoadFilingTest, BytesChangedInPlaceAreRoutedAsTheyReadNow)
+{
+    const QByteArray card = card02().toUtf8();
+    const QByteArray moved = card02({{"R_02", "000000"}, {"R_03", "22"}}).toUtf8();
+    ASSERT_EQ(moved.size(), card.size()); // the second "|" one byte sooner
+    std::vector<char> buffer(card.begin(), card.end());
+    const QByteArray bytes = QByteArray::fromRawData(buffer.data(), qsizetype(buffer.size()));
+    module.loadCards(bytes, QStringLiteral("in memory"), kBan);
+    EXPECT_EQ(module.srPageAQ2().count(), 1);
+    EXPECT_EQ(module.srGarbage().count(), 0);
+
+    std::copy(moved.begin(), moved.end(), buffer.begin());
+    module.loadCards(bytes, QStringLiteral("in memory"), kBan);
+    EXPECT_EQ(module.srPageAQ2().count(), 0);
+    EXPECT_EQ(module.srGarbage().count(), 1);
 }
 
 } // namespace
