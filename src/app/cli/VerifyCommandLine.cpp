@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -289,8 +290,12 @@ int VerifyCommandLine::run(const QStringList& args)
             writing = false;
         }
     };
+    // The workers start together once all are made: making a thread takes long while others
+    // fault in fresh memory, and the last ones would start when the batch is nearly done.
     std::vector<std::thread> threads;
-    for (int t = 1; t < jobs; ++t) threads.emplace_back(worker);
+    std::latch go(1);
+    for (int t = 1; t < jobs; ++t) threads.emplace_back([&] { go.wait(); worker(); });
+    go.count_down();
     worker();
     for (auto& t : threads) t.join();
     if (progress) std::fputs("\n", stderr);
