@@ -1,5 +1,4 @@
 #include "VerifyJob.h"
-#include "/tmp/phase.h"
 
 #include "ExitStatus.h"
 #include "Findings.h"
