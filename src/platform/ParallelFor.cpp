@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,20 +26,78 @@ std::atomic<int>& helperLimit()
     return limit;
 }
 
-// Helper threads running now, over every call of the process.
-std::atomic<int> g_helpersBusy{0};
+// One call's indexes, shared with the helpers that take part in it.
+struct Job {
+    qsizetype count = 0;
+    const std::function<void(qsizetype)>* body = nullptr;
+    std::atomic<qsizetype> next{0};
+    std::atomic<int> active{0}; // helpers inside the loop below
+    std::mutex lock;
+    std::condition_variable idle;
 
-// Takes up to `wanted` helpers from what the process has spare.
-int reserveHelpers(int wanted)
-{
-    const int limit = helperLimit().load();
-    int busy = g_helpersBusy.load();
-    for (;;) {
-        const int take = std::min(wanted, limit - busy);
-        if (take <= 0) return 0;
-        if (g_helpersBusy.compare_exchange_weak(busy, busy + take)) return take;
+    // Runs indexes until none is left. A helper counts itself in before it takes one, so
+    // that the caller, once every index is taken, only has to wait for the count to drop.
+    void help()
+    {
+        active.fetch_add(1);
+        for (qsizetype i; (i = next.fetch_add(1)) < count;) (*body)(i);
+        if (active.fetch_sub(1) == 1) {
+            std::lock_guard<std::mutex> hold(lock);
+            idle.notify_all();
+        }
     }
-}
+};
+
+// The process's helper threads, made as calls first need them and kept to its end: making
+// a thread costs about half a millisecond here, and a large filing's run makes a dozen
+// calls. Each call hands in one entry per helper it could use; an entry whose call has run
+// out of indexes is dropped by the helper that takes it.
+class HelperPool {
+public:
+    static HelperPool& instance()
+    {
+        static HelperPool* pool = new HelperPool; // never destroyed: its threads outlive main
+        return *pool;
+    }
+
+    void offer(const std::shared_ptr<Job>& job, int helpers)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (int h = 0; h < helpers; ++h) m_entries.push_back(job);
+        // Threads are made up to the limit, for the entries that no idle one will take.
+        const int wanted = std::min(helperLimit().load(), m_threads + std::max(0, int(m_entries.size()) - m_idle));
+        for (; m_threads < wanted; ++m_threads) {
+            try {
+                std::thread([this] { run(); }).detach();
+            } catch (...) {
+                break; // no thread to be had: the caller and the threads there are do the work
+            }
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(hold, [this] { return !m_entries.empty(); });
+            --m_idle;
+            const std::shared_ptr<Job> job = std::move(m_entries.front());
+            m_entries.pop_front();
+            hold.unlock();
+            if (job->next.load() < job->count) job->help();
+            hold.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<Job>> m_entries;
+    int m_threads = 0;
+    int m_idle = 0;
+};
 
 } // namespace
 
@@ -47,37 +109,20 @@ void setParallelHelperLimit(int helpers)
 void parallelFor(qsizetype count, const std::function<void(qsizetype)>& body)
 {
     if (count <= 0) return;
-    std::atomic<qsizetype> next{0};
-    auto work = [&] {
-        for (qsizetype i; (i = next.fetch_add(1)) < count;) body(i);
-    };
-    std::vector<std::thread> threads;
-    int reserved = 0; // helpers taken from the process's spare ones, running or about to
-    // Takes what helpers are spare now for the work still left, and starts them.
-    auto recruit = [&] {
-        const qsizetype left = count - std::min(count, next.load());
-        if (left < 2) return;
-        const int want = int(std::min<qsizetype>(left - 1, 1024 - qsizetype(reserved)));
-        const int got = want > 0 ? reserveHelpers(want) : 0;
-        for (int h = 0; h < got; ++h) {
-            try {
-                threads.emplace_back(work);
-                ++reserved;
-            } catch (...) {
-                // No thread to be had: the ones started and this one do the work.
-                g_helpersBusy.fetch_sub(got - h);
-                break;
-            }
-        }
-    };
-    recruit();
-    // The calling thread works too, and takes on helpers that other calls let go meanwhile.
-    for (qsizetype i; (i = next.fetch_add(1)) < count;) {
-        body(i);
-        recruit();
+    const int helpers = int(std::min<qsizetype>(count - 1, helperLimit().load()));
+    if (helpers <= 0) {
+        for (qsizetype i = 0; i < count; ++i) body(i);
+        return;
     }
-    for (std::thread& t : threads) t.join();
-    g_helpersBusy.fetch_sub(reserved);
+    const auto job = std::make_shared<Job>();
+    job->count = count;
+    job->body = &body;
+    HelperPool::instance().offer(job, helpers);
+    // The calling thread works too; when every index is taken it waits for the helpers
+    // still running one.
+    for (qsizetype i; (i = job->next.fetch_add(1)) < count;) body(i);
+    std::unique_lock<std::mutex> hold(job->lock);
+    job->idle.wait(hold, [&] { return job->active.load() == 0; });
 }
 
 void copyOnCores(void* to, const void* from, qsizetype size)
