@@ -26,6 +26,9 @@ public:
     // Stands on record `recNo` (from 1); outside 1..count() the fields show nothing.
     void moveTo(int recNo);
     int recNo() const { return m_recNo; }
+    // Whether every value of the record it stands on is ASCII (a test of the record's
+    // bytes, made once, instead of one per value).
+    bool isAscii() { return m_view.shownIsAscii(); }
 
     // The field of this cursor that has the record type's field's name (the record type's
     // lookup rules and its "找不到欄位名稱:%s").

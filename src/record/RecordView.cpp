@@ -59,6 +59,15 @@ void RecordView::showNothing()
     ++m_stamp;
 }
 
+bool RecordView::shownIsAscii()
+{
+    if (!m_hasShown) return true;
+    if (!m_prepared) prepare();
+    // A delimited line shown at its bars has its non-ASCII span found already.
+    if (m_layout == Layout::Bars) return m_wide.last < m_wide.first;
+    return isAscii(m_shown.bytes());
+}
+
 QByteArray RecordView::storedBytes(const RecordStore::Record& record) const
 {
     if (!(record.flags & RecordStore::kDelimitedLine)) return record.bytes().toByteArray();

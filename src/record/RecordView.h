@@ -26,6 +26,9 @@ public:
     // is re-read from its stored form.
     void show(const RecordStore::Record& record, bool split);
     void showNothing();
+    // Whether the shown record's bytes are all ASCII: then so is every value read from it,
+    // however its fields are cut (nothing shown counts as ASCII).
+    bool shownIsAscii();
 
     // The stored form of a record: a delimited line becomes its padded values followed by
     // the line number, as the fields are re-read from it.

@@ -326,7 +326,7 @@ void ScheduleRules::verify01(RecordCursor& page, int from, int to, Collectors& g
             g.g1 += lineHead() + kItemNoValue + r04.asString() + kCloseBracket;
         }
         if (isBlank(r05)) g.g1 += lineHead() + kItemNameBlank;
-        for (size_t i = 0; i < wide.size(); ++i) {
+        for (size_t i = 0; i < wide.size() && !page.isAscii(); ++i) {
             if (isWideBytes(wide[i]->stored().bytes))
                 g.g4 += kLineB + lineNo.text() + kAfterA + kWide01[i].label + wide[i]->asString() + kWideChars + kCrLf;
         }
@@ -349,12 +349,21 @@ void ScheduleRules::verify02(RecordCursor& page, int from, int to, Collectors& g
         page.moveTo(rec);
         // One look at each value: the wide test of every field, the number tests of the
         // numeric ones. The findings keep their order: all wide ones, then the numeric ones.
+        // A record of ASCII bytes only has no wide value: then only the numeric values are
+        // looked at (the others are read for a finding only).
         std::array<Stored, kLabels02.size()> values;
         bool anyWide = false, anyNumberFault = false;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            values[i] = fields[i]->stored();
-            anyWide = anyWide || isWideBytes(values[i].bytes);
-            if (numeric[i] && !anyNumberFault) anyNumberFault = !isPlainNumber(values[i].bytes);
+        if (page.isAscii()) {
+            for (int i : kNumeric02) {
+                values[size_t(i)] = fields[size_t(i)]->stored();
+                if (!anyNumberFault) anyNumberFault = !isPlainNumber(values[size_t(i)].bytes);
+            }
+        } else {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                values[i] = fields[i]->stored();
+                anyWide = anyWide || isWideBytes(values[i].bytes);
+                if (numeric[i] && !anyNumberFault) anyNumberFault = !isPlainNumber(values[i].bytes);
+            }
         }
         if (anyWide) {
             for (size_t i = 0; i < fields.size(); ++i) {
