@@ -15,6 +15,8 @@ namespace quillon::cli {
 namespace {
 
 const PaintEntry* g_entry = nullptr;
+// The library itself, kept to the end of the process with what it holds.
+QLibrary* g_library = nullptr;
 
 // The application object does not exist yet when the library is needed: it makes it.
 QString executableFolder()
@@ -62,6 +64,7 @@ const PaintEntry* PaintLibrary::load()
         return nullptr;
     }
     entry->useWorkingRoot(folders().workingRoot());
+    g_library = library;
     g_entry = entry;
     return g_entry;
 }
