@@ -1,5 +1,7 @@
 // Arbitrary bytes through the format check. The first byte picks the options; with its bit 3
 // set the rest is taken as a definitions document instead, checked against a fixed filing.
+// Each input is checked twice, from its bytes and from its decoded text: the two readings
+// must give the same code, report and error.
 #include "formatdef/Definitions.h"
 #include "formatdef/FormatCheck.h"
 #include "platform/Error.h"
@@ -18,14 +20,33 @@ const char kFiling[] = "12345678|A000000|name|A|03|1|Y|a|b|c|d|e|f\r\n"
                        "\r\n"
                        "x|y\r\n";
 
+struct Outcome {
+    int code = -1;
+    QString report;
+    QString error;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome checkOnce(QByteArrayView filing, const QJsonObject* definitions, bool checkFields, QStringView selector)
+{
+    Outcome outcome;
+    try {
+        outcome.code = quillon::checkTextFormatBytes(filing, definitions, checkFields, selector,
+                                                     [&](QObject*, const QString& text) { outcome.report += text; });
+    } catch (const quillon::Error& e) {
+        outcome.error = e.message(); // a document error or undecodable text: reported, not a crash
+    }
+    return outcome;
+}
+
 void check(QByteArrayView filing, const QJsonObject* definitions, bool checkFields, QStringView selector)
 {
-    try {
-        quillon::checkTextFormatBytes(filing, definitions, checkFields, selector,
-                                      [](QObject*, const QString& text) { (void)text.size(); });
-    } catch (const quillon::Error&) {
-        // a document error or undecodable text: reported, not a crash
-    }
+    quillon::setFormatCheckReading(quillon::FormatCheckReading::Utf8);
+    const Outcome bytes = checkOnce(filing, definitions, checkFields, selector);
+    quillon::setFormatCheckReading(quillon::FormatCheckReading::DecodedText);
+    const Outcome text = checkOnce(filing, definitions, checkFields, selector);
+    quillon::setFormatCheckReading(quillon::FormatCheckReading::Utf8);
+    if (!(bytes == text)) __builtin_trap();
 }
 
 } // namespace
