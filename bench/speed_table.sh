@@ -110,6 +110,10 @@ openssl enc -aes-256-cbc -pbkdf2 -pass pass:bench -a -A -in "$work/random" -out 
 ds=$(best sh -c "echo 987654321 | '$cli' decrypt --van-stdin '$work/sealed.C01' '$work/open.C01'")
 os=$(best sh -c "openssl enc -d -aes-256-cbc -pbkdf2 -pass pass:bench -a -A -in '$work/random.b64' -out /dev/null")
 row "decrypt $(($(stat -c %s "$work/sealed.C01") / 1048576)) MB container / openssl enc -d -a -A (s)" "$ds" "$os" "$(ratio "$ds" "$os")"
+# The same with openssl writing its plain text to a file beside its input, as the decryption
+# itself must (the floor above throws its output away).
+of=$(best sh -c "rm -f '$work/random.out'; openssl enc -d -aes-256-cbc -pbkdf2 -pass pass:bench -a -A -in '$work/random.b64' -out '$work/random.out'")
+row "  the same, openssl writing a file too (s)" "$ds" "$of" "$(ratio "$ds" "$of")"
 
 # PDF pages: the protected error-list export per page against rendering that page.
 if [ -x "$build/bench/reports_pdf_bench" ]; then
