@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quillon {
@@ -106,6 +107,25 @@ QList<QStringView> splitTextLines(QStringView text)
     }
     if (start < text.size()) lines.append(text.mid(start));
     return lines;
+}
+
+std::vector<QStringView> textPieces(QStringView text, qsizetype size, TextCut cut)
+{
+    std::vector<QStringView> pieces;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = std::min(text.size(), from + std::max<qsizetype>(size, 1));
+        if (cut == TextCut::AfterLineFeed) {
+            const qsizetype lf = to < text.size() ? text.indexOf(QLatin1Char('\n'), to) : -1;
+            to = lf < 0 ? text.size() : lf + 1;
+        } else if (to < text.size()
+                   && ((text[to - 1].isHighSurrogate() && text[to].isLowSurrogate())
+                       || (text[to - 1] == QLatin1Char('\r') && text[to] == QLatin1Char('\n')))) {
+            ++to;
+        }
+        pieces.push_back(text.sliced(from, to - from));
+        from = to;
+    }
+    return pieces;
 }
 
 } // namespace quillon

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <utility>
+#include <vector>
 
 namespace quillon {
 
@@ -50,6 +51,14 @@ inline bool isAsciiLower(QChar c)
 // Text lines as the system's string lists read them: split at CR LF, LF or a lone CR; a
 // final line break adds no empty line.
 QList<QStringView> splitTextLines(QStringView text);
+
+// Where a long text may be cut into pieces to be worked on apart.
+enum class TextCut {
+    Anywhere,     // but inside a surrogate pair or a CR LF
+    AfterLineFeed // only after a LF: each piece holds whole lines (the last maybe unended)
+};
+// `text` in pieces of about `size` characters each, cut as `cut` allows; none when empty.
+std::vector<QStringView> textPieces(QStringView text, qsizetype size, TextCut cut);
 
 // Every character is 0..9 (an empty text passes).
 bool isAllDigits(QStringView text);

@@ -3,7 +3,6 @@
 #include "formatdef/TextHelpers.h"
 #include "platform/ParallelFor.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace quillon {
@@ -49,14 +48,7 @@ qsizetype linesWithCrLf(QStringView piece, QChar* to)
 // the cores, never cut inside a CR LF.
 void appendBodyLines(QString& out, QStringView body, qsizetype after)
 {
-    constexpr qsizetype kPiece = qsizetype(1) << 16;
-    std::vector<QStringView> pieces;
-    for (qsizetype from = 0; from < body.size();) {
-        qsizetype to = std::min(body.size(), from + kPiece);
-        if (to < body.size() && body[to - 1] == QLatin1Char('\r') && body[to] == QLatin1Char('\n')) ++to;
-        pieces.push_back(body.sliced(from, to - from));
-        from = to;
-    }
+    const std::vector<QStringView> pieces = textPieces(body, qsizetype(1) << 16, TextCut::Anywhere);
     std::vector<qsizetype> at(pieces.size() + 1, out.size());
     parallelFor(qsizetype(pieces.size()), [&](qsizetype p) { at[size_t(p) + 1] = linesWithCrLf(pieces[size_t(p)], nullptr); });
     for (size_t p = 0; p < pieces.size(); ++p) at[p + 1] += at[p];

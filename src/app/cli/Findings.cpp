@@ -3,12 +3,10 @@
 #include "Json.h"
 
 #include "formatdef/TextHelpers.h"
-#include "platform/ParallelFor.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <algorithm>
 #include <vector>
 
 namespace quillon::cli {
@@ -286,42 +284,29 @@ void setDetailPieceSize(qsizetype size)
     detailPieceSize = size > 0 ? size : qsizetype(1) << 16;
 }
 
-std::vector<QStringView> detailPieces(QStringView detail)
+void appendDetailFindingsLater(JsonPieces& pieces, QStringView detail)
 {
-    // Pieces end after a LF, so that a CR LF is never cut.
-    std::vector<QStringView> pieces;
-    for (qsizetype from = 0; from < detail.size();) {
-        const qsizetype lf = detail.indexOf(QLatin1Char('\n'), std::min(detail.size(), from + detailPieceSize));
-        const qsizetype to = lf < 0 ? detail.size() : lf + 1;
-        pieces.push_back(detail.sliced(from, to - from));
-        from = to;
+    // Each piece of whole lines is read on its own; its items start with a comma, which the
+    // first item of the array loses.
+    std::vector<std::pair<std::function<void(QByteArray&)>, qsizetype>> findings;
+    for (QStringView part : textPieces(detail, detailPieceSize, TextCut::AfterLineFeed)) {
+        findings.emplace_back(
+            [part](QByteArray& out) {
+                for (QStringView line : splitTextLines(part))
+                    if (!line.isEmpty()) appendDetailFinding(out, line);
+            },
+            part.size());
     }
-    return pieces;
-}
-
-void appendDetailFindings(QByteArray& out, QStringView piece)
-{
-    for (QStringView line : splitTextLines(piece))
-        if (!line.isEmpty()) appendDetailFinding(out, line);
+    pieces.append("[");
+    pieces.appendItemsLater(std::move(findings));
+    pieces.append("]");
 }
 
 QByteArray detailFindingsJson(QStringView detail)
 {
-    const std::vector<QStringView> pieces = detailPieces(detail);
-    std::vector<QByteArray> parts(pieces.size());
-    parallelFor(qsizetype(parts.size()), [&](qsizetype p) { appendDetailFindings(parts[size_t(p)], pieces[size_t(p)]); });
-    qsizetype size = 2;
-    for (const QByteArray& part : parts) size += part.size();
-    QByteArray json;
-    json.reserve(size);
-    json.append('[');
-    for (QByteArray& part : parts) {
-        json.append(part);
-        part = QByteArray();
-    }
-    if (json.size() > 1) json.remove(1, 1); // the first item's comma
-    json.append(']');
-    return json;
+    JsonPieces pieces;
+    appendDetailFindingsLater(pieces, detail);
+    return pieces.build().join();
 }
 
 } // namespace quillon::cli

@@ -2,11 +2,11 @@
 // The structured entries the JSON form puts beside the system's padded texts: each finding
 // of the format check's report, of the fatal message and of an error's detail as an object
 // with the file's line number. The texts themselves stay as they are.
+#include "Json.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-
-#include <vector>
 
 namespace quillon::cli {
 
@@ -15,11 +15,8 @@ QByteArray formatCheckFindingsJson(const QString& report); // line, table, seria
 QByteArray fatalLinesJson(const QString& message);         // line, kind, message
 QByteArray detailFindingsJson(QStringView detail);         // line, field, label, value, kind
 
-// A detail in pieces of whole lines, and the findings of the lines of one piece, each
-// object after a comma: the findings of a detail are "[" + its pieces' findings less the
-// first comma + "]".
-std::vector<QStringView> detailPieces(QStringView detail);
-void appendDetailFindings(QByteArray& out, QStringView piece);
+// The same array appended to `pieces`, made on the cores when they are built.
+void appendDetailFindingsLater(JsonPieces& pieces, QStringView detail);
 
 // The size of the pieces a detail is read in on the cores; 0 restores the default (for tests).
 void setDetailPieceSize(qsizetype size);

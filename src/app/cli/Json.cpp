@@ -1,8 +1,8 @@
 #include "Json.h"
 
+#include "formatdef/TextHelpers.h"
 #include "platform/ParallelFor.h"
 
-#include <algorithm>
 
 namespace quillon::cli {
 
@@ -121,14 +121,9 @@ void JsonPieces::appendLater(std::function<void(QByteArray&)> make, qsizetype si
 
 void JsonPieces::appendString(QStringView text)
 {
-    constexpr qsizetype kPiece = qsizetype(1) << 16;
     append(QByteArray(1, '"'));
-    for (qsizetype from = 0; from < text.size();) {
-        qsizetype to = std::min(text.size(), from + kPiece);
-        if (to < text.size() && text[to - 1].isHighSurrogate() && text[to].isLowSurrogate()) ++to;
-        appendLater([text = text.sliced(from, to - from)](QByteArray& out) { appendJsonEscaped(out, text); }, to - from);
-        from = to;
-    }
+    for (QStringView piece : textPieces(text, qsizetype(1) << 16, TextCut::Anywhere))
+        appendLater([piece](QByteArray& out) { appendJsonEscaped(out, piece); }, piece.size());
     append(QByteArray(1, '"'));
 }
 

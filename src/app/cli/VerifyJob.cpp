@@ -113,12 +113,9 @@ QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& res
             item.add("id", f.id).add("code", f.code).add("message", f.message).raw("detail", "");
             pieces.append((i ? "," : "") + std::move(item).open());
             pieces.appendString(f.detail);
-            pieces.append(",\"findings\":[");
-            std::vector<std::pair<std::function<void(QByteArray&)>, qsizetype>> findings;
-            for (QStringView part : detailPieces(f.detail))
-                findings.emplace_back([part](QByteArray& out) { appendDetailFindings(out, part); }, part.size());
-            pieces.appendItemsLater(std::move(findings));
-            pieces.append("]}");
+            pieces.append(",\"findings\":");
+            appendDetailFindingsLater(pieces, f.detail);
+            pieces.append("}");
         }
         pieces.append("],\"errorList\":");
         pieces.appendString(r.errorList);
