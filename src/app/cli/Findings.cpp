@@ -153,18 +153,6 @@ bool isRegexSpace(char16_t c)
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-bool isValidUtf16(QStringView text)
-{
-    const char16_t* s = text.utf16();
-    const char16_t* const end = s + text.size();
-    for (; s != end; ++s) {
-        if ((*s & 0xF800) != 0xD800) continue;
-        if (*s >= 0xDC00 || s + 1 == end || (s[1] & 0xFC00) != 0xDC00) return false;
-        ++s;
-    }
-    return true;
-}
-
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -217,7 +205,7 @@ const QStringView kYearTail = u"︰【";
 void appendDetailFinding(QByteArray& out, QStringView raw)
 {
     // The patterns this reading stands for match no text with an unpaired surrogate.
-    if (!isValidUtf16(raw)) return;
+    if (!raw.isValidUtf16()) return;
     qsizetype i = 0;
     while (i < raw.size() && (isRegexSpace(raw[i].unicode()) || raw[i].unicode() == 0x3000)) ++i;
     const QStringView indent = raw.first(i);
