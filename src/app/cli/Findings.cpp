@@ -153,11 +153,6 @@ bool isRegexSpace(char16_t c)
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 // The number of a run of digits as the platform's text-to-integer reading gives it: 0 when
 // it does not fit in an int.
 int lineNumber(QStringView digits)
@@ -212,7 +207,7 @@ void appendDetailFinding(QByteArray& out, QStringView raw)
     QStringView rest = raw.sliced(i);
     if (!after(rest, u"第 ")) return;
     qsizetype d = 0;
-    while (d < rest.size() && isDigit(rest[d].unicode())) ++d;
+    while (d < rest.size() && isAsciiDigit(rest[d])) ++d;
     if (d == 0) return;
     const QStringView digits = rest.first(d);
     qsizetype k = d;
