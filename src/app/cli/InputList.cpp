@@ -3,6 +3,8 @@
 #include "InputFile.h"
 #include "Usage.h"
 
+#include "platform/ParallelFor.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +13,6 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -57,15 +58,11 @@ std::vector<PathKind> kindsOf(const QStringList& paths)
 {
     constexpr qsizetype kPerThread = 128;
     std::vector<PathKind> kinds(size_t(paths.size()));
-    const qsizetype threads = std::min<qsizetype>(std::max(1, QThread::idealThreadCount()),
-                                                  (paths.size() + kPerThread - 1) / kPerThread);
-    auto look = [&](qsizetype part) {
+    const qsizetype threads =
+        std::min<qsizetype>(std::max(1, QThread::idealThreadCount()), (paths.size() + kPerThread - 1) / kPerThread);
+    parallelFor(threads, [&](qsizetype part) {
         for (qsizetype i = part; i < paths.size(); i += threads) kinds[size_t(i)] = kindOf(paths[i]);
-    };
-    std::vector<std::thread> helpers;
-    for (qsizetype t = 1; t < threads; ++t) helpers.emplace_back(look, t);
-    look(0);
-    for (auto& h : helpers) h.join();
+    });
     return kinds;
 }
 
