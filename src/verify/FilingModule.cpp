@@ -267,11 +267,16 @@ void FilingModule::loadCards(const QByteArray& bytes, const QString& name, const
     loadSource(ban, &bytes, name);
 }
 
-void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const QString& name)
+void FilingModule::setMainBan(const QString& ban)
 {
     m_mainBAN = ban;
     m_mainBANUtf8 = ban.toUtf8();
     m_mainBANAscii = isAscii(m_mainBANUtf8);
+}
+
+void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const QString& name)
+{
+    setMainBan(ban);
     m_fatalErrorMessage.clear();
     m_fatalErrorCount = 0;
     m_fatalError = false;
@@ -309,9 +314,7 @@ void FilingModule::loadPart(const QByteArray& bytes, qsizetype from, qsizetype t
                             bool delimited, Part& part)
 {
     m_part = &part;
-    m_mainBAN = ban;
-    m_mainBANUtf8 = ban.toUtf8();
-    m_mainBANAscii = isAscii(m_mainBANUtf8);
+    setMainBan(ban);
     m_sfC01.setDataBytes(bytes, from, to, name);
     m_sfC01.setDelimitedDecision(delimited);
     clear();

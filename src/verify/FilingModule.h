@@ -111,6 +111,8 @@ private:
         int lines = 0;
     };
 
+    // The BAN the lines are held against, with the forms its tests use.
+    void setMainBan(const QString& ban);
     // The load of whatever sfC01 reads; `bytes`, when given, are what it reads.
     void loadSource(const QString& ban, const QByteArray* bytes, const QString& name);
     LoadOutcome loadVerdict(); // the verdict on the cards just loaded
