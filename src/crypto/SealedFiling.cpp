@@ -193,14 +193,26 @@ bool isPlainFilingBytes(QByteArrayView bytes, const QString& ban)
     return isValidUtf8OnCores(text) ? *byText : byBytes;
 }
 
+namespace {
+
+// A container's password for the length of one call.
+class LentPassword {
+public:
+    LentPassword(FilingContainer& container, const QString& van) : m_container(container) { m_container.password = van; }
+    ~LentPassword() { m_container.password.clear(); }
+    LentPassword(const LentPassword&) = delete;
+    LentPassword& operator=(const LentPassword&) = delete;
+
+private:
+    FilingContainer& m_container;
+};
+
+} // namespace
+
 void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan)
 {
     // The VAN does not stay in the long-lived component after the call.
-    struct ClearPassword {
-        FilingContainer& c;
-        ~ClearPassword() { c.password.clear(); }
-    } clear{CBCEncrypt};
-    CBCEncrypt.password = PWVan;
+    const LentPassword lent(CBCEncrypt, PWVan);
     // A private file beside the working copy, created exclusively, takes its name when whole
     // (named after it, so that the clean-up of stale working files finds it after a crash).
     // It is not synced to disk: the working copy lives only while the filing is checked.
@@ -220,11 +232,7 @@ void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const
 void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan)
 {
     FilingContainer component;
-    component.password = PWVan;
-    struct ClearPassword {
-        FilingContainer& c;
-        ~ClearPassword() { c.password.clear(); }
-    } clear{component};
+    const LentPassword lent(component, PWVan);
     component.decryptFileTo(FSource, out);
 }
 
