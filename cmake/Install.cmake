@@ -25,6 +25,10 @@ endforeach()
 if(TARGET quillon-cli-paint)
   install(TARGETS quillon-cli-paint LIBRARY DESTINATION ${QUILLON_INSTALL_BIN_DIR})
 endif()
+# So does the service library of quillon-cli serve.
+if(TARGET quillon-cli-serve)
+  install(TARGETS quillon-cli-serve LIBRARY DESTINATION ${QUILLON_INSTALL_BIN_DIR})
+endif()
 
 if(TARGET Dederov)
   install(TARGETS Dederov RUNTIME DESTINATION ${QUILLON_INSTALL_LIB_DIR})

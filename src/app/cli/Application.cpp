@@ -9,7 +9,7 @@ bool needsPainting(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--error-pdf" || a.startsWith("--error-pdf=") || (i == 1 && a == "forms")) return true;
+        if (a == "--error-pdf" || a.startsWith("--error-pdf=") || (i == 1 && (a == "forms" || a == "serve"))) return true;
     }
     return false;
 }

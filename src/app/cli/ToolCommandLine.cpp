@@ -5,6 +5,7 @@
 #include "DecryptCommandLine.h"
 #include "EncryptCommandLine.h"
 #include "FormsCommandLine.h"
+#include "ServeCommandLine.h"
 #include "Usage.h"
 #include "VerifyCommandLine.h"
 
@@ -25,6 +26,7 @@ const char* const kHelp = "usage: quillon-cli COMMAND [OPTIONS] ...\n"
                           "  datafile   protect or open the program's data files (c01.dat, TaxAdd.dat)\n"
                           "  forms      write the media label and the delivery form as PDF\n"
                           "  convert    rewrite a text file as UTF-8 without a byte-order mark\n"
+                          "  serve      verify filings sent over HTTP, with a web page\n"
                           "\n"
                           "quillon-cli COMMAND --help tells more; quillon-cli --version shows the version record.\n";
 
@@ -36,6 +38,7 @@ std::unique_ptr<Subcommand> subcommandNamed(const QString& name)
     if (name == QLatin1String("datafile")) return std::make_unique<DatafileCommandLine>();
     if (name == QLatin1String("forms")) return std::make_unique<FormsCommandLine>();
     if (name == QLatin1String("convert")) return std::make_unique<ConvertCommandLine>();
+    if (name == QLatin1String("serve")) return std::make_unique<ServeCommandLine>();
     return nullptr;
 }
 
