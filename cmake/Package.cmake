@@ -38,6 +38,9 @@ configure_file(${pkg_src}/quillon.metainfo.xml.in ${pkg_out}/quillon.metainfo.xm
 install(FILES ${pkg_out}/quillon.desktop DESTINATION share/applications)
 install(FILES ${pkg_out}/quillon.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${pkg_src}/quillon-cli.bash-completion DESTINATION share/bash-completion/completions RENAME quillon-cli)
+# The service's unit, not enabled: `systemctl enable --now quillon-serve` (docs/service.md).
+install(FILES ${pkg_src}/quillon-serve.service DESTINATION lib/systemd/system)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/service.md ${CMAKE_SOURCE_DIR}/examples/haproxy/haproxy.cfg DESTINATION share/doc/quillon)
 
 # Icons at the usual sizes, from the program's stamp picture.
 find_program(QUILLON_CONVERT NAMES convert-im6.q16 convert-im7.q16 REQUIRED)

@@ -7,6 +7,7 @@ import signal
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 
 SAMPLES = ["clean", "rule-errors", "fatal", "format-errors", "sealed-aes", "sealed-legacy"]
@@ -15,12 +16,12 @@ NAME = "76397250.C01"
 
 
 class Server:
-    def __init__(self, cli, *args, env=None):
+    def __init__(self, cli, *args, env=None, listen=("127.0.0.1", 0)):
         self.runtime = tempfile.TemporaryDirectory(prefix="quillon-serve-test-")
         e = dict(os.environ)
         e["XDG_RUNTIME_DIR"] = self.runtime.name
         e.update(env or {})
-        self.proc = subprocess.Popen([cli, "serve", "--listen", "127.0.0.1:0", *args],
+        self.proc = subprocess.Popen([cli, "serve", "--listen", "%s:%d" % listen, *args],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=e)
         line = self.proc.stdout.readline().decode()
         m = re.search(r"listening on http://127\.0\.0\.1:(\d+)/", line)
@@ -28,6 +29,10 @@ class Server:
             self.proc.kill()
             raise RuntimeError("serve did not start: %r %r" % (line, self.proc.stderr.read()))
         self.port = int(m.group(1))
+        # The access log is read as it comes: a full pipe would hold the workers.
+        self.err = []
+        self.reader = threading.Thread(target=lambda: self.err.extend(iter(self.proc.stderr.readline, b"")))
+        self.reader.start()
 
     def request(self, method, path, body=None, headers=None, timeout=60):
         c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
@@ -68,13 +73,14 @@ class Server:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-        err = self.proc.stderr.read().decode("utf-8", "replace")
+        self.reader.join()
+        err = b"".join(self.err).decode("utf-8", "replace")
         self.proc.stdout.close()
         self.proc.stderr.close()
         return self.proc.returncode, err
 
     def close(self):
-        if self.proc.poll() is None:
+        if self.proc.poll() is None or not self.proc.stderr.closed:
             self.stop(signal.SIGKILL)
         self.runtime.cleanup()
 
