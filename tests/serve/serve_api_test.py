@@ -242,7 +242,7 @@ class Stopping(unittest.TestCase):
             self.assertIn('"route":"/v1/verify","status":200,"outcome":"content-errors"', err)
             self.assertNotIn("555666777", err)
             self.assertNotIn("76397250", err)
-            self.assertEqual(server.request_folders(), [])
+            self.assertEqual(server.request_folders("ORVCjob-serve-"), [], "the workers' folders go at the end")
         finally:
             server.close()
 
@@ -257,7 +257,7 @@ class Stopping(unittest.TestCase):
             self.assertIsNone(server.proc.poll(), "the first signal waits for the request in flight")
             status, err = server.stop(signal.SIGINT, timeout=5)
             self.assertEqual(status, 128 + signal.SIGINT, err)
-            self.assertEqual(server.request_folders(), [])
+            self.assertEqual(server.request_folders("ORVCjob-serve-"), [], "a second signal leaves no folder either")
             s.close()
         finally:
             server.close()

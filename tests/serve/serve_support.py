@@ -58,10 +58,11 @@ class Server:
         s.close()
         return out
 
-    def request_folders(self):
+    def request_folders(self, prefix="request-"):
+        """The folders of requests; with prefix "ORVCjob-serve-" those of the workers too."""
         found = []
         for root, dirs, _ in os.walk(self.runtime.name):
-            found += [os.path.join(root, d) for d in dirs if d.startswith("ORVCjob-serve-")]
+            found += [os.path.join(root, d) for d in dirs if d.startswith(prefix)]
         return found
 
     def stop(self, sig=signal.SIGTERM, timeout=30):

@@ -19,7 +19,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <vector>
 #include <mutex>
 
 namespace quillon::cli {
@@ -89,19 +88,57 @@ std::optional<QByteArray> readWhole(const QString& path)
 
 } // namespace
 
+namespace {
+
+// mkdtemp of `pattern` (ending in XXXXXX): the folder made, private, or empty.
+QString makeFreshFolder(const QString& pattern)
+{
+    QByteArray name = QFile::encodeName(pattern);
+    if (!::mkdtemp(name.data())) return QString();
+    return QFile::decodeName(name) + QLatin1Char('/');
+}
+
+// The folder below which one worker makes the folders of its requests: folders made and
+// removed side by side in one parent wait for each other there, so each worker has a parent
+// of its own. Named as the batch folders are, so that one a killed run left is cleared by a
+// later start; removed when the worker ends.
+class WorkerFolder {
+public:
+    const QString& path()
+    {
+        if (m_path.isEmpty() && !m_tried) {
+            m_tried = true;
+            try {
+                const QString temp = ensurePrivateFolder(folders().runTempFolder());
+                m_path = makeFreshFolder(joinPath(temp, kThreadFolderPrefix + QStringLiteral("serve-XXXXXX")));
+            } catch (const Error&) {
+            }
+            if (!m_path.isEmpty()) m_ticket = registerOwnFolderCleanup(m_path);
+        }
+        return m_path;
+    }
+    ~WorkerFolder()
+    {
+        if (m_path.isEmpty()) return;
+        QDir(m_path).removeRecursively();
+        unregisterCleanup(m_ticket);
+    }
+
+private:
+    QString m_path;
+    int m_ticket = -1;
+    bool m_tried = false;
+};
+
+} // namespace
+
 QString ServeBackend::makeRequestFolder()
 {
-    QString temp;
-    try {
-        temp = ensurePrivateFolder(folders().runTempFolder());
-    } catch (const Error&) {
-        return QString();
-    }
-    const QByteArray pattern = QFile::encodeName(joinPath(temp, kThreadFolderPrefix + QStringLiteral("serve-XXXXXX")));
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) return QString();
-    const QString folder = QFile::decodeName(name.data()) + QLatin1Char('/');
+    thread_local WorkerFolder worker;
+    const QString& parent = worker.path();
+    if (parent.isEmpty()) return QString();
+    const QString folder = makeFreshFolder(parent + QStringLiteral("request-XXXXXX"));
+    if (folder.isEmpty()) return QString();
     const int ticket = registerOwnFolderCleanup(folder);
     const std::lock_guard<std::mutex> hold(m_lock);
     m_tickets.insert(folder, ticket);

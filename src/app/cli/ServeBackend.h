@@ -13,8 +13,7 @@ namespace quillon::cli {
 
 class ServeBackend final : public serve::VerifyBackend {
 public:
-    // Below the tool's private working folder, named as its batch folders are, so that the
-    // folder of a request cut short by a kill is cleared by a later start.
+    // Below the tool's private working folder, in a folder of each worker's (see the file).
     QString makeRequestFolder() override;
     void removeRequestFolder(const QString& folder) override;
     serve::VerifyReply verify(const serve::Upload& upload, const QString& folder) override;

@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <limits>
 #include <condition_variable>
@@ -77,6 +79,14 @@ private:
     std::deque<std::function<void()>> m_jobs, m_shed;
     std::vector<std::thread> m_threads;
     bool m_stopping = false;
+};
+
+// The HTTP library listens with a queue of 5 waiting connections: a burst of clients beyond
+// that is refused by the system and tries again only after a second. The queue is set
+// anew to the system's own size once the address is bound.
+class Server final : public httplib::Server {
+public:
+    void widenListenQueue() { ::listen(svr_sock_, SOMAXCONN); }
 };
 
 std::string jsonText(QStringView text)
@@ -160,7 +170,7 @@ struct HttpService::Impl {
 
     ServiceOptions o;
     VerifyBackend& backend;
-    httplib::Server server;
+    Server server;
     ServiceMetrics metrics;
     ServicePage page;
     std::atomic<int> verifying{0};
@@ -174,6 +184,8 @@ HttpService::HttpService(ServiceOptions options, VerifyBackend& backend) : d(std
     const int waiting = d->o.maxConnections > 0 ? d->o.maxConnections : 4 * workers;
     if (d->o.maxInflight <= 0) d->o.maxInflight = workers;
     d->server.new_task_queue = [workers, waiting] { return new BoundedWorkers(workers, waiting); };
+    // An answer goes out in several writes: none waits for the client's acknowledgement.
+    d->server.set_tcp_nodelay(true);
     d->server.set_read_timeout(d->o.readTimeoutSeconds);
     d->server.set_write_timeout(d->o.writeTimeoutSeconds);
     // One request a connection: a refused upload's body is then never read, nor taken for the
@@ -195,9 +207,11 @@ bool HttpService::bind(QString* problem)
     const std::string host = d->o.host.toStdString();
     if (d->o.port == 0) {
         d->port = d->server.bind_to_any_port(host);
-        if (d->port > 0) return true;
     } else if (d->server.bind_to_port(host, d->o.port)) {
         d->port = d->o.port;
+    }
+    if (d->port > 0) {
+        d->server.widenListenQueue();
         return true;
     }
     if (problem) *problem = QStringLiteral("cannot listen on %1:%2").arg(d->o.host).arg(d->o.port);
