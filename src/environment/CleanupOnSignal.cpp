@@ -1,5 +1,7 @@
 #include "environment/CleanupOnSignal.h"
 
+#include "platform/OutputFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
@@ -161,11 +163,13 @@ void removeRegisteredFiles()
 void installCleanupOnSignal()
 {
     installHandlers();
+    setStagedFileWatch({&registerCleanup, &unregisterCleanup});
 }
 
 void installCleanupOnQuit(QCoreApplication& app)
 {
     installHandlers();
+    setStagedFileWatch({&registerCleanup, &unregisterCleanup});
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { removeRegisteredFiles(); });
 }
 

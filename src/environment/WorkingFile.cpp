@@ -7,6 +7,7 @@
 #include "environment/StagingFolder.h"
 #include "environment/ThreadWorkingFolder.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -211,8 +212,8 @@ bool writeAll(int fd, const char* data, ssize_t size)
 
 void WorkingFile::copyFrom(const QString& source)
 {
-    const QString cannotRead = QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source);
-    const QString cannotWrite = QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path);
+    const QString cannotRead = cannotReadFileText(QDir::toNativeSeparators(source));
+    const QString cannotWrite = cannotWriteFileText(QDir::toNativeSeparators(m_path), PathInText::AfterColon);
 #if !defined(Q_OS_WIN)
     Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (in.get() < 0) throw IoError(cannotRead);

@@ -2,6 +2,7 @@
 
 #include "formatdef/JsonLookup.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,7 @@ std::optional<QJsonObject> parseDefinitions(QByteArrayView bytes)
 std::optional<QJsonObject> loadDefinitionsFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw IoError(QStringLiteral("無法開啟檔案：%1").arg(path));
+    if (!file.open(QIODevice::ReadOnly)) throw IoError(cannotOpenFileText(path, PathInText::AfterFullWidth));
     return parseDefinitions(file.readAll());
 }
 

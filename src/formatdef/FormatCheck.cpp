@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/ParallelFor.h"
 #include "platform/SysText.h"
+#include "platform/FileTexts.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -598,7 +599,7 @@ int checkTextFormat(const QString& fileName, const QJsonObject* definitions, boo
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         FormatCheckRun run(checkFields, tableSelector, onError);
-        run.failReading(QStringLiteral("無法讀取檔案：%1").arg(fileName));
+        run.failReading(cannotReadFileText(fileName, PathInText::AfterFullWidth));
     }
     return checkText(strictUtf8(bytes), fileName, *definitions, checkFields, tableSelector, onError);
 }

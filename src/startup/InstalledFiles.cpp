@@ -4,6 +4,7 @@
 #include "environment/FileHelpers.h"
 #include "platform/Error.h"
 #include "platform/Seams.h"
+#include "platform/FileTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ QList<ListedLibrary> readList(const QString& listFile)
 {
     QFile f(listFile);
     if (!f.open(QIODevice::ReadOnly))
-        throw StreamError(QStringLiteral("無法開啟檔案 \"%1\".").arg(QDir::toNativeSeparators(listFile)));
+        throw StreamError(cannotOpenFileText(QDir::toNativeSeparators(listFile)));
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));

@@ -488,3 +488,63 @@ TEST(CliSafety, StaleWorkingFilesOfThisUserAreRemovedAtStart)
     EXPECT_EQ(entries(temp + "/ORVCjob-new"), QStringList{"ORVC4"});
     EXPECT_FALSE(QFileInfo::exists(staging));
 }
+
+TEST(CliSafety, NoOutputIsWrittenThroughALinkAnotherUserPlanted)
+{
+    if (!isRoot()) GTEST_SKIP() << "planting a link as a second user needs root (setpriv)";
+    QTemporaryDir dir, runtime;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    // A sticky shared folder like /tmp, and a folder of the other user's own.
+    const QString sticky = dir.path() + "/sticky";
+    QDir().mkpath(sticky);
+    ::chmod(QFile::encodeName(sticky).constData(), 01777);
+    const QString theirs = dir.path() + "/theirs";
+    ASSERT_TRUE(QDir().mkpath(theirs) && ::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0);
+    const QString victim = dir.path() + "/precious";
+    ASSERT_TRUE(write(victim, "keep me"));
+    ::chmod(QFile::encodeName(victim).constData(), 0666);
+
+    const QByteArray van = kVan.toUtf8() + "\n";
+    struct Writer {
+        const char* name;
+        QStringList args; // @ is the output
+        QByteArray input;
+    };
+    const QList<Writer> writers{
+        {"verify --save-text", {"verify", "--save-text", "@", sample("rule-errors")}, {}},
+        {"encrypt", {"encrypt", "--van-stdin", sample("clean"), "@"}, van},
+        {"convert", {"convert", sample("clean"), "@"}, {}},
+        {"decrypt", {"decrypt", "--van-stdin", sample("sealed-aes"), "@"}, van},
+        {"forms --pdf", {"forms", sample("clean"), "--label", "--pdf", "@"}, {}},
+        {"datafile", {"datafile", "encrypt", sample("clean"), "@"}, {}},
+    };
+    int n = 0;
+    for (const QString& folder : {sticky, theirs}) {
+        for (const Writer& w : writers) {
+            const QString out = folder + QStringLiteral("/out%1").arg(++n);
+            ASSERT_TRUE(asNobody({"ln", "-s", victim, out})) << w.name;
+            QStringList args = w.args;
+            args.replaceInStrings("@", out);
+            const CliRun r = cli(args, runtime.path(), w.input);
+            EXPECT_EQ(readAll(victim), "keep me") << w.name << " in " << folder.toStdString() << " wrote through the link";
+            // Replacing the link is fine (root may); following it never is.
+            if (r.status == 0) {
+                EXPECT_FALSE(QFileInfo(out).isSymLink()) << w.name << ": reported success and left the link";
+            }
+            EXPECT_EQ(entries(folder).filter(".quillon-"), QStringList()) << w.name << ": a new file was left";
+        }
+    }
+
+    // An ErrLst link of the other user's inside the output folder is refused and named.
+    const QString victims = dir.path() + "/victims";
+    QDir().mkpath(victims);
+    ::chmod(QFile::encodeName(victims).constData(), 0777);
+    for (const QString& folder : {sticky, theirs}) {
+        const QString errLst = folder + "/ErrLst";
+        ASSERT_TRUE(asNobody({"ln", "-s", victims, errLst}));
+        const CliRun r = cli({"verify", "--error-pdf", folder, sample("rule-errors")}, runtime.path());
+        EXPECT_EQ(r.status, 3) << folder.toStdString();
+        EXPECT_TRUE(r.err.contains(QFile::encodeName(errLst))) << r.err.toStdString();
+        EXPECT_EQ(entries(victims), QStringList()) << "an error list was written through the link";
+    }
+}

@@ -8,7 +8,8 @@
 #include "environment/SharedSettings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
-#include "platform/SaveFileCommit.h"
+#include "platform/FileReplace.h"
+#include "platform/OutputFile.h"
 #include "platform/SysText.h"
 #include "verify/ErrorListText.h"
 
@@ -34,6 +35,21 @@ bool removeStale(const QString& path, const QString& file)
     return true;
 }
 
+// A link another user planted at ErrLst or its year folder would take the lists elsewhere
+// (as root, anywhere): it is refused, never followed.
+bool foreignLinkOnTheWay(const QString& folder)
+{
+    const QString errLst = QDir(folder).absoluteFilePath(QStringLiteral("ErrLst"));
+    for (const QString& step : {errLst, errLst + QLatin1Char('/') + filingYear()}) {
+        const EntryFacts facts = entryFacts(step);
+        if (facts.link && !facts.ownedByUser) {
+            complain(QStringLiteral("refusing %1: it is a link of another user's").arg(step));
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 ErrorListOutputs::ErrorListOutputs(const std::vector<VerifyJobResult>& results) : m_results(results)
@@ -55,6 +71,7 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
     const QString target =
         QDir(folder).absoluteFilePath(QStringLiteral("ErrLst/") + filingYear() + QLatin1Char('/') + pdfName(i));
     const QString shownFile = r.report.file.isEmpty() ? QStringLiteral("the file of BAN ") + r.report.ban : r.report.file;
+    if (foreignLinkOnTheWay(folder)) return false;
     if (r.report.errorList.isEmpty()) return removeStale(target, shownFile);
 
     // The report writes its own name; it is written in a private folder and then takes
@@ -92,11 +109,8 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
         if (paint->writeErrorListPdf(errorListBodyLines(r.report.errorList), r.report.ban, output, filingYear(), &error)) {
             const QDir written(output + QStringLiteral("ErrLst/") + filingYear());
             const QStringList pdfs = written.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-            // rename(2) replaces an older list in one step: no moment without either.
-            if (pdfs.size() == 1
-                && std::rename(QFile::encodeName(written.filePath(pdfs[0])).constData(), QFile::encodeName(target).constData())
-                       == 0)
-                return true;
+            // An older list is replaced in one step: no moment without either.
+            if (pdfs.size() == 1 && replaceFile(written.filePath(pdfs[0]), target)) return true;
         }
         complain(error.isEmpty() ? QStringLiteral("the error-list PDF of %1 could not be written").arg(shownFile) : error);
     } catch (const Error& e) {
@@ -109,7 +123,7 @@ bool ErrorListOutputs::updateText(const QString& path, const VerifyJobResult& re
 {
     const QString shownFile = result.report.file.isEmpty() ? QStringLiteral("the file") : result.report.file;
     if (result.report.errorList.isEmpty()) return removeStale(path, shownFile);
-    if (!saveWholeFile(path, toAnsi(result.report.errorList))) {
+    if (!writeOutputFile(path, toAnsi(result.report.errorList))) {
         complain(QStringLiteral("cannot write %1").arg(path));
         return false;
     }

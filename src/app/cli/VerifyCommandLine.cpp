@@ -13,7 +13,6 @@
 #include "formatdef/Definitions.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
-#include "platform/SaveFileCommit.h"
 
 #include <QHash>
 #include <QMutex>

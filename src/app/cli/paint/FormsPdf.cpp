@@ -7,6 +7,8 @@
 #include "Usage.h"
 
 #include "environment/FolderLayout.h"
+#include "platform/FileReplace.h"
+#include "platform/FileTexts.h"
 #include "platform/SystemSeams.h"
 #include "reports/PrintJob.h"
 #include "verify/FilingModule.h"
@@ -174,8 +176,8 @@ int writeForms(const QStringList& args)
     job.printCommand(o.which);
     if (job.writtenFiles().isEmpty()) return failed(QStringLiteral("no PDF was written"));
     const QString written = job.writtenFiles().last();
-    QFile::remove(o.out);
-    if (!QFile::rename(written, o.out)) return failed(QStringLiteral("cannot write %1").arg(o.out));
+    // OUT, or a link planted at its name, is replaced in one step; a link is never followed.
+    if (!replaceFile(written, o.out)) return failed(cannotWriteFileText(o.out));
     return code(ExitStatus::Clean);
 }
 
