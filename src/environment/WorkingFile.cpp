@@ -8,6 +8,7 @@
 #include "environment/ThreadWorkingFolder.h"
 #include "platform/Error.h"
 #include "platform/FileTexts.h"
+#include "platform/OutputFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -288,7 +289,7 @@ void removeStaleWorkingFiles(qint64 maxAgeSeconds)
             const QString name = info.fileName();
             if (info.isDir()) {
                 if (name.startsWith(kThreadFolderPrefix)) deleteFolderTree(info.absoluteFilePath(), DeleteRetry{0, {}});
-            } else if (name.startsWith(kWorkingCopyPrefix)) {
+            } else if (name.startsWith(kWorkingCopyPrefix) || name.startsWith(kStagedFilePrefix)) {
                 QFile::remove(info.absoluteFilePath());
             }
         }

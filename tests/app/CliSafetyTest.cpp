@@ -548,3 +548,76 @@ TEST(CliSafety, NoOutputIsWrittenThroughALinkAnotherUserPlanted)
         EXPECT_EQ(entries(victims), QStringList()) << "an error list was written through the link";
     }
 }
+
+TEST(CliSafety, StagingLeftByAKilledRunIsRemovedByALaterOneInTheSameFolder)
+{
+    QTemporaryDir work;
+    const QString out = work.path() + "/out";
+    QDir().mkpath(out);
+    // What a run killed outright left: its page pictures and a new file not yet named.
+    const QString killed = out + "/.quillon-errlst-AbC123";
+    QDir().mkpath(killed + "/c01PDF");
+    ::chmod(QFile::encodeName(killed).constData(), 0700);
+    ASSERT_TRUE(write(killed + "/c01PDF/testPDF_00001.png", "page"));
+    ASSERT_TRUE(write(out + "/.quillon-new-AbCdEf12", "part"));
+    // One of a run still going, one that is open to others (not one of ours), and a user's own file.
+    const QString running = out + "/.quillon-forms-XyZ789";
+    QDir().mkpath(running);
+    ::chmod(QFile::encodeName(running).constData(), 0700);
+    const QString open = out + "/.quillon-shared";
+    QDir().mkpath(open);
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    ASSERT_TRUE(write(out + "/notes.txt", "mine"));
+    const time_t twoDaysAgo = ::time(nullptr) - 2 * 24 * 60 * 60;
+    const struct utimbuf times {
+        twoDaysAgo, twoDaysAgo
+    };
+    for (const QString& name : {killed, out + "/.quillon-new-AbCdEf12", open, out + "/notes.txt"})
+        ASSERT_EQ(::utime(QFile::encodeName(name).constData(), &times), 0);
+
+    QTemporaryDir runtime;
+    const CliRun r = cli({"verify", "--error-pdf", out, sample("clean")}, runtime.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(entries(out), (QStringList{".quillon-forms-XyZ789", ".quillon-shared", "notes.txt"}));
+}
+
+TEST(CliSafety, AKilledErrorPdfExportIsCleanedUpByTheNextRun)
+{
+    QTemporaryDir work;
+    QByteArray filing = "76397250|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|"
+                        "臺北市中正區忠孝西路一段1號|02-23456780\r\n";
+    for (int i = 1; i < 20000; ++i)
+        filing += QStringLiteral("76397250|%1|2|%2|陳美玲|A123456788|0|12.5|10000|125000|1|10000|0|1|00012345|||\r\n")
+                      .arg(i, 7, 10, QLatin1Char('0'))
+                      .arg(i % 4 + 1, 2, 10, QLatin1Char('0'))
+                      .toUtf8();
+    QDir().mkpath(work.path() + "/in");
+    const QString in = work.path() + "/in/76397250.C01";
+    ASSERT_TRUE(write(in, filing));
+    const QString out = work.path() + "/out";
+    QDir().mkpath(out);
+    QProcess* p = start({"verify", "--error-pdf", out, in}, work.path());
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(60);
+    auto staged = [&] { return entries(out).filter(".quillon-"); };
+    auto pagesStarted = [&] {
+        QDirIterator it(out, {"*.png"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        return it.hasNext();
+    };
+    while (!pagesStarted() && QDateTime::currentDateTime() < deadline) ::usleep(20000);
+    ASSERT_TRUE(pagesStarted()) << "the export never started";
+    ::kill(pid_t(p->processId()), SIGKILL);
+    finish(p);
+    const QStringList left = staged();
+    ASSERT_EQ(left.size(), 1) << "a run killed outright leaves its staging folder";
+    // A later run leaves one of today alone, and removes it once it is a day old.
+    QTemporaryDir runtime;
+    EXPECT_EQ(cli({"verify", "--error-pdf", out, sample("clean")}, runtime.path()).status, 0);
+    EXPECT_EQ(staged(), left);
+    const time_t twoDaysAgo = ::time(nullptr) - 2 * 24 * 60 * 60;
+    const struct utimbuf times {
+        twoDaysAgo, twoDaysAgo
+    };
+    ASSERT_EQ(::utime(QFile::encodeName(out + "/" + left[0]).constData(), &times), 0);
+    EXPECT_EQ(cli({"verify", "--error-pdf", out, sample("clean")}, runtime.path()).status, 0);
+    EXPECT_EQ(staged(), QStringList());
+}

@@ -6,6 +6,7 @@
 #include "Usage.h"
 
 #include "crypto/SealedFiling.h"
+#include "environment/OutputStaging.h"
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
 
@@ -39,6 +40,7 @@ int DecryptCommandLine::run(const QStringList& args)
 
     // The plain text is private from its first byte. Not synced to disk: an ordinary output,
     // as any copy leaves it; the sealed file stays.
+    removeStaleOutputStaging(QFileInfo(io[1]).absolutePath());
     OutputFile plain(io[1], OutputFile::Access::OwnerOnly, OutputFile::Durability::Buffered);
     if (!plain.open()) return failed(QStringLiteral("cannot write into the folder of %1").arg(io[1]));
     try {

@@ -6,8 +6,11 @@
 #include "Usage.h"
 
 #include "crypto/SealedFiling.h"
+#include "environment/OutputStaging.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
+
+#include <QFileInfo>
 
 namespace quillon::cli {
 namespace {
@@ -54,6 +57,7 @@ int EncryptCommandLine::run(const QStringList& args)
     const std::optional<QString> van = fromStdin ? readStdinLine() : askVanTwice();
     if (!van || van->isEmpty()) return failed(QStringLiteral("no VAN given"));
     if (!isWellFormedVan(*van)) return failed(QStringLiteral("a VAN is 9 letters, digits or signs"));
+    removeStaleOutputStaging(QFileInfo(io[1]).absolutePath());
     try {
         encryptFiling(io[1], io[0], *van, line.isSet(QStringLiteral("legacy")));
     } catch (const Error& e) {

@@ -5,6 +5,7 @@
 
 #include "environment/CleanupOnSignal.h"
 #include "environment/FolderLayout.h"
+#include "environment/OutputStaging.h"
 #include "environment/SharedSettings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
@@ -71,6 +72,10 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
     const QString target =
         QDir(folder).absoluteFilePath(QStringLiteral("ErrLst/") + filingYear() + QLatin1Char('/') + pdfName(i));
     const QString shownFile = r.report.file.isEmpty() ? QStringLiteral("the file of BAN ") + r.report.ban : r.report.file;
+    if (!m_swept) {
+        removeStaleOutputStaging(folder);
+        m_swept = true;
+    }
     if (foreignLinkOnTheWay(folder)) return false;
     if (r.report.errorList.isEmpty()) return removeStale(target, shownFile);
 
@@ -122,6 +127,7 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
 bool ErrorListOutputs::updateText(const QString& path, const VerifyJobResult& result)
 {
     const QString shownFile = result.report.file.isEmpty() ? QStringLiteral("the file") : result.report.file;
+    removeStaleOutputStaging(QFileInfo(path).absolutePath());
     if (result.report.errorList.isEmpty()) return removeStale(path, shownFile);
     if (!writeOutputFile(path, toAnsi(result.report.errorList))) {
         complain(QStringLiteral("cannot write %1").arg(path));

@@ -7,6 +7,7 @@
 #include "Usage.h"
 
 #include "environment/FolderLayout.h"
+#include "environment/OutputStaging.h"
 #include "platform/FileReplace.h"
 #include "platform/FileTexts.h"
 #include "platform/SystemSeams.h"
@@ -159,6 +160,7 @@ int writeForms(const QStringList& args)
     if (!parsed) return code(ExitStatus::Clean);
     const FormsOptions& o = *parsed;
     if (const auto problem = inputFileProblem(o.file)) return failed(*problem);
+    removeStaleOutputStaging(QFileInfo(o.out).absolutePath());
     QTemporaryDir staging(QDir(QFileInfo(o.out).absolutePath()).filePath(QStringLiteral(".quillon-forms-XXXXXX")));
     if (!staging.isValid()) return failed(QStringLiteral("cannot write into the folder of %1").arg(o.out));
 
