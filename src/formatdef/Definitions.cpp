@@ -67,7 +67,11 @@ std::optional<QJsonObject> loadDefinitionsFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw IoError(cannotOpenFileText(path, PathInText::AfterFullWidth));
-    return parseDefinitions(file.readAll());
+    // One byte more than allowed tells a file that is too large, without reading the rest.
+    const QByteArray bytes = file.read(kLargestDefinitions + 1);
+    if (bytes.size() > kLargestDefinitions)
+        throw IoError(QStringLiteral("%1 is larger than %2 MiB: no table-definition document is").arg(path).arg(kLargestDefinitions >> 20));
+    return parseDefinitions(bytes);
 }
 
 std::optional<QJsonObject> loadDefinitionsResource(QStringView name)

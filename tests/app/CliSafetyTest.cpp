@@ -621,3 +621,65 @@ TEST(CliSafety, AKilledErrorPdfExportIsCleanedUpByTheNextRun)
     EXPECT_EQ(cli({"verify", "--error-pdf", out, sample("clean")}, runtime.path()).status, 0);
     EXPECT_EQ(staged(), QStringList());
 }
+
+namespace {
+
+// A run whose standard input is `input` (a device or FIFO); killed when it takes too long.
+CliRun cliReading(const QStringList& args, const QString& input, const QString& runtime)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(input);
+    p.start(qEnvironmentVariable("QUILLON_CLI"), args);
+    EXPECT_TRUE(p.waitForStarted());
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return CliRun{-1, {}, "<still running after 20 s>"};
+    }
+    return CliRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+} // namespace
+
+TEST(CliSafety, EveryInputIsBounded)
+{
+    QTemporaryDir dir, runtime;
+    const QString fifo = dir.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = dir.path() + "/large.json";
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(64) << 20)); // sparse: costs no space
+    }
+    const QString out = dir.path() + "/out.C01";
+    const struct {
+        const char* name;
+        QStringList args;
+        QString input;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--definitions /dev/zero", {"verify", "--definitions", "/dev/zero", sample("clean")}, "/dev/null", 3, "/dev/zero"},
+        {"--definitions FIFO", {"verify", "--definitions", fifo, sample("clean")}, "/dev/null", 3, "not a regular file"},
+        {"--definitions too large", {"verify", "--definitions", large, sample("clean")}, "/dev/null", 3, "larger than 4 MiB"},
+        {"verify --van-stdin", {"verify", "--json", "--van-stdin", sample("sealed-aes")}, "/dev/zero", 3, "the VAN"},
+        {"decrypt --van-stdin", {"decrypt", "--van-stdin", sample("sealed-aes"), out}, "/dev/zero", 3, "the VAN"},
+        {"encrypt --van-stdin", {"encrypt", "--van-stdin", sample("clean"), out}, "/dev/zero", 3, "the VAN"},
+        {"forms --password-stdin",
+         {"forms", sample("clean"), "--label", "--password-stdin", "--pdf", dir.path() + "/f.pdf"},
+         "/dev/zero",
+         3,
+         "the PDF password"},
+        {"--files-from -", {"verify", "--files-from", "-"}, "/dev/zero", 3, "longest path"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = cliReading(c.args, c.input, runtime.path());
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says) || r.out.contains(c.says)) << c.name << ": " << r.err.toStdString() << r.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << c.name;
+    }
+}

@@ -11,7 +11,7 @@
 
 namespace quillon::cli {
 
-std::optional<QString> inputFileProblem(const QString& path)
+std::optional<QString> inputFileProblem(const QString& path, qint64 largest)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
@@ -20,8 +20,8 @@ std::optional<QString> inputFileProblem(const QString& path)
     }
     if (S_ISDIR(st.st_mode)) return QStringLiteral("cannot read %1: it is a folder").arg(path);
     if (!S_ISREG(st.st_mode)) return QStringLiteral("cannot read %1: not a regular file").arg(path);
-    if (st.st_size > kLargestInput) {
-        return QStringLiteral("cannot read %1: larger than %2 MiB").arg(path).arg(kLargestInput / (1024 * 1024));
+    if (st.st_size > largest) {
+        return QStringLiteral("cannot read %1: larger than %2 MiB").arg(path).arg(largest / (1024 * 1024));
     }
     // Opening does not block even if the path was swapped for a FIFO since the stat.
     const int fd = open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

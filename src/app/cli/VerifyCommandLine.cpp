@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ErrorListOutputs.h"
+#include "InputFile.h"
 #include "InputList.h"
 #include "MemoryBudget.h"
 #include "Terminal.h"
@@ -134,9 +135,14 @@ public:
         if (const auto listed = m_vans.vanFor(banOfFileName(file))) return listed;
         if (m_o.vanStdin) {
             if (!m_stdinRead) {
-                m_stdinVan = readStdinLine();
                 m_stdinRead = true;
+                try {
+                    m_stdinVan = readStdinLine();
+                } catch (const LineTooLong& e) {
+                    m_stdinProblem = QString::fromStdString(e.what());
+                }
             }
+            if (!m_stdinProblem.isEmpty()) m_problems.insert(file, m_stdinProblem);
             return m_stdinVan;
         }
         if (!stdinIsTerminal()) {
@@ -158,6 +164,7 @@ private:
     QMutex m_lock;
     std::optional<QString> m_stdinVan;
     bool m_stdinRead = false;
+    QString m_stdinProblem; // the VAN line was too long
     QHash<QString, QString> m_problems;
 };
 
@@ -179,6 +186,9 @@ int VerifyCommandLine::run(const QStringList& args)
     if (o.definitions.isEmpty()) {
         definitions = embeddedDefinitions().get();
     } else {
+        // A regular file of a bounded size: a FIFO would block, a device grow without end.
+        if (const auto problem = inputFileProblem(o.definitions, kLargestDefinitions))
+            return failed(QStringLiteral("--definitions: ") + *problem);
         try {
             fromFile = loadDefinitionsFile(o.definitions);
         } catch (const Error& e) {

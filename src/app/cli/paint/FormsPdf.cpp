@@ -123,7 +123,7 @@ public:
     std::optional<QString> askPdfPassword() override
     {
         if (!m_o.passwordStdin) return QString();
-        const std::optional<QString> password = readStdinLine();
+        const std::optional<QString> password = readStdinLine(QStringLiteral("the PDF password"));
         static const QRegularExpression rule(QStringLiteral("^[A-Za-z0-9]{8,10}$"));
         if (!password || !rule.match(*password).hasMatch()) {
             complain(QStringLiteral("the PDF password must be 8 to 10 letters or digits"));
@@ -189,6 +189,8 @@ int runFormsCommand(const QStringList& args)
 {
     try {
         return writeForms(args);
+    } catch (const LineTooLong& e) {
+        return failed(QString::fromStdString(e.what()));
     } catch (const UsageError& e) { // as the tool's dispatcher says it
         complain(QString::fromStdString(e.what()));
         return code(ExitStatus::Usage);
