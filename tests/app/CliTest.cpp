@@ -67,11 +67,16 @@ TEST(Cli, WrongUsageIsStatusTwoWithOneLine)
           QStringList{"encrypt", "--van", "123456789", "a", "b"}}) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
-        if (!args.isEmpty()) // no command at all shows the overview
+        if (!args.isEmpty()) { // no command at all shows the overview
             EXPECT_TRUE(r.err.startsWith("quillon-cli: ") && r.err.count('\n') == 1) << r.err.toStdString();
+        }
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_EQ(cli({"verify", "--bogus", "x"}).err, "quillon-cli: verify: unknown option --bogus\n");
+    // A folder without a filing is said as such, not as a missing argument.
+    QTemporaryDir empty;
+    EXPECT_EQ(cli({"verify", empty.path()}).err,
+              ("quillon-cli: verify: " + empty.path() + " holds no filing (no *.C01 file)\n").toUtf8());
     for (const char* command : {"verify", "decrypt", "encrypt", "datafile", "forms", "convert"}) {
         for (const char* help : {"--help", "-h"}) {
             const CliRun r = cli({QString::fromLatin1(command), QString::fromLatin1(help)});

@@ -99,7 +99,17 @@ std::optional<VerifyOptions> parse(const QStringList& args)
     if (filesFrom == QLatin1String("-") && o.vanStdin)
         throw UsageError(QStringLiteral("verify: --files-from - and --van-stdin both want standard input"));
     o.files = expandInputs(line.positional(), filesFrom, &o.sizes);
-    if (o.files.isEmpty()) throw UsageError(QStringLiteral("verify: no FILE given"));
+    if (o.files.isEmpty()) {
+        // Only folders give no file: every other path is taken as one.
+        if (!line.positional().isEmpty())
+            throw UsageError(
+                QStringLiteral("verify: %1 holds no filing (no *.C01 file)").arg(line.positional().join(QStringLiteral(", "))));
+        if (!filesFrom.isEmpty()) {
+            const QString list = filesFrom == QLatin1String("-") ? QStringLiteral("standard input") : filesFrom;
+            throw UsageError(QStringLiteral("verify: %1 lists no filing (no *.C01 file)").arg(list));
+        }
+        throw UsageError(QStringLiteral("verify: no FILE given"));
+    }
     if (!o.saveText.isEmpty() && o.files.size() != 1)
         throw UsageError(QStringLiteral("verify: --save-text takes exactly one FILE"));
     if (!o.saveText.isEmpty() && sameFile(o.saveText, o.files[0]))
