@@ -537,3 +537,23 @@ TEST(Cli, ConvertRemovesAByteOrderMark)
     EXPECT_EQ(quillon::test::readBytes(out), QByteArray("76397250|C01\r\n"));
     EXPECT_EQ(cli({"convert", dir.path(), out}).status, 3);
 }
+
+// The system's own notices keep their line breaks; only outside text is escaped.
+TEST(Cli, TheTaxOfficeNoticeKeepsItsLineBreak)
+{
+    // The tool's tree without the tax-office table.
+    QTemporaryDir tree;
+    const QString from = QFileInfo(qEnvironmentVariable("QUILLON_CLI")).absolutePath();
+    for (const char* file : {"quillon-cli", "libquillon-cli-paint.so", "c01.dat"})
+        ASSERT_TRUE(QFile::copy(from + "/" + file, tree.filePath(file))) << file;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", tree.path());
+    p.setProcessEnvironment(env);
+    p.start(tree.filePath("quillon-cli"), {"forms", sample("clean"), "--delivery", "--pdf", tree.filePath("d.pdf")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_TRUE(err.contains("TaxAdd.dat！\n媒體檔案遞送單")) << err.toStdString();
+    EXPECT_FALSE(err.contains("\\x0A")) << err.toStdString();
+}

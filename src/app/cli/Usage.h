@@ -19,10 +19,11 @@ public:
 // nothing from a filing drives the terminal: "\x1B" for ESC. Line breaks and tabs stay.
 QString visible(const QString& text, bool keepLineBreaks = false);
 
-// One line "quillon-cli: <message>" on standard error.
-inline void complain(const QString& message)
+// One line "quillon-cli: <message>" on standard error. A message of the system's own that has
+// lines of its own keeps its line breaks (`keepLineBreaks`).
+inline void complain(const QString& message, bool keepLineBreaks = false)
 {
-    std::fprintf(stderr, "quillon-cli: %s\n", visible(message).toLocal8Bit().constData());
+    std::fprintf(stderr, "quillon-cli: %s\n", visible(message, keepLineBreaks).toLocal8Bit().constData());
 }
 
 // Complains and gives the status of a failure.
