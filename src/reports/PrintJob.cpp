@@ -261,8 +261,9 @@ void PrintJob::printReport(Which which, bool blnFlg, const QString& pdfPW)
         fillReport(which);
         Report& report = which == Which::Label ? static_cast<Report&>(*m_rptP03A4) : *m_rptP04A4;
         produce(report, which, blnFlg, pdfPW, copies);
-    } catch (const Error&) {
+    } catch (const Error& e) {
         // One report failing must not stop the dialog: the request just produces nothing.
+        if (onReportFailed) onReportFailed(e.message());
     }
     setButton(which, true);
     letMessagesRun();

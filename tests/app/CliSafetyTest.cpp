@@ -236,6 +236,8 @@ TEST(CliSafety, AFullDiskFailsEveryWriteAndKeepsTheOldFile)
         {"encrypt", {"encrypt", "--van-stdin", sample("clean"), "@/out.sealed"}, kVan.toUtf8() + "\n", "out.sealed"},
         {"forms", {"forms", sample("clean"), "--all", "--pdf", "@/forms.pdf"}, {}, "forms.pdf"},
         {"save-text", {"verify", "--save-text", "@/errors.txt", sample("rule-errors")}, {}, "errors.txt"},
+        {"forms --label", {"forms", sample("clean"), "--label", "--pdf", "@/label.pdf"}, {}, "label.pdf"},
+        {"datafile", {"datafile", "encrypt", sample("clean"), "@/out.dat"}, {}, "out.dat"},
     };
     for (const Case& c : cases) {
         FullDisk disk([&](const QString& path) { ASSERT_TRUE(write(path + "/" + c.output, old)); });
@@ -244,6 +246,8 @@ TEST(CliSafety, AFullDiskFailsEveryWriteAndKeepsTheOldFile)
         for (QString& a : args) a.replace("@", disk.path());
         const CliRun r = cli(args, runtime.path(), c.input);
         EXPECT_NE(r.status, 0) << c.name << ": a full disk reported as success";
+        // The message names the file that could not be written.
+        EXPECT_TRUE(r.err.contains(QFile::encodeName(disk.path()))) << c.name << ": " << r.err.toStdString();
         EXPECT_EQ(readAll(disk.path() + "/" + c.output), old) << c.name << ": the old file was not kept";
         QStringList left = entries(disk.path());
         left.sort();

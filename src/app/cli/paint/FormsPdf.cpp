@@ -173,6 +173,8 @@ int writeForms(const QStringList& args)
     // The page images of this run only, as the PDF itself: another run at the same time
     // would write its own pages over them in the program's shared working folder.
     job.pdfEnvironment.workingFolder = withTrailingSeparator(staging.path());
+    // A report that fails is said with its cause (the file a full disk could not take).
+    job.onReportFailed = [](const QString& message) { complain(message); };
     job.formShow();
     if (!job.openFileBtnClick(o.file)) return failed(QStringLiteral("%1 could not be loaded").arg(o.file));
     job.printCommand(o.which);
