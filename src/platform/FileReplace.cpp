@@ -1,5 +1,6 @@
 #include "platform/FileReplace.h"
 
+#include <QDir>
 #include <QFile>
 
 #if defined(Q_OS_WIN)
@@ -27,7 +28,8 @@ EntryFacts entryFacts(const QString& path)
 {
     EntryFacts facts;
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return facts;
+    // A trailing separator would have the link followed.
+    if (::lstat(QFile::encodeName(QDir::cleanPath(path)).constData(), &st) != 0) return facts;
     facts.exists = true;
     facts.link = S_ISLNK(st.st_mode);
     facts.regular = S_ISREG(st.st_mode);
@@ -57,7 +59,7 @@ bool syncFile(QFile& file)
 
 EntryFacts entryFacts(const QString& path)
 {
-    const QFileInfo info(path);
+    const QFileInfo info(QDir::cleanPath(path));
     EntryFacts facts;
     facts.exists = info.exists() || info.isSymLink();
     facts.link = info.isSymLink();

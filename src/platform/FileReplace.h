@@ -11,7 +11,7 @@ namespace quillon {
 bool replaceFile(const QString& from, const QString& to);
 // Forces the open file's content onto the disk.
 bool syncFile(QFile& file);
-// What the entry at `path` is, without following a link.
+// What the entry at `path` is, without following a link (also with a trailing separator).
 struct EntryFacts {
     bool exists = false;
     bool link = false;
