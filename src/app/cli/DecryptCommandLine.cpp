@@ -34,15 +34,15 @@ int DecryptCommandLine::run(const QStringList& args)
     if (const auto problem = inputFileProblem(io[0])) return failed(*problem);
 
     const bool fromStdin = line.isSet(QStringLiteral("van-stdin"));
-    if (!fromStdin && !stdinIsTerminal()) return failed(QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal"));
+    if (!fromStdin && !stdinIsTerminal()) return failed(vanNeededText());
     const std::optional<QString> van = fromStdin ? readStdinLine() : askHidden(QStringLiteral("VAN: "));
-    if (!van || van->isEmpty()) return failed(QStringLiteral("no VAN given"));
+    if (!van || van->isEmpty()) return failed(noVanText());
 
     // The plain text is private from its first byte. Not synced to disk: an ordinary output,
     // as any copy leaves it; the sealed file stays.
     removeStaleOutputStaging(QFileInfo(io[1]).absolutePath());
     OutputFile plain(io[1], OutputFile::Access::OwnerOnly, OutputFile::Durability::Buffered);
-    if (!plain.open()) return failed(QStringLiteral("cannot write into the folder of %1").arg(io[1]));
+    if (!plain.open()) return failed(cannotWriteBesideText(io[1]));
     try {
         decryptFiling(plain, io[0], *van);
     } catch (const Error& e) {

@@ -53,9 +53,9 @@ int EncryptCommandLine::run(const QStringList& args)
     }
 
     const bool fromStdin = line.isSet(QStringLiteral("van-stdin"));
-    if (!fromStdin && !stdinIsTerminal()) return failed(QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal"));
+    if (!fromStdin && !stdinIsTerminal()) return failed(vanNeededText());
     const std::optional<QString> van = fromStdin ? readStdinLine() : askVanTwice();
-    if (!van || van->isEmpty()) return failed(QStringLiteral("no VAN given"));
+    if (!van || van->isEmpty()) return failed(noVanText());
     if (!isWellFormedVan(*van)) return failed(QStringLiteral("a VAN is 9 letters, digits or signs"));
     removeStaleOutputStaging(QFileInfo(io[1]).absolutePath());
     try {

@@ -82,12 +82,12 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
     // The report writes its own name; it is written in a private folder and then takes
     // the name of its place in the batch.
     if (!QDir().mkpath(QFileInfo(target).path())) {
-        complain(QStringLiteral("cannot write into %1").arg(QFileInfo(target).path()));
+        complain(cannotWriteIntoText(QFileInfo(target).path()));
         return false;
     }
     QTemporaryDir staging(QDir(folder).absoluteFilePath(QStringLiteral(".quillon-errlst-XXXXXX")));
     if (!staging.isValid()) {
-        complain(QStringLiteral("cannot write into %1").arg(folder));
+        complain(cannotWriteIntoText(folder));
         return false;
     }
     // Left by a signal, the staging folders go too (the page images inside are the painting
@@ -130,7 +130,7 @@ bool ErrorListOutputs::updateText(const QString& path, const VerifyJobResult& re
     removeStaleOutputStaging(QFileInfo(path).absolutePath());
     if (result.report.errorList.isEmpty()) return removeStale(path, shownFile);
     if (!writeOutputFile(path, toAnsi(result.report.errorList))) {
-        complain(QStringLiteral("cannot write %1").arg(path));
+        complain(cannotWriteText(path));
         return false;
     }
     return true;

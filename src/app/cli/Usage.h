@@ -26,6 +26,33 @@ inline void complain(const QString& message, bool keepLineBreaks = false)
     std::fprintf(stderr, "quillon-cli: %s\n", visible(message, keepLineBreaks).toLocal8Bit().constData());
 }
 
+// The tool's texts of one kind, each from one function.
+inline QString vanNeededText()
+{
+    return QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal");
+}
+inline QString noVanText()
+{
+    return QStringLiteral("no VAN given");
+}
+// "cannot read PATH", or "cannot read PATH: why".
+inline QString cannotReadText(const QString& path, const QString& why = {})
+{
+    return QStringLiteral("cannot read ") + path + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+inline QString cannotWriteText(const QString& path)
+{
+    return QStringLiteral("cannot write ") + path;
+}
+inline QString cannotWriteIntoText(const QString& folder)
+{
+    return QStringLiteral("cannot write into ") + folder;
+}
+inline QString cannotWriteBesideText(const QString& file)
+{
+    return cannotWriteIntoText(QStringLiteral("the folder of ") + file);
+}
+
 // Complains and gives the status of a failure.
 inline int failed(const QString& message)
 {

@@ -156,7 +156,7 @@ public:
             return m_stdinVan;
         }
         if (!stdinIsTerminal()) {
-            m_problems.insert(file, QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal"));
+            m_problems.insert(file, vanNeededText());
             return std::nullopt;
         }
         return askHidden(QStringLiteral("VAN for %1: ").arg(visible(file)));

@@ -114,7 +114,7 @@ public:
     {
         if (m_o.vanStdin) return readStdinLine();
         if (!stdinIsTerminal()) {
-            complain(QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal"));
+            complain(vanNeededText());
             return std::nullopt;
         }
         return askHidden(QStringLiteral("VAN for %1: ").arg(visible(m_o.file)));
@@ -162,7 +162,7 @@ int writeForms(const QStringList& args)
     if (const auto problem = inputFileProblem(o.file)) return failed(*problem);
     removeStaleOutputStaging(QFileInfo(o.out).absolutePath());
     QTemporaryDir staging(QDir(QFileInfo(o.out).absolutePath()).filePath(QStringLiteral(".quillon-forms-XXXXXX")));
-    if (!staging.isValid()) return failed(QStringLiteral("cannot write into the folder of %1").arg(o.out));
+    if (!staging.isValid()) return failed(cannotWriteBesideText(o.out));
 
     FormsSeams seams(o, withTrailingSeparator(staging.path()));
     FilingModule data(nullptr, seams.seams().boxes);
