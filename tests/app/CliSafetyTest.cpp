@@ -539,6 +539,17 @@ TEST(CliSafety, NoOutputIsWrittenThroughALinkAnotherUserPlanted)
         }
     }
 
+    // The error-list PDF's own name, a link in the other user's real ErrLst folders.
+    for (const QString& folder : {sticky, theirs}) {
+        const QString year = folder + "/list/ErrLst/114";
+        ASSERT_TRUE(asNobody({"mkdir", "-p", year}));
+        ASSERT_TRUE(asNobody({"ln", "-s", victim, year + "/76397250-錯誤清單.pdf"}));
+        const CliRun r = cli({"verify", "--error-pdf", folder + "/list", sample("rule-errors")}, runtime.path());
+        EXPECT_EQ(readAll(victim), "keep me") << "--error-pdf in " << folder.toStdString() << " wrote through the link";
+        EXPECT_EQ(r.status, 1) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo(year + "/76397250-錯誤清單.pdf").isSymLink());
+    }
+
     // An ErrLst link of the other user's inside the output folder is refused and named.
     const QString victims = dir.path() + "/victims";
     QDir().mkpath(victims);
