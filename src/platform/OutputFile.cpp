@@ -39,6 +39,9 @@ OutputFile::~OutputFile()
 bool OutputFile::open()
 {
     if (m_destination.isEmpty()) return false;
+    // A device, FIFO or folder at the name is no output to replace (as root /dev/null would go).
+    const EntryFacts old = entryFacts(m_destination);
+    if (old.exists && !old.regular && !old.link) return false;
     const QString folder = QFileInfo(m_destination).absolutePath();
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     // NewOnly is O_EXCL: a name already there, a link too, is never opened; another is tried.
@@ -56,7 +59,6 @@ bool OutputFile::open()
     if (!m_file.isOpen()) return false;
     if (g_watch.watch) m_ticket = g_watch.watch(m_file.fileName());
     if (m_access == Access::Usual) {
-        const EntryFacts old = entryFacts(m_destination);
         if (old.regular) setFileMode(m_file, old.mode);
     }
     m_failed = false;

@@ -27,7 +27,8 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates the new file. False when no file can be made in the destination's folder.
+    // Creates the new file. False when no file can be made in the destination's folder, or
+    // when the destination is something other than a file or a link (a device, a FIFO, ...).
     bool open();
     // The new file, open for writing after open().
     QFile& device() { return m_file; }
