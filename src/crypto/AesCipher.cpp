@@ -1,6 +1,5 @@
 #include "crypto/AesCipher.h"
 
-
 #include "crypto/AesCbc.h"
 #include "crypto/AnsiText.h"
 #include "crypto/Base64.h"

@@ -6,10 +6,10 @@
 #include "platform/Error.h"
 #include "platform/FileTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QDir>
 
 namespace quillon {
 namespace {

@@ -138,8 +138,7 @@ void installQuitOnSignal(QCoreApplication& app)
     auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
         char byte;
-        while (::read(quitPipe[0], &byte, 1) == 1) {
-        }
+        while (::read(quitPipe[0], &byte, 1) == 1) {}
         // Every event loop ends, a dialog's too, and the program goes the way of a normal quit.
         QCoreApplication::exit(0);
     });

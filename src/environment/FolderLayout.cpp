@@ -1,8 +1,8 @@
 #include "environment/FolderLayout.h"
 
 #include "platform/Error.h"
-#include "platform/Seams.h"
 #include "platform/FileTexts.h"
+#include "platform/Seams.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "environment/MessageCsv.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
-#include "platform/MessageFormat.h"
 #include "platform/FileTexts.h"
+#include "platform/MessageFormat.h"
 #include "platform/OutputFile.h"
 #include "platform/SysText.h"
 

@@ -70,7 +70,8 @@ std::optional<QJsonObject> loadDefinitionsFile(const QString& path)
     // One byte more than allowed tells a file that is too large, without reading the rest.
     const QByteArray bytes = file.read(kLargestDefinitions + 1);
     if (bytes.size() > kLargestDefinitions)
-        throw IoError(QStringLiteral("%1 is larger than %2 MiB: no table-definition document is").arg(path).arg(kLargestDefinitions >> 20));
+        throw IoError(
+            QStringLiteral("%1 is larger than %2 MiB: no table-definition document is").arg(path).arg(kLargestDefinitions >> 20));
     return parseDefinitions(bytes);
 }
 

@@ -5,9 +5,9 @@
 #include "formatdef/JsonLookup.h"
 #include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "platform/ParallelFor.h"
 #include "platform/SysText.h"
-#include "platform/FileTexts.h"
 
 #include <QFile>
 #include <QLoggingCategory>

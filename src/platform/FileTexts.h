@@ -6,10 +6,10 @@
 namespace quillon {
 
 enum class PathInText {
-    Quoted,        // 無法寫入檔案 "path".
-    AfterColon,    // 無法寫入檔案:path
+    Quoted,         // 無法寫入檔案 "path".
+    AfterColon,     // 無法寫入檔案:path
     AfterFullWidth, // 無法開啟檔案：path
-    Plain,         // 無法寫入檔案 path
+    Plain,          // 無法寫入檔案 path
 };
 
 QString cannotWriteFileText(const QString& path, PathInText form = PathInText::Quoted);

@@ -27,9 +27,10 @@ void setStagedFileWatch(StagedFileWatch watch)
 }
 
 OutputFile::OutputFile(QString destination, Access access, Durability durability)
-    : m_destination(std::move(destination)), m_access(access), m_durability(durability)
-{
-}
+    : m_destination(std::move(destination)),
+      m_access(access),
+      m_durability(durability)
+{}
 
 OutputFile::~OutputFile()
 {
@@ -47,9 +48,8 @@ bool OutputFile::open()
     // NewOnly is O_EXCL: a name already there, a link too, is never opened; another is tried.
     for (int attempt = 0; attempt < 16; ++attempt) {
         m_file.setFileName(stagedNameIn(folder));
-        const bool opened = m_access == Access::OwnerOnly
-                                ? m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)
-                                : m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        const bool opened = m_access == Access::OwnerOnly ? m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)
+                                                          : m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
         if (opened) break;
         const bool taken = m_file.exists() || QFileInfo(m_file.fileName()).isSymLink();
         // Not ours: never removed by discard().

@@ -10,6 +10,7 @@
 #include "formatdef/FormatCheck.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "platform/LargeMemory.h"
 #include "platform/ParallelFor.h"
 #include "platform/SysText.h"
@@ -17,7 +18,6 @@
 #include "verify/ErrorListText.h"
 #include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
-#include "platform/FileTexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -184,8 +184,8 @@ TEST(CliLibraries, ThePaintingLibraryIsLoadedByItsFullPathOnly)
     const QString copy = copyOfTheTool(dir, nullptr);
     const QString realFolder = QFileInfo(qEnvironmentVariable("QUILLON_CLI")).absolutePath();
     ASSERT_TRUE(QFile::copy(realFolder + "/" + kPaintLibrary, dir.filePath(kPaintLibrary)));
-    for (const char* sub : {"haswell", "x86_64", "tls", "avx512_1", "glibc-hwcaps/x86-64-v2", "glibc-hwcaps/x86-64-v3",
-                            "glibc-hwcaps/x86-64-v4"}) {
+    for (const char* sub :
+         {"haswell", "x86_64", "tls", "avx512_1", "glibc-hwcaps/x86-64-v2", "glibc-hwcaps/x86-64-v3", "glibc-hwcaps/x86-64-v4"}) {
         QDir().mkpath(dir.filePath(sub));
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUILLON_PLANTED_PAINT"), dir.filePath(sub) + "/" + kPaintLibrary)) << sub;
     }

@@ -694,7 +694,8 @@ TEST(CliSafety, EveryInputIsBounded)
     for (const auto& c : cases) {
         const CliRun r = cliReading(c.args, c.input, runtime.path());
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(c.says) || r.out.contains(c.says)) << c.name << ": " << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says) || r.out.contains(c.says))
+            << c.name << ": " << r.err.toStdString() << r.out.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << c.name;
     }
 }

@@ -57,7 +57,8 @@ QString messageFor(Utf8Outcome outcome, const QString& source, const QString& de
         return QStringLiteral("檔案 %1 是 Big5 (CP950) 文字, 已轉成沒有 BOM 符號的 UTF-8 寫入 %2.").arg(source, destination);
     case Utf8Outcome::NotText: return QStringLiteral("檔案 %1 既不是 UTF-8 也不是 Big5 (CP950) 文字, 未做任何變更.").arg(source);
     case Utf8Outcome::ReadFailed: return cannotReadFileText(source, PathInText::Plain) + QStringLiteral(", 未做任何變更.");
-    case Utf8Outcome::WriteFailed: return cannotWriteFileText(destination, PathInText::Plain) + QStringLiteral(", 該檔案維持原狀.");
+    case Utf8Outcome::WriteFailed:
+        return cannotWriteFileText(destination, PathInText::Plain) + QStringLiteral(", 該檔案維持原狀.");
     }
     return {};
 }

@@ -67,8 +67,7 @@ void dlist(const QString& target, const QString& folder)
     const QFileInfoList libraries = QDir(folder).entryInfoList(libraryPatterns(), QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& library : libraries)
         text += library.fileName().toUtf8() + '|' + Crc32::calcFileByName(library.absoluteFilePath()).toLatin1() + "\r\n";
-    if (!writeOutputFile(target, text))
-        throw IoError(QStringLiteral("cannot write %1").arg(target));
+    if (!writeOutputFile(target, text)) throw IoError(QStringLiteral("cannot write %1").arg(target));
 }
 
 } // namespace
