@@ -64,6 +64,8 @@ def run_case(cli, args, how, sig):
             os.write(master, b"\x03")
         elif how == "typed-quit":
             os.write(master, b"\x1c")
+        elif how == "too long":
+            os.write(master, b"x" * 300 + b"\n")
         else:
             os.kill(proc.pid, sig)
         while proc.poll() is None and time.monotonic() < deadline:
@@ -73,8 +75,9 @@ def run_case(cli, args, how, sig):
             return "did not end"
         status = proc.returncode
         problems = []
-        if status != 128 + sig:
-            problems.append(f"status {status}, expected {128 + sig}")
+        expected = 3 if how == "too long" else 128 + sig
+        if status != expected:
+            problems.append(f"status {status}, expected {expected}")
         if not echo_on(slave):
             problems.append("echo left off")
         return "; ".join(problems) or None
@@ -203,6 +206,8 @@ def main():
         ("verify, SIGQUIT", verify, "kill", signal.SIGQUIT),
         ("verify, ^\\ typed", verify, "typed-quit", signal.SIGQUIT),
         ("forms, SIGQUIT", forms, "kill", signal.SIGQUIT),
+        ("verify, a VAN line too long", verify, "too long", 0),
+        ("forms, a VAN line too long", forms, "too long", 0),
     ]
     failures = 0
     for name, args, how, sig in cases:

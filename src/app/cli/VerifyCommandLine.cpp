@@ -159,7 +159,12 @@ public:
             m_problems.insert(file, vanNeededText());
             return std::nullopt;
         }
-        return askHidden(QStringLiteral("VAN for %1: ").arg(visible(file)));
+        try {
+            return askHidden(QStringLiteral("VAN for %1: ").arg(visible(file)));
+        } catch (const LineTooLong& e) { // on a worker thread: told with the file's result
+            m_problems.insert(file, QString::fromStdString(e.what()));
+            return std::nullopt;
+        }
     }
 
     QString problemOf(const QString& file)
