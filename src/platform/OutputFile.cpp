@@ -11,6 +11,12 @@ namespace {
 
 StagedFileWatch g_watch;
 
+// A device, FIFO or folder at the name is no output to replace (as root /dev/null would go).
+bool replaceable(const EntryFacts& facts)
+{
+    return !facts.exists || facts.regular || facts.link;
+}
+
 QString stagedNameIn(const QString& folder)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -40,9 +46,8 @@ OutputFile::~OutputFile()
 bool OutputFile::open()
 {
     if (m_destination.isEmpty()) return false;
-    // A device, FIFO or folder at the name is no output to replace (as root /dev/null would go).
     const EntryFacts old = entryFacts(m_destination);
-    if (old.exists && !old.regular && !old.link) return false;
+    if (!replaceable(old)) return false;
     const QString folder = QFileInfo(m_destination).absolutePath();
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     // NewOnly is O_EXCL: a name already there, a link too, is never opened; another is tried.
@@ -95,6 +100,11 @@ void OutputFile::discard()
     if (m_ticket >= 0 && g_watch.unwatch) g_watch.unwatch(m_ticket);
     m_ticket = -1;
     m_file.setFileName(QString());
+}
+
+bool moveIntoPlace(const QString& written, const QString& destination)
+{
+    return replaceable(entryFacts(destination)) && replaceFile(written, destination);
 }
 
 bool writeOutputFile(const QString& destination, QByteArrayView bytes, OutputFile::Access access)

@@ -53,6 +53,10 @@ private:
 // file is then unchanged.
 bool writeOutputFile(const QString& destination, QByteArrayView bytes, OutputFile::Access access = OutputFile::Access::Usual);
 
+// Moves a whole file written elsewhere in the destination's folder (a PDF its exporter named)
+// into the destination's place in one step, as commit() does; the same destinations refused.
+bool moveIntoPlace(const QString& written, const QString& destination);
+
 // A clean-up on signals learns of each new file while it exists (the program installs it).
 struct StagedFileWatch {
     int (*watch)(const QString& path) = nullptr;

@@ -85,6 +85,13 @@ TEST(OutputFile, ADeviceOrFifoAtTheNameIsNoOutput)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_FALSE(writeOutputFile(dir.path(), "x")) << "a folder";
     EXPECT_EQ(entries(dir.path()), QStringList{"fifo"});
+    // Nor does a file written by another hand move onto it.
+    ASSERT_TRUE(write(dir.filePath("written"), "pdf"));
+    EXPECT_FALSE(moveIntoPlace(dir.filePath("written"), fifo));
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(moveIntoPlace(dir.filePath("written"), dir.filePath("out")));
+    EXPECT_EQ(readAll(dir.filePath("out")), "pdf");
 }
 
 TEST(OutputFile, NothingIsLeftWhenTheOutputIsNotCommitted)

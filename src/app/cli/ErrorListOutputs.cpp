@@ -115,7 +115,7 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
             const QDir written(output + QStringLiteral("ErrLst/") + filingYear());
             const QStringList pdfs = written.entryList({QStringLiteral("*.pdf")}, QDir::Files);
             // An older list is replaced in one step: no moment without either.
-            if (pdfs.size() == 1 && replaceFile(written.filePath(pdfs[0]), target)) return true;
+            if (pdfs.size() == 1 && moveIntoPlace(written.filePath(pdfs[0]), target)) return true;
         }
         complain(error.isEmpty() ? QStringLiteral("the error-list PDF of %1 could not be written").arg(shownFile) : error);
     } catch (const Error& e) {

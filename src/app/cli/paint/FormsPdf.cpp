@@ -8,7 +8,7 @@
 
 #include "environment/FolderLayout.h"
 #include "environment/OutputStaging.h"
-#include "platform/FileReplace.h"
+#include "platform/OutputFile.h"
 #include "platform/FileTexts.h"
 #include "platform/SystemSeams.h"
 #include "reports/PrintJob.h"
@@ -181,7 +181,7 @@ int writeForms(const QStringList& args)
     if (job.writtenFiles().isEmpty()) return failed(QStringLiteral("no PDF was written"));
     const QString written = job.writtenFiles().last();
     // OUT, or a link planted at its name, is replaced in one step; a link is never followed.
-    if (!replaceFile(written, o.out)) return failed(cannotWriteFileText(o.out));
+    if (!moveIntoPlace(written, o.out)) return failed(cannotWriteFileText(o.out));
     return code(ExitStatus::Clean);
 }
 
