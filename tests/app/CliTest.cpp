@@ -425,6 +425,14 @@ TEST(Cli, ErrorPdfsOfOneBanNeverReplaceEachOtherAndNoStaleListStays)
     EXPECT_EQ(cli({"verify", "--save-text", text, sample("clean")}).status, 0);
     EXPECT_FALSE(QFileInfo::exists(text)) << "a clean file leaves no older list";
 
+    // A FIFO (or /dev/null) named for the list is neither removed nor replaced.
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(cli({"verify", "--save-text", fifo, sample("clean")}).status, 0);
+    EXPECT_EQ(cli({"verify", "--save-text", fifo, sample("rule-errors")}).status, 3);
+    struct stat st {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO is gone";
+
     const QString input = dir.filePath("76397250.C01");
     ASSERT_TRUE(QFile::copy(sample("rule-errors"), input));
     EXPECT_EQ(cli({"verify", "--save-text", input, input}).status, 2);

@@ -26,8 +26,9 @@ namespace {
 
 bool removeStale(const QString& path, const QString& file)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return true;
+    // Only a file or a link can be an older list: a device or FIFO named (/dev/null) stays.
+    const EntryFacts facts = entryFacts(path);
+    if (!facts.regular && !facts.link) return true;
     if (!QFile::remove(path)) {
         complain(QStringLiteral("cannot remove the older error list %1").arg(path));
         return false;
