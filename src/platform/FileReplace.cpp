@@ -6,6 +6,8 @@
 #if defined(Q_OS_WIN)
 #include <QFileInfo>
 #else
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -36,6 +38,14 @@ EntryFacts entryFacts(const QString& path)
     facts.folder = S_ISDIR(st.st_mode);
     facts.ownedByUser = st.st_uid == ::geteuid();
     facts.mode = unsigned(st.st_mode & 0777);
+    if (facts.link) {
+        struct stat target {};
+        char to[16] = {};
+        const ssize_t n = ::readlink(QFile::encodeName(QDir::cleanPath(path)).constData(), to, sizeof to - 1);
+        const bool ownFile = n >= 6 && std::strncmp(to, "/proc/", 6) == 0;
+        facts.linkToNonFile =
+            ownFile || (::stat(QFile::encodeName(QDir::cleanPath(path)).constData(), &target) == 0 && !S_ISREG(target.st_mode));
+    }
     return facts;
 }
 

@@ -19,6 +19,9 @@ struct EntryFacts {
     bool folder = false;
     bool ownedByUser = false; // by the process's effective user
     unsigned mode = 0;        // the permission bits
+    // A link to something that is there and is no plain file: a device, a FIFO, a folder, or
+    // one of the process's own open files (/dev/stdout).
+    bool linkToNonFile = false;
 };
 EntryFacts entryFacts(const QString& path);
 // Gives the open file the permission bits `mode`.

@@ -11,10 +11,11 @@ namespace {
 
 StagedFileWatch g_watch;
 
-// A device, FIFO or folder at the name is no output to replace (as root /dev/null would go).
+// A device, FIFO or folder at the name is no output to replace (as root /dev/null would go),
+// and neither is a link to one: /dev/stdout is no file to put in another's place.
 bool replaceable(const EntryFacts& facts)
 {
-    return !facts.exists || facts.regular || facts.link;
+    return !facts.exists || facts.regular || (facts.link && !facts.linkToNonFile);
 }
 
 QString stagedNameIn(const QString& folder)

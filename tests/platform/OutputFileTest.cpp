@@ -85,6 +85,15 @@ TEST(OutputFile, ADeviceOrFifoAtTheNameIsNoOutput)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_FALSE(writeOutputFile(dir.path(), "x")) << "a folder";
     EXPECT_EQ(entries(dir.path()), QStringList{"fifo"});
+    // Nor a link to one, or to an open file of the process's own.
+    for (const QString& to : {fifo, QStringLiteral("/dev/null"), QStringLiteral("/proc/self/fd/1"), dir.path()}) {
+        const QString link = dir.filePath("link");
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(to, link));
+        EXPECT_FALSE(writeOutputFile(link, "x")) << to.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << to.toStdString();
+        QFile::remove(link);
+    }
     // Nor does a file written by another hand move onto it.
     ASSERT_TRUE(write(dir.filePath("written"), "pdf"));
     EXPECT_FALSE(moveIntoPlace(dir.filePath("written"), fifo));
