@@ -1,6 +1,7 @@
 #include "environment/FolderLayout.h"
 
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "platform/Seams.h"
 
 #include <QCoreApplication>
@@ -135,7 +136,7 @@ QString getUploadPath(SettingsStore& store)
         store.writeString(kSystemRegistryKey, name, folders().defaultUploadFolder());
         path = store.readString(kSystemRegistryKey, name).value_or(QString());
     }
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) throw IoError(QStringLiteral("無法產生目錄:%1").arg(path));
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) throw IoError(cannotMakeFolderText(path));
     return withTrailingSeparator(path);
 }
 

@@ -2,6 +2,7 @@
 
 #include "environment/FolderLayout.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ QString ensurePrivateFolder(const QString& folder)
         ::mkdir(path.constData(), 0700);
     }
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) throw IoError(QStringLiteral("無法產生目錄:%1").arg(clean));
+    if (::lstat(path.constData(), &st) != 0) throw IoError(cannotMakeFolderText(clean));
     // Our own folder from an older version may still be 0755: narrowed through a descriptor
     // opened without following links, so a link swapped in meanwhile is never changed.
     if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) {
@@ -60,7 +61,7 @@ QString ensurePrivateFolder(const QString& folder)
         }
     }
 #else
-    if (!QFileInfo(clean).isDir() && !QDir().mkpath(clean)) throw IoError(QStringLiteral("無法產生目錄:%1").arg(clean));
+    if (!QFileInfo(clean).isDir() && !QDir().mkpath(clean)) throw IoError(cannotMakeFolderText(clean));
 #endif
     if (!privateFolderProblem(clean).isEmpty()) throw IoError(unsafeFolderText(clean));
     return withTrailingSeparator(clean);

@@ -6,6 +6,7 @@
 #include "environment/PrivateFolder.h"
 #include "environment/SharedSettings.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ StagingFolder::StagingFolder(const QString& workingFolder) : m_parent(stagingPar
         dir.setAutoRemove(false);
         m_path = withTrailingSeparator(dir.path());
     }
-    if (m_path.isEmpty()) throw IoError(QStringLiteral("無法產生目錄:%1").arg(QDir::toNativeSeparators(m_parent)));
+    if (m_path.isEmpty()) throw IoError(cannotMakeFolderText(QDir::toNativeSeparators(m_parent)));
     m_ticket = registerOwnFolderCleanup(m_path);
 }
 

@@ -7,6 +7,8 @@
 #include "environment/StagingFolder.h"
 #include "environment/ThreadWorkingFolder.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
+#include "platform/OutputFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -211,8 +213,8 @@ bool writeAll(int fd, const char* data, ssize_t size)
 
 void WorkingFile::copyFrom(const QString& source)
 {
-    const QString cannotRead = QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source);
-    const QString cannotWrite = QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path);
+    const QString cannotRead = cannotReadFileText(QDir::toNativeSeparators(source));
+    const QString cannotWrite = cannotWriteFileText(QDir::toNativeSeparators(m_path), PathInText::AfterColon);
 #if !defined(Q_OS_WIN)
     Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (in.get() < 0) throw IoError(cannotRead);
@@ -287,7 +289,7 @@ void removeStaleWorkingFiles(qint64 maxAgeSeconds)
             const QString name = info.fileName();
             if (info.isDir()) {
                 if (name.startsWith(kThreadFolderPrefix)) deleteFolderTree(info.absoluteFilePath(), DeleteRetry{0, {}});
-            } else if (name.startsWith(kWorkingCopyPrefix)) {
+            } else if (name.startsWith(kWorkingCopyPrefix) || name.startsWith(kStagedFilePrefix)) {
                 QFile::remove(info.absoluteFilePath());
             }
         }

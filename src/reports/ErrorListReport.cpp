@@ -5,6 +5,7 @@
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 
 #include <QDir>
 
@@ -18,7 +19,7 @@ constexpr double kBandHeightMm = 5.0;
 void ensureFolder(const QString& folder)
 {
     if (QDir(folder).exists() || QDir().mkpath(folder)) return;
-    throw IoError(QStringLiteral("無法產生目錄:") + folder);
+    throw IoError(cannotMakeFolderText(folder));
 }
 
 } // namespace

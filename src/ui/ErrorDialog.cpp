@@ -3,6 +3,7 @@
 #include "environment/FolderLayout.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "platform/Seams.h"
 #include "reports/ErrorListReport.h"
 #include "ui/DialogParts.h"
@@ -11,7 +12,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -137,9 +137,7 @@ void ErrorDialog::saveList()
     // Each line followed by CR LF, in the ANSI code page; an existing file is replaced.
     QString text;
     for (const QString& line : m_lines) text += line + QStringLiteral("\r\n");
-    QSaveFile file(*chosen);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toAnsi(text)) < 0 || !file.commit())
-        m_seams.boxes->showApplicationError(QStringLiteral("無法建立檔案 ") + *chosen);
+    if (!writeOutputFile(*chosen, toAnsi(text))) m_seams.boxes->showApplicationError(QStringLiteral("無法建立檔案 ") + *chosen);
 }
 
 } // namespace quillon

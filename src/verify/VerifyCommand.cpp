@@ -10,6 +10,7 @@
 #include "formatdef/FormatCheck.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "platform/LargeMemory.h"
 #include "platform/ParallelFor.h"
 #include "platform/SysText.h"
@@ -96,7 +97,7 @@ qsizetype readOnCores(QFile& file, QByteArray& bytes)
 // meanwhile is read on to its end, one that shrank ends where its bytes do.
 QByteArray readWholeFile(const QString& path)
 {
-    const auto failed = [&] { return IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(path)); };
+    const auto failed = [&] { return IoError(cannotReadFileText(QDir::toNativeSeparators(path))); };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw failed();
     QByteArray bytes(qsizetype(std::max<qint64>(file.size(), 0)), Qt::Uninitialized);

@@ -5,10 +5,10 @@
 #include "Usage.h"
 
 #include <QFileInfo>
-#include <QLibrary>
 
 #include <climits>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace quillon::cli {
@@ -16,7 +16,7 @@ namespace {
 
 const PaintEntry* g_entry = nullptr;
 // The library itself, kept to the end of the process with what it holds.
-QLibrary* g_library = nullptr;
+void* g_library = nullptr;
 
 // The application object does not exist yet when the library is needed: it makes it.
 QString executableFolder()
@@ -47,20 +47,19 @@ const PaintEntry* PaintLibrary::load()
         complain(QStringLiteral("cannot paint: %1 is missing (forms and --error-pdf need it)").arg(file));
         return nullptr;
     }
-    // Never unloaded: the application object and the fonts live in it until the end.
-    auto* library = new QLibrary(file);
-    library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    if (!library->load()) {
-        complain(QStringLiteral("cannot paint: %1 could not be loaded: %2").arg(file, library->errorString()));
-        delete library;
+    // Never unloaded: the application object and the fonts live in it until the end. Loaded
+    // by this full path alone: a loader that tries other names would look in the hardware
+    // sub-folders (haswell/, ...) of the program folder first and run what it found there.
+    void* library = ::dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        complain(QStringLiteral("cannot paint: %1 could not be loaded: %2").arg(file, QString::fromLocal8Bit(::dlerror())));
         return nullptr;
     }
-    const auto entryOf = reinterpret_cast<QuillonCliPaintEntryFunction>(library->resolve(kPaintEntrySymbol));
+    const auto entryOf = reinterpret_cast<QuillonCliPaintEntryFunction>(::dlsym(library, kPaintEntrySymbol));
     const PaintEntry* entry = entryOf ? entryOf() : nullptr;
     if (!entry || entry->version != kPaintEntryVersion) {
         complain(QStringLiteral("cannot paint: %1 does not belong to this quillon-cli").arg(file));
-        library->unload();
-        delete library;
+        ::dlclose(library);
         return nullptr;
     }
     entry->useWorkingRoot(folders().workingRoot());

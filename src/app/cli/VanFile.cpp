@@ -1,6 +1,7 @@
 #include "VanFile.h"
 
 #include "InputFile.h"
+#include "Usage.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -13,12 +14,12 @@ std::optional<QString> VanFile::load(const QString& path)
 {
     if (const auto problem = inputFileProblem(path)) return problem;
     struct stat st {};
-    if (stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("cannot read %1").arg(path);
+    if (stat(QFile::encodeName(path).constData(), &st) != 0) return cannotReadText(path);
     if ((st.st_mode & 077) != 0) {
         return QStringLiteral("%1 can be read by others; make it private (chmod 600 %1)").arg(path);
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read %1").arg(path);
+    if (!file.open(QIODevice::ReadOnly)) return cannotReadText(path);
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
     int lineNo = 0;
     for (const QByteArray& raw : file.readAll().split('\n')) {
