@@ -1,7 +1,7 @@
 #include "ServeCommandLine.h"
 
 #include "CommandLine.h"
-#include "PaintLibrary.h"
+#include "ProgramModule.h"
 #include "ServeBackend.h"
 #include "Service.h"
 #include "Usage.h"
@@ -10,8 +10,6 @@
 #include "environment/FolderLayout.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -95,33 +93,16 @@ serve::ServiceOptions parse(const CommandLine& line)
     return o;
 }
 
-// The service library beside the executable, loaded by its full path (never through a
-// library search path) and kept to the end of the process.
+// The service library beside the executable, with the HTTP library it brings.
 const serve::ServeEntry* loadServeLibrary()
 {
-    const QString paint = PaintLibrary::path();
-    if (paint.isEmpty()) {
-        complain(QStringLiteral("cannot serve: the folder of quillon-cli is unknown"));
-        return nullptr;
-    }
-    const QString file = QFileInfo(paint).absolutePath() + QLatin1Char('/') + QLatin1String(serve::kServeLibraryName);
-    if (!QFileInfo::exists(file)) {
-        complain(QStringLiteral("cannot serve: %1 is missing").arg(file));
-        return nullptr;
-    }
-    auto* library = new QLibrary(file);
-    library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    if (!library->load()) {
-        complain(QStringLiteral("cannot serve: %1 could not be loaded: %2").arg(file, library->errorString()));
-        delete library;
-        return nullptr;
-    }
-    const auto entryOf = reinterpret_cast<QuillonCliServeEntryFunction>(library->resolve(serve::kServeEntrySymbol));
-    const serve::ServeEntry* entry = entryOf ? entryOf() : nullptr;
+    const auto entryOf = reinterpret_cast<QuillonCliServeEntryFunction>(loadProgramModule(
+        serve::kServeLibraryName, serve::kServeEntrySymbol, QStringLiteral("serve"), QStringLiteral("serve needs it")));
+    if (!entryOf) return nullptr;
+    const serve::ServeEntry* entry = entryOf();
     if (!entry || entry->version != serve::kServeEntryVersion) {
-        complain(QStringLiteral("cannot serve: %1 does not belong to this quillon-cli").arg(file));
-        library->unload();
-        delete library;
+        complain(QStringLiteral("cannot serve: %1 does not belong to this quillon-cli")
+                     .arg(programModulePath(serve::kServeLibraryName)));
         return nullptr;
     }
     return entry;
