@@ -7,15 +7,12 @@
 #include "platform/Seams.h"
 #include "reports/ErrorListReport.h"
 #include "ui/DialogParts.h"
-#include "verify/ErrorListText.h"
+#include "ui/LineListView.h"
 
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextBlockFormat>
-#include <QTextCursor>
-#include <QTextEdit>
+#include <QWindow>
 
 #include <cmath>
 
@@ -44,7 +41,11 @@ ErrorDialog::ErrorDialog(const Seams& seams, QWidget* parent) : QDialog(parent),
     setMinimumSize(669, 459);
     resize(kClientWidth, kClientHeight);
 
-    m_listView = makeReadOnlyMemo(this, QTextEdit::NoWrap);
+    // A list of millions of lines shows as fast as a short one: only the lines on screen
+    // are laid out, each one cell of the font high, whichever fonts its characters come from.
+    m_listView = new LineListView(this);
+    m_listView->setObjectName(QStringLiteral("Memo1"));
+    m_listView->setFont(uiFont(kMingFont, 16));
 
     const QFont buttonFont = uiFont(kKaiFont, 16, true);
     auto button = [&](const QString& caption, const char* name) {
@@ -93,19 +94,40 @@ void ErrorDialog::resizeEvent(QResizeEvent* event)
     placeControls();
 }
 
+void ErrorDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen();
+}
+
+void ErrorDialog::centreOnScreen()
+{
+    const QScreen* screen = windowHandle() && windowHandle()->screen() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // Before the window manager has framed the window the first time its frame is not
+    // known; the frame of another window of the program stands in for it.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull())
+        for (const QWindow* w : QGuiApplication::topLevelWindows())
+            if (w != windowHandle() && w->isVisible() && !w->frameMargins().isNull()) {
+                frame = w->frameMargins();
+                break;
+            }
+    const QSize outer = size().grownBy(frame);
+    const QRect area = screen->availableGeometry();
+    // move() places a window by its frame.
+    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+}
+
+QStringList ErrorDialog::lines() const
+{
+    return m_listView->lines();
+}
+
 void ErrorDialog::setErrorList(const QString& framedText, const QString& ban)
 {
     m_ban = ban;
-    m_lines = errorListBodyLines(framedText);
-    m_listView->clear();
-    m_listView->setPlainText(m_lines.join(QLatin1Char('\n')));
-    // Every line one cell high, whichever fonts its characters come from, so columns of
-    // the framed text stay in step.
-    QTextBlockFormat block;
-    block.setLineHeight(QFontMetrics(m_listView->font()).height(), QTextBlockFormat::FixedHeight);
-    QTextCursor cursor(m_listView->document());
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(block);
+    m_listView->setText(framedText);
 }
 
 void ErrorDialog::showErrorList(const QString& framedText, const QString& ban)
@@ -117,7 +139,7 @@ void ErrorDialog::showErrorList(const QString& framedText, const QString& ban)
 void ErrorDialog::printList()
 {
     try {
-        if (m_print) m_print(m_lines, m_ban);
+        if (m_print) m_print(lines(), m_ban);
     } catch (const Error& e) {
         m_seams.boxes->showApplicationError(e.message());
     } catch (const std::exception& e) {
@@ -136,7 +158,10 @@ void ErrorDialog::saveList()
 
     // Each line followed by CR LF, in the ANSI code page; an existing file is replaced.
     QString text;
-    for (const QString& line : m_lines) text += line + QStringLiteral("\r\n");
+    for (qsizetype i = 0; i < m_listView->lineCount(); ++i) {
+        text += m_listView->line(i);
+        text += QStringLiteral("\r\n");
+    }
     if (!writeOutputFile(*chosen, toAnsi(text))) m_seams.boxes->showApplicationError(QStringLiteral("無法建立檔案 ") + *chosen);
 }
 

@@ -4,10 +4,11 @@
 #include "platform/Error.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
+#include "ui/LineListView.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace quillon;
@@ -60,8 +61,10 @@ TEST(ErrorDialog, ResizeMovesTheButtons)
     dialog.resize(669, 500);
     EXPECT_EQ(dialog.closeButton()->x(), 439);
     EXPECT_EQ(dialog.printButton()->x(), 1);
-    EXPECT_EQ(dialog.listView()->lineWrapMode(), QTextEdit::NoWrap);
-    EXPECT_TRUE(dialog.listView()->isReadOnly());
+    // No line wraps: a long one is one line that scrolls sideways.
+    dialog.setErrorList(QString(400, QChar(0x932F)) + QStringLiteral("\r\n"), QStringLiteral("12345678"));
+    EXPECT_EQ(dialog.listView()->lineCount(), 1);
+    EXPECT_GT(dialog.listView()->horizontalScrollBar()->maximum(), 400 * 12);
 }
 
 TEST(ErrorDialog, SavesLinesInCp950UnderTheChosenName)

@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 #include "ui/ErrorDialog.h"
 #include "ui/GradientButton.h"
+#include "ui/LineListView.h"
 #include "ui/QtSeams.h"
 #include "ui/TitlePicture.h"
 #include "ui/VanDialog.h"
