@@ -8,12 +8,20 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace quillon {
 
@@ -44,12 +52,28 @@ QWidget* activeParent()
 QMessageBox::StandardButton box(QMessageBox::Icon icon, const QString& caption, const QString& text,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox b(icon, caption, text, buttons, activeParent());
-    b.setDefaultButton(defaultButton);
-    return QMessageBox::StandardButton(b.exec());
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    onGuiThread([&] {
+        QMessageBox b(icon, caption, text, buttons, activeParent());
+        b.setDefaultButton(defaultButton);
+        answer = QMessageBox::StandardButton(b.exec());
+    });
+    return answer;
 }
 
+bool onGuiThreadNow()
+{
+    return !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+
 } // namespace
+
+void onGuiThread(const std::function<void()>& call)
+{
+    if (onGuiThreadNow()) return call();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::BlockingQueuedConnection);
+}
 
 QString toQtFilter(const QString& systemFilter)
 {
@@ -111,7 +135,9 @@ std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& r)
 bool QtShell::open(const QString& fileOrAddress)
 {
     const QUrl url = QUrl::fromUserInput(fileOrAddress, QString(), QUrl::AssumeLocalFile);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    bool opened = false;
+    onGuiThread([&] { opened = url.isValid() && QDesktopServices::openUrl(url); });
+    return opened;
 }
 
 bool QtShell::startProgram(const QString& program, const QStringList& arguments)
@@ -168,34 +194,67 @@ ErrorDialog& QtSeams::errorDialog()
 
 std::optional<QString> QtSeams::askVan()
 {
-    VanDialog& prompt = vanPrompt();
-    if (prompt.exec() != QDialog::Accepted) return std::nullopt;
-    return prompt.vanNo();
+    std::optional<QString> van;
+    onGuiThread([&] {
+        VanDialog& prompt = vanPrompt();
+        if (prompt.exec() == QDialog::Accepted) van = prompt.vanNo();
+    });
+    return van;
 }
 
 std::optional<QString> QtSeams::askPdfPassword()
 {
-    return quillon::askPdfPassword(boxes, m_parent);
+    std::optional<QString> password;
+    onGuiThread([&] { password = quillon::askPdfPassword(boxes, m_parent); });
+    return password;
 }
 
 void QtSeams::showMessageBoard(const QString& text)
 {
-    messageBoard().showMessageBoard(text);
+    onGuiThread([&] { messageBoard().showMessageBoard(text); });
 }
 
 void QtSeams::showWait(const QString& message)
 {
-    waitDialog().showWait(message);
+    onGuiThread([&] { waitDialog().showWait(message); });
 }
 
 void QtSeams::hideWait()
 {
-    if (m_wait) m_wait->hideWait();
+    onGuiThread([&] {
+        if (m_wait) m_wait->hideWait();
+    });
+}
+
+void QtSeams::runLongWork(const std::function<void()>& work)
+{
+    if (!onGuiThreadNow()) return work();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The work runs on a thread of its own while this one goes on painting the windows
+    // (input waits, so no second command starts meanwhile); the other seams it calls come
+    // back here.
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // A quit of the application ends the loop early; the work may still want this thread.
+    while (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    QGuiApplication::restoreOverrideCursor();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void QtSeams::showErrorList(const QString& framedText, const QString& ban)
 {
-    errorDialog().showErrorList(framedText, ban);
+    onGuiThread([&] { errorDialog().showErrorList(framedText, ban); });
 }
 
 } // namespace quillon

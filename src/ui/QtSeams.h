@@ -34,13 +34,17 @@ public:
     std::optional<QString> saveFile(const FileDialogRequest& request) override;
 };
 
-// The desktop shell: documents and addresses through QDesktopServices, programs detached
-// with an argument list.
+// The desktop shell: documents and addresses through the desktop's opener, programs
+// detached with an argument list.
 class QtShell : public Shell {
 public:
     bool open(const QString& fileOrAddress) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
 };
+
+// Runs `call` on the thread of the application's windows and waits for it; at once when
+// called there.
+void onGuiThread(const std::function<void()>& call);
 
 class QtPrinters : public Printers {
 public:
@@ -67,6 +71,7 @@ public:
     void showMessageBoard(const QString& text) override;
     void showWait(const QString& message) override;
     void hideWait() override;
+    void runLongWork(const std::function<void()>& work) override;
     void showErrorList(const QString& framedText, const QString& ban) override;
 
     QtMessageBoxes boxes;
