@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "reports/ViewerNotice.h"
 #include "support/FakeSeams.h"
+#include "support/OpenerEnvironment.h"
 #include "support/TestFiles.h"
 #include "ui/ErrorDialog.h"
 #include "ui/GradientButton.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -130,6 +132,25 @@ TEST(MainWindow, AHelpPageNoBrowserOpensIsNamedInANotice)
     ASSERT_EQ(infos.size(), 2);
     EXPECT_EQ(infos[1].text, noBrowserText(QStringLiteral("https://portal.example.invalid/alltax.html?id=4")));
     EXPECT_EQ(infos[1].caption, "系統提示訊息");
+}
+
+TEST(MainWindow, AHelpPageNoProgramIsRegisteredForIsNamedInANotice)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) GTEST_SKIP() << "xdg-open is not installed";
+    QTemporaryDir dir;
+    const QByteArray path = qgetenv("PATH");
+    test::OpenerEnvironment env;
+    qputenv("PATH", path);
+    test::clearOpenerHandlers(dir.path());
+    test::FakeSeams fake;
+    QtShell shell;
+    Seams seams = fake.seams();
+    seams.shell = &shell;
+    MainWindow form(seams, sampleContacts());
+    form.usageHelpAction()->trigger();
+    const auto infos = fake.shownOf("info");
+    ASSERT_EQ(infos.size(), 2);
+    EXPECT_EQ(infos[1].text, noBrowserText(QStringLiteral("https://portal.example.invalid/alltax.html?id=4")));
 }
 
 TEST(MainWindow, MenuItemsReachTheirDialogs)
