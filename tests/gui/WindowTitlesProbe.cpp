@@ -30,9 +30,21 @@ QString titleSeen(const QWidget& window)
     return QString::fromUtf8(out);
 }
 
+// The actions the window manager offers for the window (_NET_WM_ALLOWED_ACTIONS), its
+// title bar buttons among them.
+QString actionsSeen(const QWidget& window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_WM_ALLOWED_ACTIONS"), QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    if (!xprop.waitForFinished(10000)) return QStringLiteral("<xprop did not answer>");
+    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed().replace(QLatin1Char('\n'), QStringLiteral("; "));
+}
+
 void report(const char* name, const QWidget& window)
 {
     std::printf("%s\t%s\n", name, titleSeen(window).toUtf8().constData());
+    std::printf("%s-actions\t%s\n", name, actionsSeen(window).toUtf8().constData());
     std::fflush(stdout);
 }
 
@@ -62,6 +74,7 @@ int main(int argc, char** argv)
     windows.initApplication(kApplicationTitle);
 
     MainWindow main(seams.seams(), currentContactTexts());
+    seams.setDialogParent(&main);
     main.show();
     QTimer::singleShot(500, [&] {
         report("main", main);
@@ -70,6 +83,7 @@ int main(int argc, char** argv)
         reportModal("open", [&] {
             seams.files.openFile({QStringLiteral(" 開 啟 媒 申 檔 案 Open File"), QStringLiteral("*.C01|*.C01|*.*|*.*"), {}, {}});
         });
+        reportModal("password", [&] { seams.askPdfPassword(); });
         app.quit();
     });
     return app.exec();

@@ -39,9 +39,26 @@ TEST(WindowTitles, AreTheProgramsOwnTextsAndNothingMore)
         {"info", "系統提示訊息"},
         {"error", "系統異常例外"},
         {"open", " 開 啟 媒 申 檔 案 Open File"},
+        {"password", "密碼設定"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(titles.contains(QString::fromUtf8(c.window))) << c.window;
         EXPECT_EQ(titles.value(QString::fromUtf8(c.window)).toStdString(), c.title) << c.window;
     }
+}
+
+TEST(WindowTitles, ThePasswordDialogOffersNoMaximise)
+{
+    if (const QString tool = quillon::test::missingWindowManagerTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed";
+    const QMap<QString, QString> titles = titlesUnderAWindowManager();
+    const QString actions = titles.value(QStringLiteral("password-actions"));
+    ASSERT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_MOVE"))) << actions.toStdString();
+    // A utility window: the window managers that honour that give it no minimise either
+    // (openbox keeps minimise and close on every window).
+    EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY"))) << actions.toStdString();
+    EXPECT_FALSE(actions.contains(QStringLiteral("MAXIMIZE"))) << actions.toStdString();
+    EXPECT_FALSE(actions.contains(QStringLiteral("FULLSCREEN"))) << actions.toStdString();
+    // The main window keeps its own.
+    EXPECT_TRUE(titles.value(QStringLiteral("main-actions")).contains(QStringLiteral("MAXIMIZE")));
 }
