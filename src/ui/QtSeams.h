@@ -40,10 +40,10 @@ class QtShell : public Shell {
 public:
     // False when nothing opened it. Where the desktop's opener is xdg-open, its exit status
     // says so (it succeeds when it has handed the file to a program); one that is still
-    // running after `kOpenerWait` has found its program and counts as success.
+    // running after kOpenerWaitMs has found its program and counts as success.
     bool open(const QString& fileOrAddress) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
-    static constexpr int kOpenerWaitMs = 10000;
+    static constexpr int kOpenerWaitMs = 5000;
 };
 
 // Runs `call` on the thread of the application's windows and waits for it; at once when
