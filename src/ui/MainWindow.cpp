@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kLineSpacing = 17;
 constexpr int kNoticeOffset = 420;
+constexpr int kPictureGap = 8;
 
 QSize realScreenSize()
 {
@@ -93,13 +94,23 @@ QPoint versionAnchor(const QSize& screen)
     return {screen.width() - 330, screen.height() - 280 - 50};
 }
 
+QPoint versionAnchor(const QSize& screen, const QRect& picture)
+{
+    QPoint anchor = versionAnchor(screen);
+    // On a small screen (or a large one at a high scale factor) the formula puts the blocks
+    // over the picture, where they cannot be read: they move down below it.
+    const QRect blocks(anchor.x() - kNoticeOffset, anchor.y(), kNoticeOffset + 330, kLineSpacing * 13);
+    if (blocks.intersects(picture)) anchor.setY(picture.bottom() + 1 + kPictureGap);
+    return anchor;
+}
+
 void paintMainBackground(QPainter& p, const QRect& client, const QSize& screen, const QImage& logo, const BackgroundTexts& texts)
 {
     p.fillRect(client, Qt::white);
     p.drawImage(20, 20, logo);
     p.setBackgroundMode(Qt::TransparentMode);
     p.setFont(uiFont(kNewMingFont, 11));
-    const QPoint anchor = versionAnchor(screen);
+    const QPoint anchor = versionAnchor(screen, QRect(QPoint(20, 20), logo.deviceIndependentSize().toSize()));
     drawBlock(p, anchor.x(), anchor.y(), texts.versions,
               [](int i) { return (i >= 3 && i <= 5) ? QColor(Qt::blue) : QColor(Qt::black); });
     drawBlock(p, anchor.x() - kNoticeOffset, anchor.y(), texts.notices,

@@ -109,7 +109,29 @@ TEST(MainWindow, BackgroundFollowsTheScreenAndRepaintsOnResize)
     form.setScreenSize([] { return QSize(800, 600); });
     form.resize(800, 600);
     bg = form.renderBackground();
-    EXPECT_TRUE(hasColourNear(bg, QRect(470, 270 + 4 * 17, 150, 13), QColor(Qt::blue)));
+    // The formula's y of 270 would put the notice block over the picture: it moves below.
+    EXPECT_TRUE(hasColourNear(bg, QRect(470, 309 + 4 * 17, 150, 13), QColor(Qt::blue)));
+    EXPECT_TRUE(hasColourNear(bg, QRect(50, 309 + 3 * 17, 250, 13), QColor(Qt::red)));
+}
+
+TEST(MainWindow, TheTextBlocksNeverCoverThePicture)
+{
+    const QRect picture(20, 20, kTitlePictureWidth, kTitlePictureHeight);
+    const struct {
+        QSize screen;
+        QPoint anchor;
+    } cases[] = {
+        {{1024, 768}, {694, 438}},  // the formula's place, clear of the picture
+        {{1280, 1024}, {950, 694}},
+        {{960, 540}, {630, 309}},   // 1920 x 1080 at scale factor 2
+        {{800, 600}, {470, 309}},
+        {{1920, 1080}, {1590, 750}},
+    };
+    for (const auto& c : cases) {
+        const QPoint a = versionAnchor(c.screen, picture);
+        EXPECT_EQ(a, c.anchor) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_FALSE(QRect(a.x() - 420, a.y(), 750, 13 * 17).intersects(picture));
+    }
 }
 
 TEST(MainWindow, UsageHelpOpensTheHelpPage)
