@@ -59,9 +59,10 @@ bool printErrLst(const QStringList& lines, const QString& ban, const QString& ou
     return exportReportToPdf(pages, folder + fileNamePart(ban) + QStringLiteral("-錯誤清單.pdf"), QString(), true, env);
 }
 
-bool printErrLst(const QStringList& lines, const QString& ban, const Seams& seams)
+bool printErrLst(const QStringList& lines, const QString& ban, const Seams& seams, std::function<bool(int, int)> progress)
 {
     PdfExportEnvironment env;
+    env.progress = std::move(progress);
     env.boxes = seams.boxes;
     env.shell = seams.shell;
     return printErrLst(lines, ban, getUploadPath(*seams.store), filingYear(), env);

@@ -7,6 +7,7 @@
 #include "platform/Seams.h"
 #include "reports/ErrorListReport.h"
 #include "ui/DialogParts.h"
+#include "ui/ExportProgress.h"
 #include "ui/LineListView.h"
 
 #include <QGuiApplication>
@@ -62,7 +63,10 @@ ErrorDialog::ErrorDialog(const Seams& seams, QWidget* parent) : QDialog(parent),
     connect(m_saveButton, &QPushButton::clicked, this, &ErrorDialog::saveList);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_print = [this](const QStringList& lines, const QString& ban) { printErrLst(lines, ban, m_seams); };
+    m_print = [this](const QStringList& lines, const QString& ban) {
+        ExportProgress progress(this);
+        printErrLst(lines, ban, m_seams, [&](int done, int total) { return progress.update(done, total); });
+    };
     placeControls();
 }
 

@@ -4,10 +4,12 @@
 #include "platform/Error.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
+#include "ui/ExportProgress.h"
 #include "ui/LineListView.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -108,6 +110,23 @@ TEST(ErrorDialog, CancelledSaveWritesNothingAndPrintGetsTheLines)
     dialog.printList();
     ASSERT_EQ(fake.shownOf("app-error").size(), 1);
     EXPECT_EQ(fake.shownOf("app-error")[0].text, QStringLiteral("產製PDF失敗:x"));
+}
+
+TEST(ExportProgress, ShowsPagesDoneOfPagesAndCancels)
+{
+    {
+        ExportProgress progress(nullptr);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_TRUE(progress.update(0, 572));
+        EXPECT_TRUE(progress.update(41, 572));
+        EXPECT_EQ(progress.dialog()->maximum(), 572);
+        EXPECT_EQ(progress.dialog()->value(), 41);
+        EXPECT_TRUE(progress.dialog()->labelText().endsWith(QStringLiteral("41 / 572")));
+        progress.dialog()->cancel();
+        EXPECT_FALSE(progress.update(42, 572));
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
