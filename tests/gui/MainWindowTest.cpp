@@ -118,19 +118,23 @@ TEST(MainWindow, TheTextBlocksNeverCoverThePicture)
 {
     const QRect picture(20, 20, kTitlePictureWidth, kTitlePictureHeight);
     const struct {
-        QSize screen;
-        QPoint anchor;
+        QSize screen, client;
+        QPoint notices, versions;
     } cases[] = {
-        {{1024, 768}, {694, 438}},  // the formula's place, clear of the picture
-        {{1280, 1024}, {950, 694}},
-        {{960, 540}, {630, 309}},   // 1920 x 1080 at scale factor 2
-        {{800, 600}, {470, 309}},
-        {{1920, 1080}, {1590, 750}},
+        {{1024, 768}, {1024, 700}, {274, 438}, {694, 438}}, // the formula's places, clear of the picture
+        {{1280, 1024}, {1280, 950}, {530, 694}, {950, 694}},
+        {{800, 600}, {800, 550}, {50, 309}, {470, 309}},     // below the picture
+        {{960, 540}, {960, 500}, {456, 20}, {456, 249}},     // 1920 x 1080 at scale factor 2: beside it
+        {{1920, 1080}, {1920, 1000}, {1170, 750}, {1590, 750}},
     };
     for (const auto& c : cases) {
-        const QPoint a = versionAnchor(c.screen, picture);
-        EXPECT_EQ(a, c.anchor) << c.screen.width() << "x" << c.screen.height();
-        EXPECT_FALSE(QRect(a.x() - 420, a.y(), 750, 13 * 17).intersects(picture));
+        const TextBlockPlaces p = textBlockPlaces(c.screen, picture, c.client);
+        EXPECT_EQ(p.notices, c.notices) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_EQ(p.versions, c.versions) << c.screen.width() << "x" << c.screen.height();
+        for (const QPoint& at : {p.notices, p.versions}) {
+            EXPECT_FALSE(QRect(at, QSize(330, 13 * 17)).intersects(picture));
+            EXPECT_LE(at.y() + 13 * 17, c.client.height());
+        }
     }
 }
 
