@@ -1,7 +1,7 @@
 // quillon-screenshots <folder> <samples> [--main-window NAME]: shows the main window, each
 // dialog, the wait window of a large filing and the error dialog with the errors of the sample
-// filings, and writes a PNG of each into <folder> (with --main-window, only the main window). Run under a
-// display (scripts/screenshots uses Xvfb); the dialogs are shown without waiting.
+// filings, and writes a PNG of each into <folder> (with --main-window, only the main window).
+// Run under a display (scripts/screenshots uses Xvfb); the dialogs are shown without waiting.
 #include "environment/FolderLayout.h"
 #include "platform/Seams.h"
 #include "record/RecordType.h"
