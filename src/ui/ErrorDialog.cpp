@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -102,6 +103,21 @@ void ErrorDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     centreOnScreen();
+    // The first time, the frame is a guess until the window manager has framed the window;
+    // once it has, the dialog is centred again by its real frame.
+    if (windowHandle() && windowHandle()->frameMargins().isNull()) {
+        auto* poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [this, poll, tries = 0]() mutable {
+            const bool framed = windowHandle() && !windowHandle()->frameMargins().isNull();
+            if (framed) centreOnScreen();
+            if (framed || ++tries >= 50 || !isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+        });
+        poll->start();
+    }
 }
 
 void ErrorDialog::centreOnScreen()

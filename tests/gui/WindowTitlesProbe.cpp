@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -84,6 +85,17 @@ int main(int argc, char** argv)
             seams.files.openFile({QStringLiteral(" 開 啟 媒 申 檔 案 Open File"), QStringLiteral("*.C01|*.C01|*.*|*.*"), {}, {}});
         });
         reportModal("password", [&] { seams.askPdfPassword(); });
+        // The error dialog the first time it shows: where its frame is against the screen.
+        QTimer::singleShot(500, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                const QRect f = w->frameGeometry(), screen = w->screen()->availableGeometry();
+                std::printf("errorlist-offset\t%d %d\n", f.center().x() - screen.center().x(),
+                            f.center().y() - screen.center().y());
+                std::fflush(stdout);
+                w->close();
+            }
+        });
+        seams.showErrorList(QStringLiteral("\r\n錯誤\r\n"), QStringLiteral("76397250"));
         app.quit();
     });
     return app.exec();

@@ -62,3 +62,14 @@ TEST(WindowTitles, ThePasswordDialogOffersNoMaximise)
     // The main window keeps its own.
     EXPECT_TRUE(titles.value(QStringLiteral("main-actions")).contains(QStringLiteral("MAXIMIZE")));
 }
+
+TEST(WindowTitles, TheErrorDialogIsCentredTheFirstTimeItShows)
+{
+    if (const QString tool = quillon::test::missingWindowManagerTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed";
+    const QMap<QString, QString> titles = titlesUnderAWindowManager();
+    const QStringList xy = titles.value(QStringLiteral("errorlist-offset")).split(QLatin1Char(' '));
+    ASSERT_EQ(xy.size(), 2) << titles.value(QStringLiteral("errorlist-offset")).toStdString();
+    EXPECT_LE(qAbs(xy[0].toInt()), 2) << "x offset " << xy[0].toStdString();
+    EXPECT_LE(qAbs(xy[1].toInt()), 2) << "y offset " << xy[1].toStdString();
+}
