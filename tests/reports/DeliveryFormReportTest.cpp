@@ -288,8 +288,9 @@ TEST_F(DeliveryFormTest, EveryLabelKeepsItsTextInsideItsBoxAtTheLongestValues)
         EXPECT_EQ(inBox.outside, 0) << label->name.toStdString();
         EXPECT_GT(inBox.inside, 0) << label->name.toStdString();
         // A label that shrinks to fit prints larger in a taller box; the next test has it.
-        if (label->shrinkToPoints <= 0)
+        if (label->shrinkToPoints <= 0) {
             EXPECT_GE(inBox.inside, unbounded.inside * 0.98) << label->name.toStdString() << " is cut off";
+        }
         ++checked;
     }
     EXPECT_GE(checked, 20);
