@@ -1,6 +1,7 @@
 #include "ui/ExportProgress.h"
 
 #include "ui/UiFonts.h"
+#include "ui/WaitDialog.h"
 
 #include <QGuiApplication>
 
@@ -8,7 +9,7 @@ namespace quillon {
 
 ExportProgress::ExportProgress(QWidget* parent) : m_dialog(new QProgressDialog(parent))
 {
-    m_dialog->setWindowTitle(QStringLiteral("請稍候...Wait..."));
+    m_dialog->setWindowTitle(kWaitCaption);
     m_dialog->setLabelText(kExportProgressText);
     m_dialog->setCancelButtonText(QStringLiteral("取消"));
     m_dialog->setFont(uiFont(kNewMingFont, 16));

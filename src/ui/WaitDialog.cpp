@@ -82,7 +82,7 @@ void WaitAnimation::paintEvent(QPaintEvent*)
 
 WaitDialog::WaitDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("請稍候...Wait..."));
+    setWindowTitle(kWaitCaption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(355, 140);
     setFont(uiFont(kNewMingFont, 16));

@@ -9,6 +9,8 @@ class QLabel;
 
 namespace quillon {
 
+inline const QString kWaitCaption = QStringLiteral("請稍候...Wait...");
+
 class WaitAnimation : public QWidget {
     Q_OBJECT
 public:
