@@ -12,7 +12,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <atomic>
+#include <limits>
 #include <vector>
 
 namespace quillon {
