@@ -11,7 +11,9 @@
 #include "support/FakeSeams.h"
 #include "ui/ContactTexts.h"
 #include "ui/ErrorDialog.h"
+#include "ui/ExportProgress.h"
 #include "ui/GradientButton.h"
+#include "ui/LineListView.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoard.h"
 #include "ui/PdfPasswordDialog.h"
@@ -34,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -177,7 +180,8 @@ private:
     bool m_waiting = false, m_done = false;
 };
 
-// The wait window as the Verify command of a large filing shows it.
+// The wait window as the Verify command of a large filing shows it, then the error dialog with
+// that filing's list scrolled to its end, and the progress of its PDF export.
 void photographLargeFilingWait(const QString& work, QWidget& parent, const QString& name)
 {
     const QString filing = work + QStringLiteral("/large/76397250.C01");
@@ -202,6 +206,18 @@ void photographLargeFilingWait(const QString& work, QWidget& parent, const QStri
     FilingModule data;
     MainWindow form(seams, ContactTexts{}, &data);
     form.verifyAction()->trigger();
+
+    const auto lists = fake.shownOf(QStringLiteral("errorlist"));
+    if (lists.isEmpty()) return;
+    ErrorDialog dialog(seams, &parent);
+    dialog.setErrorList(lists[0].text, lists[0].caption);
+    dialog.show();
+    dialog.listView()->verticalScrollBar()->setValue(dialog.listView()->verticalScrollBar()->maximum());
+    save(dialog, name + QStringLiteral("-error-dialog-end"));
+    ExportProgress progress(&dialog);
+    progress.update(41, 572);
+    progress.dialog()->show();
+    save(*progress.dialog(), name + QStringLiteral("-export-progress"));
 }
 
 } // namespace
