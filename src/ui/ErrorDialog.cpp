@@ -122,7 +122,8 @@ void ErrorDialog::showEvent(QShowEvent* event)
 
 void ErrorDialog::centreOnScreen()
 {
-    const QScreen* screen = windowHandle() && windowHandle()->screen() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        windowHandle() && windowHandle()->screen() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     // Before the window manager has framed the window the first time its frame is not
     // known; the frame of another window of the program stands in for it.

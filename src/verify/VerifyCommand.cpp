@@ -285,8 +285,7 @@ private:
         {
             WaitDialog wait(*m_seams.notices, kPleaseWait);
             try {
-                m_seams.notices->runLongWork(
-                    [&] { outcome = early.valid() ? early.get() : data.loadFiling(bytes, name, ban); });
+                m_seams.notices->runLongWork([&] { outcome = early.valid() ? early.get() : data.loadFiling(bytes, name, ban); });
             } catch (const Error& e) {
                 throw Error(e.message() + QLatin1Char('\r') + QString(kLoadFailure).replace(QStringLiteral("%s"), chosen));
             }

@@ -7,10 +7,10 @@
 #include "ui/ExportProgress.h"
 #include "ui/LineListView.h"
 
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace quillon;

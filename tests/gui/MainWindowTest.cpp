@@ -123,8 +123,8 @@ TEST(MainWindow, TheTextBlocksNeverCoverThePicture)
     } cases[] = {
         {{1024, 768}, {1024, 700}, {274, 438}, {694, 438}}, // the formula's places, clear of the picture
         {{1280, 1024}, {1280, 950}, {530, 694}, {950, 694}},
-        {{800, 600}, {800, 550}, {50, 309}, {470, 309}},     // below the picture
-        {{960, 540}, {960, 500}, {456, 20}, {456, 249}},     // 1920 x 1080 at scale factor 2: beside it
+        {{800, 600}, {800, 550}, {50, 309}, {470, 309}}, // below the picture
+        {{960, 540}, {960, 500}, {456, 20}, {456, 249}}, // 1920 x 1080 at scale factor 2: beside it
         {{1920, 1080}, {1920, 1000}, {1170, 750}, {1590, 750}},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
 #include "ui/QtSeams.h"
-#include "ui/WaitDialog.h"
 #include "support/OpenerEnvironment.h"
+#include "ui/WaitDialog.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -84,7 +84,9 @@ TEST_F(ErrorListExport, ProgressCountsThePagesAndCancelLeavesNothing)
     EXPECT_FALSE(printErrLst(dialogLines(170), QStringLiteral("12345678"), dir.path(), QStringLiteral("114"), env));
     EXPECT_EQ(test::readBytes(pdf), old);
     EXPECT_TRUE(fake.opened.isEmpty());
-    EXPECT_TRUE(QDir(env.workingFolder + QStringLiteral("c01PDF")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(env.workingFolder + QStringLiteral("c01PDF"))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
     QFile::remove(pdf);
     EXPECT_FALSE(printErrLst(dialogLines(170), QStringLiteral("12345678"), dir.path(), QStringLiteral("114"), env));
     EXPECT_FALSE(QFileInfo::exists(pdf));

@@ -19,9 +19,18 @@ public:
             if (s.set) qputenv(s.name, s.value);
             else qunsetenv(s.name);
     }
-    static constexpr const char* kNames[] = {"PATH", "BROWSER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP",
-                                             "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
-                                             "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"};
+    static constexpr const char* kNames[] = {"PATH",
+                                             "BROWSER",
+                                             "DISPLAY",
+                                             "WAYLAND_DISPLAY",
+                                             "XDG_CURRENT_DESKTOP",
+                                             "XDG_DATA_HOME",
+                                             "XDG_DATA_DIRS",
+                                             "XDG_CONFIG_HOME",
+                                             "XDG_CONFIG_DIRS",
+                                             "DESKTOP_SESSION",
+                                             "KDE_FULL_SESSION",
+                                             "GNOME_DESKTOP_SESSION_ID"};
 
 private:
     struct Saved {

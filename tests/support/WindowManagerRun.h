@@ -24,16 +24,16 @@ struct ProbeRun {
 // `probe` with `arguments` on a screen of `screen` ("1024x768x24"), once the window manager
 // has taken over; `environment` entries (NAME=VALUE) are added for the probe alone.
 inline ProbeRun runUnderWindowManager(const QString& probe, const QStringList& arguments = {},
-                                      const QString& screen = QStringLiteral("1024x768x24"),
-                                      const QStringList& environment = {})
+                                      const QString& screen = QStringLiteral("1024x768x24"), const QStringList& environment = {})
 {
     const QString script = QStringLiteral("openbox --sm-disable >/dev/null 2>&1 & wm=$!\n"
                                           "for i in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "
                                           "'window id' && break; sleep 0.1; done\n"
                                           "env QT_QPA_PLATFORM=xcb \"$@\"; status=$?\n"
                                           "kill $wm; exit $status\n");
-    QStringList args{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
-                     QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("_")};
+    QStringList args{QStringLiteral("-a"),   QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
+                     QStringLiteral("bash"), QStringLiteral("-c"), script,
+                     QStringLiteral("_")};
     args << environment << probe << arguments;
     QProcess run;
     run.start(QStringLiteral("xvfb-run"), args);

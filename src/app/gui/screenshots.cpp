@@ -188,7 +188,8 @@ void photographLargeFilingWait(const QString& work, QWidget& parent, const QStri
     QDir().mkpath(work + QStringLiteral("/large"));
     QFile file(filing);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
-    QByteArray text = "76397250|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|臺北市中正區忠孝西路一段1號|02-23456780\r\n"
+    QByteArray text = "76397250|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|"
+                      "臺北市中正區忠孝西路一段1號|02-23456780\r\n"
                       "76397250|0000001|1|01|低功耗感測晶片專利|經授字第11400012345號|113|1|114\r\n";
     for (int i = 2; i < 400000; ++i)
         text += "76397250|" + QByteArray::number(i).rightJustified(7, '0')
