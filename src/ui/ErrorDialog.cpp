@@ -103,21 +103,31 @@ void ErrorDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     centreOnScreen();
-    // The first time, the frame is a guess until the window manager has framed the window;
-    // once it has, the dialog is centred again by its real frame.
+    // The first time, the frame is a guess until the window manager has framed and placed the
+    // window (a loaded machine may take a while, and place it after our move); until the
+    // dialog has stood centred for a moment it is centred again by its real frame.
     if (windowHandle() && windowHandle()->frameMargins().isNull()) {
         auto* poll = new QTimer(this);
         poll->setInterval(20);
-        connect(poll, &QTimer::timeout, this, [this, poll, tries = 0]() mutable {
+        connect(poll, &QTimer::timeout, this, [this, poll, tries = 0, centred = 0]() mutable {
             const bool framed = windowHandle() && !windowHandle()->frameMargins().isNull();
-            if (framed) centreOnScreen();
-            if (framed || ++tries >= 50 || !isVisible()) {
+            if (framed && isCentred()) ++centred;
+            else if (framed) centred = 0, centreOnScreen();
+            if (centred >= 10 || ++tries >= 250 || !isVisible()) {
                 poll->stop();
                 poll->deleteLater();
             }
         });
         poll->start();
     }
+}
+
+bool ErrorDialog::isCentred() const
+{
+    const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
+    if (!screen) return true;
+    const QPoint off = frameGeometry().center() - screen->availableGeometry().center();
+    return qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
 }
 
 void ErrorDialog::centreOnScreen()

@@ -56,6 +56,7 @@ protected:
 private:
     void placeControls();
     void centreOnScreen();
+    bool isCentred() const;
 
     LineListView* m_listView = nullptr;
     QPushButton* m_printButton = nullptr;

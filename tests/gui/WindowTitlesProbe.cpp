@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -85,16 +86,25 @@ int main(int argc, char** argv)
             seams.files.openFile({QStringLiteral(" 開 啟 媒 申 檔 案 Open File"), QStringLiteral("*.C01|*.C01|*.*|*.*"), {}, {}});
         });
         reportModal("password", [&] { seams.askPdfPassword(); });
-        // The error dialog the first time it shows: where its frame is against the screen.
-        QTimer::singleShot(500, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                const QRect f = w->frameGeometry(), screen = w->screen()->availableGeometry();
-                std::printf("errorlist-offset\t%d %d\n", f.center().x() - screen.center().x(),
-                            f.center().y() - screen.center().y());
-                std::fflush(stdout);
-                w->close();
-            }
+        // The error dialog the first time it shows: where its frame is against the screen, once
+        // the window manager has framed it (and the dialog has had a moment to answer that).
+        auto* poll = new QTimer(&app);
+        poll->setInterval(50);
+        QObject::connect(poll, &QTimer::timeout, [poll, tries = 0, steady = 0, last = QRect()]() mutable {
+            QWidget* w = QApplication::activeModalWidget();
+            const bool framed = w && w->windowHandle() && !w->windowHandle()->frameMargins().isNull();
+            const QRect now = w ? w->frameGeometry() : QRect();
+            steady = framed && now == last ? steady + 1 : 0;
+            last = now;
+            if (steady < 10 && ++tries < 200) return;
+            poll->stop();
+            if (!w) return;
+            const QRect f = w->frameGeometry(), screen = w->screen()->availableGeometry();
+            std::printf("errorlist-offset\t%d %d\n", f.center().x() - screen.center().x(), f.center().y() - screen.center().y());
+            std::fflush(stdout);
+            w->close();
         });
+        poll->start();
         seams.showErrorList(QStringLiteral("\r\n錯誤\r\n"), QStringLiteral("76397250"));
         app.quit();
     });
