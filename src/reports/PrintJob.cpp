@@ -144,18 +144,19 @@ bool PrintJob::loadFile(const QString& chosenFile)
     }
 
     ban = banOfFileName(chosen);
-    if (isPlainFiling(chosen, ban)) {
-        working.copyFrom(chosen);
-    } else {
-        const std::optional<QString> van = m_seams.prompts->askVan();
+    std::optional<QString> van;
+    if (!isPlainFiling(chosen, ban)) {
+        van = m_seams.prompts->askVan();
         if (!van) return false;
-        m_data.decryptFiling(working.path(), chosen, *van);
     }
-
-    caseCount = countCases(working.path(), QStringLiteral("0000001"));
-    clearReadOnly(working.path());
-
-    loadWithoutVerifying(working.path());
+    // A large filing takes a while to copy or decrypt, count and load; the window paints on.
+    m_seams.notices->runLongWork([&] {
+        if (van) m_data.decryptFiling(working.path(), chosen, *van);
+        else working.copyFrom(chosen);
+        caseCount = countCases(working.path(), QStringLiteral("0000001"));
+        clearReadOnly(working.path());
+        loadWithoutVerifying(working.path());
+    });
 
     setButtons(true, true, true);
     return true;
