@@ -38,12 +38,15 @@ public:
 
     void enqueue(std::function<void()> fn) override
     {
+        Queue* queue;
         {
             const std::lock_guard<std::mutex> hold(m_lock);
-            if (m_jobs.size() < m_waitingCap) m_jobs.push_back(std::move(fn));
-            else m_shed.push_back(std::move(fn));
+            queue = m_jobs.waiting.size() < m_waitingCap ? &m_jobs : &m_shed;
+            queue->waiting.push_back(std::move(fn));
         }
-        m_wake.notify_all();
+        // One thread of that queue's is woken: waking all of them for each connection costs
+        // more than answering it.
+        queue->wake.notify_one();
     }
 
     void shutdown() override
@@ -52,22 +55,28 @@ public:
             const std::lock_guard<std::mutex> hold(m_lock);
             m_stopping = true;
         }
-        m_wake.notify_all();
+        m_jobs.wake.notify_all();
+        m_shed.wake.notify_all();
         for (std::thread& t : m_threads) t.join();
     }
 
 private:
-    void work(std::deque<std::function<void()>>& queue, bool shedding)
+    struct Queue {
+        std::deque<std::function<void()>> waiting;
+        std::condition_variable wake;
+    };
+
+    void work(Queue& queue, bool shedding)
     {
         t_shedding = shedding;
         for (;;) {
             std::function<void()> fn;
             {
                 std::unique_lock<std::mutex> lock(m_lock);
-                m_wake.wait(lock, [&] { return !queue.empty() || m_stopping; });
-                if (queue.empty()) return; // stopping, and everything queued was answered
-                fn = std::move(queue.front());
-                queue.pop_front();
+                queue.wake.wait(lock, [&] { return !queue.waiting.empty() || m_stopping; });
+                if (queue.waiting.empty()) return; // stopping, and everything queued was answered
+                fn = std::move(queue.waiting.front());
+                queue.waiting.pop_front();
             }
             fn();
         }
@@ -75,8 +84,7 @@ private:
 
     const size_t m_waitingCap;
     std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs, m_shed;
+    Queue m_jobs, m_shed;
     std::vector<std::thread> m_threads;
     bool m_stopping = false;
 };
