@@ -9,9 +9,13 @@ foreach(layer IN LISTS QUILLON_ALL_LAYERS)
   endif()
 endforeach()
 
-# Warnings for our own code.
+# Warnings for our own code; errors with QUILLON_WERROR (scripts/test and CI), so that a
+# newer compiler's new warnings do not break anyone else's build.
 function(quillon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(QUILLON_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # quillon_library(<layer> DEPENDS ...)
