@@ -47,7 +47,8 @@ function(quillon_test name)
   target_link_libraries(${name} PRIVATE ${main} ${ARG_DEPENDS} quillon_test_support GTest::gtest GTest::gmock)
   quillon_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(${name} PROPERTIES
+  # Status 77: every test passed, some were skipped (see tests/support/SkipStatus.h).
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLON_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLON_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}")
 endfunction()
 
