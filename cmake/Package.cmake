@@ -75,6 +75,7 @@ install(FILES ${pkg_out}/changelog.gz ${pkg_src}/copyright DESTINATION share/doc
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/使用說明.md
               ${CMAKE_SOURCE_DIR}/docs/behaviour.md ${CMAKE_SOURCE_DIR}/docs/verify-json.schema.json
         DESTINATION share/doc/quillon)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/images/main-window.png DESTINATION share/doc/quillon/images)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION share/doc/quillon/samples
         FILES_MATCHING PATTERN "*.C01" PATTERN "README.md" PATTERN "*.csv")
 add_custom_target(quillon_package_files ALL DEPENDS ${package_files})
