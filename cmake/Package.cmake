@@ -35,9 +35,10 @@ install(FILES ${pkg_out}/VERSION DESTINATION ${QUILLON_TREE_DIR})
 
 string(TIMESTAMP RELEASE_DATE "%Y-%m-%d" UTC)
 configure_file(${pkg_src}/quillon.desktop.in ${pkg_out}/quillon.desktop @ONLY)
-configure_file(${pkg_src}/quillon.metainfo.xml.in ${pkg_out}/quillon.metainfo.xml @ONLY)
+# AppStream wants a reverse-DNS id, and the file named after it.
+configure_file(${pkg_src}/quillon.metainfo.xml.in ${pkg_out}/invalid.quillon.Quillon.metainfo.xml @ONLY)
 install(FILES ${pkg_out}/quillon.desktop DESTINATION share/applications)
-install(FILES ${pkg_out}/quillon.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${pkg_out}/invalid.quillon.Quillon.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${pkg_src}/quillon-cli.bash-completion DESTINATION share/bash-completion/completions RENAME quillon-cli)
 
 # Icons at the usual sizes, from the program's stamp picture.
