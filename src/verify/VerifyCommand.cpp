@@ -199,6 +199,7 @@ private:
         // every way out of the command.
         std::optional<WorkingFile> copy;
         if (!isPlainFilingBytes(bytes, ban)) {
+            m_report.sealedNote = sealedFilingNote(ban);
             bytes = QByteArray(); // the decryption reads the container itself
             copy.emplace(kWorkingCopyPrefix);
             if (!decryptInto(*chosen, *copy)) return;
@@ -352,6 +353,13 @@ private:
 };
 
 } // namespace
+
+QString sealedFilingNote(const QString& ban)
+{
+    return QStringLiteral("taken for a sealed filing: its name gives the BAN \"%1\", and a plain filing is named "
+                          "after the BAN in its first field (BAN.C01)")
+        .arg(ban);
+}
 
 VerifyReport runVerifyCommand(VerifyContext& context)
 {

@@ -39,7 +39,8 @@ const char* const kVerifyHelp =
     "the order of their paths. A sealed file asks for the VAN on the terminal without echo, or\n"
     "takes it from the first line of standard input with --van-stdin.\n"
     "\n"
-    "  --json               one JSON object per file and line (docs/verify-json.schema.json)\n"
+    "  --json               one JSON object per file and line, described in\n"
+    "                       /usr/share/doc/quillon/verify-json.schema.json\n"
     "  --definitions FILE   check against this table-definition document instead of the built-in one\n"
     "  --van-stdin          read the VAN from the first line of standard input\n"
     "  --van-file FILE      the VANs of a batch, one \"BAN VAN\" a line, picked by each file's BAN;\n"
@@ -155,10 +156,12 @@ public:
             if (!m_stdinProblem.isEmpty()) m_problems.insert(file, m_stdinProblem);
             return m_stdinVan;
         }
+        const QString note = sealedFilingNote(banOfFileName(file));
         if (!stdinIsTerminal()) {
-            m_problems.insert(file, vanNeededText());
+            m_problems.insert(file, vanNeededText() + QStringLiteral(" (%1)").arg(note));
             return std::nullopt;
         }
+        complain(file + QStringLiteral(": ") + note);
         try {
             return askHidden(QStringLiteral("VAN for %1: ").arg(visible(file)));
         } catch (const LineTooLong& e) { // on a worker thread: told with the file's result
@@ -260,6 +263,8 @@ int VerifyCommandLine::run(const QStringList& args)
         if (r.unreadable) complain(*r.unreadable);
         else if (!r.report.message.isEmpty() && r.report.outcome == VerifyOutcome::Cancelled)
             complain(o.files[i] + QStringLiteral(": ") + r.report.message);
+        else if (r.report.outcome == VerifyOutcome::DecryptFailed && !o.json)
+            complain(o.files[i] + QStringLiteral(": ") + r.report.sealedNote);
         QByteArrayList& text = texts[size_t(i)];
         for (const QByteArray& piece : text) std::fwrite(piece.constData(), 1, size_t(piece.size()), stdout);
         std::fflush(stdout);

@@ -82,6 +82,7 @@ QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& res
         return {std::move(json).text()};
     }
     json.add("outcome", outcomeName(r.outcome));
+    if (!r.sealedNote.isEmpty()) json.add("note", r.sealedNote);
     if (r.formatChecked) {
         JsonObjectWriter check;
         if (r.formatCode) check.add("code", *r.formatCode);
