@@ -271,7 +271,7 @@ private:
             m_report.formatReport = text;
             m_seams.notices->showMessageBoard(text);
         };
-        const int code = checkTextFormatBytes(bytes, name, m_ctx.definitions, true, QStringLiteral("C00"), board);
+        const int code = checkTextFormatBytes(bytes, name, m_ctx.definitions, {.tableSelector = kC00Selector}, board);
         m_report.formatCode = code;
         if (code == 0) return true;
         m_report.outcome = VerifyOutcome::FormatErrors;
