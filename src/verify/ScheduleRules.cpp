@@ -247,15 +247,15 @@ void ScheduleRules::clear()
     m_errors.clear();
 }
 
-void ScheduleRules::verify()
+void ScheduleRules::verify(ParallelOptions parallel)
 {
     Collectors g;
-    if (m_page01 && m_page01->count() > 0) overRecords(*m_page01, g, &ScheduleRules::verify01);
-    if (m_page02 && m_page02->count() > 0) overRecords(*m_page02, g, &ScheduleRules::verify02);
+    if (m_page01 && m_page01->count() > 0) overRecords(*m_page01, g, &ScheduleRules::verify01, parallel);
+    if (m_page02 && m_page02->count() > 0) overRecords(*m_page02, g, &ScheduleRules::verify02, parallel);
     report(g);
 }
 
-void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check) const
+void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check, ParallelOptions parallel) const
 {
     page.first(); // "尚未開啟%s記錄資料" when the card was never set up
     constexpr int kRun = 4096;
@@ -275,7 +275,7 @@ void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check
         } catch (...) {
             part.failure = std::current_exception();
         }
-    });
+    }, parallel);
     // One pass would have stopped at the first record that throws.
     for (const Part& part : parts)
         if (part.failure) std::rethrow_exception(part.failure);
@@ -297,7 +297,7 @@ void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check
             std::copy(piece.cbegin(), piece.cend(), data + at[size_t(p)]);
             piece = QString();
         };
-        if (at.back() - at[0] >= qsizetype(1) << 18) parallelFor(qsizetype(parts.size()), take);
+        if (at.back() - at[0] >= qsizetype(1) << 18) parallelFor(qsizetype(parts.size()), take, parallel);
         else
             for (qsizetype p = 0; p < qsizetype(parts.size()); ++p) take(p);
     }
