@@ -258,13 +258,13 @@ void FilingModule::dropFile()
 void FilingModule::loadCards(const QString& workingCopy, const QString& ban)
 {
     m_sfC01.setDataFileName(workingCopy);
-    loadSource(ban, nullptr, QString());
+    loadSource(ban, nullptr, QString(), {});
 }
 
-void FilingModule::loadCards(const QByteArray& bytes, const QString& name, const QString& ban)
+void FilingModule::loadCards(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options)
 {
     m_sfC01.setDataBytes(bytes, name);
-    loadSource(ban, &bytes, name);
+    loadSource(ban, &bytes, name, options);
 }
 
 void FilingModule::setMainBan(const QString& ban)
@@ -274,7 +274,7 @@ void FilingModule::setMainBan(const QString& ban)
     m_mainBANAscii = isAscii(m_mainBANUtf8);
 }
 
-void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const QString& name)
+void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const QString& name, const LoadOptions& options)
 {
     setMainBan(ban);
     m_fatalErrorMessage.clear();
@@ -291,23 +291,12 @@ void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const
                      + QStringLiteral("】檔名之統一編號邏輯檢查有誤，無法審核！"));
     }
 
-    if (bytes && loadInParts(*bytes, name)) return;
+    if (bytes && loadInParts(*bytes, name, options.partSize)) return;
     clear();
     forgetBars();
     m_sfC01.execute();
     forgetBars();
     m_linesLoaded = m_sfC01.count();
-}
-
-namespace {
-
-std::atomic<qsizetype> g_partSize{qsizetype(2) << 20};
-
-} // namespace
-
-void FilingModule::setLoadPartSize(qsizetype bytes)
-{
-    g_partSize.store(std::max<qsizetype>(bytes, 1));
 }
 
 void FilingModule::loadPart(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name, const QString& ban,
@@ -324,10 +313,10 @@ void FilingModule::loadPart(const QByteArray& bytes, qsizetype from, qsizetype t
     part.lines = m_sfC01.linesRead();
 }
 
-bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
+bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, qsizetype partSize)
 {
     // Parts end after a LF, a line break in every mode of the reader.
-    const std::vector<qsizetype> cuts = lineCuts(bytes, g_partSize.load(std::memory_order_relaxed), false);
+    const std::vector<qsizetype> cuts = lineCuts(bytes, std::max<qsizetype>(partSize, 1), false);
     const qsizetype parts = qsizetype(cuts.size()) - 1;
     if (parts < 2) return false;
     // Stored lines are delimited or not as the file's first line decides; every part is
@@ -440,9 +429,9 @@ LoadOutcome FilingModule::loadFiling(const QString& workingCopy, const QString& 
     return loadVerdict();
 }
 
-LoadOutcome FilingModule::loadFiling(const QByteArray& bytes, const QString& name, const QString& ban)
+LoadOutcome FilingModule::loadFiling(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options)
 {
-    loadCards(bytes, name, ban);
+    loadCards(bytes, name, ban, options);
     return loadVerdict();
 }
 

@@ -30,6 +30,13 @@ enum class LoadOutcome {
     Loaded     // ready for ApplyRules
 };
 
+// How a filing in memory is loaded.
+struct LoadOptions {
+    // Bytes of two parts or more are loaded in parts of about this size on the spare cores,
+    // with the outcome of one pass. Tests make the parts small.
+    qsizetype partSize = qsizetype(2) << 20;
+};
+
 class FilingModule {
 public:
     // At most this many fatal lines are listed before the load stops.
@@ -48,15 +55,12 @@ public:
     LoadOutcome loadFiling(const QString& workingCopy, const QString& ban);
     // The same for the filing's bytes already in memory, read in place; `name` stands for
     // the file in messages.
-    LoadOutcome loadFiling(const QByteArray& bytes, const QString& name, const QString& ban);
+    LoadOutcome loadFiling(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options = {});
     // The load alone, without a verdict (the print dialog): resets the run, points sfC01 at
     // the working copy, empties the module and reads the file with the loading check. The
     // cards stay loaded whatever the file holds.
     void loadCards(const QString& workingCopy, const QString& ban);
-    void loadCards(const QByteArray& bytes, const QString& name, const QString& ban);
-    // Bytes in memory of two parts or more (2 MiB each unless set) are loaded in parts on
-    // the spare cores, with the outcome of one pass. Tests make the parts small.
-    static void setLoadPartSize(qsizetype bytes);
+    void loadCards(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options = {});
     // Runs `rules` over the loaded 01 and 02 cards and copies their errors into `errors`
     // (cleared first). Closes sfC01. Returns the number of errors.
     int applyRules(ScheduleRules& rules, ErrorList& errors);
@@ -114,12 +118,12 @@ private:
     // The BAN the lines are held against, with the forms its tests use.
     void setMainBan(const QString& ban);
     // The load of whatever sfC01 reads; `bytes`, when given, are what it reads.
-    void loadSource(const QString& ban, const QByteArray* bytes, const QString& name);
+    void loadSource(const QString& ban, const QByteArray* bytes, const QString& name, const LoadOptions& options);
     LoadOutcome loadVerdict(); // the verdict on the cards just loaded
     // Loads a large filing in parts on the spare cores and joins them in line order, exactly
     // as one pass loads it; false when it is too small to cut or a part failed (nothing of
     // it is kept then, and the caller loads it in one pass).
-    bool loadInParts(const QByteArray& bytes, const QString& name);
+    bool loadInParts(const QByteArray& bytes, const QString& name, qsizetype partSize);
     void loadPart(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name, const QString& ban, bool delimited,
                   Part& part);
     bool hasMainBan(QByteArrayView line, const LineBars& bars) const;
