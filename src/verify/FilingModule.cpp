@@ -4,6 +4,7 @@
 #include "formatdef/IdHelpers.h"
 #include "formatdef/TextHelpers.h"
 #include "platform/Bytes.h"
+#include "platform/OrderedHandOff.h"
 #include "platform/ParallelFor.h"
 #include "platform/SysText.h"
 #include "record/LineReader.h"
@@ -18,7 +19,6 @@
 #include <exception>
 #include <iterator>
 #include <limits>
-#include <mutex>
 #include <vector>
 
 namespace quillon {
@@ -334,7 +334,6 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, qsi
         Part part;
         std::unique_ptr<FilingModule> module;
         std::exception_ptr failure;
-        bool done = false;
         RecordStore::Reservation taken[kRecordTypes]; // of each record type, when joined
     };
     std::vector<Loaded> loaded(static_cast<size_t>(parts));
@@ -342,9 +341,7 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, qsi
     // few are ever held beside the joined cards. As one pass over the lines would: every
     // line with another BAN is a fatal line until the limit is reached, and the line after
     // the one that reached it ends the load. Joining a part only makes room for its records;
-    // their entries are written after, outside the lock, beside the other parts.
-    std::mutex joining;
-    qsizetype joined = 0;
+    // their entries are written after, outside the turn, beside the other parts.
     std::atomic<bool> failed{false};
     int offset = 0;                               // lines of the parts joined
     int stopAt = std::numeric_limits<int>::max(); // the line that ends the load
@@ -362,48 +359,43 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, qsi
         for (size_t k = 0; k < std::size(own); ++k) l.taken[k] = own[k]->takeRecordsOf(*theirs[k], offset, before);
         offset += l.part.lines;
     };
-    parallelFor(parts, [&](qsizetype i) {
+    const auto load = [&](qsizetype i) {
         Loaded& l = loaded[size_t(i)];
+        if (failed.load(std::memory_order_relaxed)) return; // all of it is loaded again anyway
         try {
             l.module = std::make_unique<FilingModule>(m_catalog, nullptr);
             l.module->loadPart(bytes, cuts[size_t(i)], cuts[size_t(i) + 1], name, m_mainBAN, delimited, l.part);
         } catch (...) {
             l.failure = std::current_exception();
         }
-        std::vector<Loaded*> taken; // joined here, their entries still to write
-        {
-            const std::lock_guard<std::mutex> lock(joining);
-            l.done = true;
-            while (!failed && joined < parts && loaded[size_t(joined)].done) {
-                Loaded& next = loaded[size_t(joined)];
-                if (next.failure) {
-                    failed = true;
-                    break;
-                }
-                if (offset < stopAt) {
-                    try {
-                        join(next);
-                    } catch (...) {
-                        next.failure = std::current_exception();
-                        failed = true;
-                        break;
-                    }
-                }
-                taken.push_back(&next);
-                ++joined;
-            }
+    };
+    // In line order, one part at a time.
+    const auto joinInTurn = [&](qsizetype i) {
+        Loaded& next = loaded[size_t(i)];
+        if (failed || next.failure) {
+            failed = true;
+            return;
         }
-        for (Loaded* t : taken) {
+        if (offset >= stopAt) return;
+        try {
+            join(next);
+        } catch (...) {
+            failed = true;
+        }
+    };
+    const auto fillJoined = [&](qsizetype first, qsizetype last) {
+        for (qsizetype i = first; i < last; ++i) {
+            Loaded& t = loaded[size_t(i)];
             try {
                 if (!failed)
-                    for (size_t k = 0; k < std::size(own); ++k) own[k]->fillTakenRecords(t->taken[k]);
+                    for (size_t k = 0; k < std::size(own); ++k) own[k]->fillTakenRecords(t.taken[k]);
             } catch (...) {
-                t->failure = std::current_exception();
                 failed = true;
             }
-            t->module.reset();
+            t.module.reset();
         }
-    });
+    };
+    orderedParallelFor(parts, load, joinInTurn, fillJoined);
     // A part that failed leaves the whole load to one pass, which fails as it does.
     if (failed) {
         m_fatalErrorMessage = messageBefore;
