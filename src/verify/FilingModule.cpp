@@ -415,12 +415,6 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, qsi
     return true;
 }
 
-LoadOutcome FilingModule::loadFiling(const QString& workingCopy, const QString& ban)
-{
-    loadCards(workingCopy, ban);
-    return loadVerdict();
-}
-
 LoadOutcome FilingModule::loadFiling(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options)
 {
     loadCards(bytes, name, ban, options);

@@ -50,11 +50,9 @@ public:
 
     void setMessageBoxes(MessageBoxes* boxes) { m_boxes = boxes; }
 
-    // Loads and checks the working copy of a filing named after `ban`. A failure of the
-    // load propagates as Error; the caller shows it.
-    LoadOutcome loadFiling(const QString& workingCopy, const QString& ban);
-    // The same for the filing's bytes already in memory, read in place; `name` stands for
-    // the file in messages.
+    // Loads and checks the bytes of a filing named after `ban`, read in place; `name` stands
+    // for the file in messages. A failure of the load propagates as Error; the caller shows
+    // it.
     LoadOutcome loadFiling(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options = {});
     // The load alone, without a verdict (the print dialog): resets the run, points sfC01 at
     // the working copy, empties the module and reads the file with the loading check. The
