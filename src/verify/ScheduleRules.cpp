@@ -266,16 +266,19 @@ void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check
         std::exception_ptr failure;
     };
     std::vector<Part> parts(static_cast<size_t>(runs));
-    parallelFor(runs, [&](qsizetype r) {
-        Part& part = parts[size_t(r)];
-        try {
-            RecordCursor cursor(page);
-            const int from = int(r) * kRun + 1;
-            (this->*check)(cursor, from, std::min(count, from + kRun - 1), part.g);
-        } catch (...) {
-            part.failure = std::current_exception();
-        }
-    }, parallel);
+    parallelFor(
+        runs,
+        [&](qsizetype r) {
+            Part& part = parts[size_t(r)];
+            try {
+                RecordCursor cursor(page);
+                const int from = int(r) * kRun + 1;
+                (this->*check)(cursor, from, std::min(count, from + kRun - 1), part.g);
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
+        },
+        parallel);
     // One pass would have stopped at the first record that throws.
     for (const Part& part : parts)
         if (part.failure) std::rethrow_exception(part.failure);

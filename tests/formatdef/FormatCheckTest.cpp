@@ -266,7 +266,8 @@ TEST(CheckTextFormat, DocumentErrorsEndTheCheckAfterReporting)
         QString reported;
         int calls = 0;
         try {
-            checkTextFormatBytes(c.lines, &*doc, {.tableSelector = u""}, [&](QObject*, const QString& t) { reported = t, ++calls; });
+            checkTextFormatBytes(c.lines, &*doc, {.tableSelector = u""},
+                                 [&](QObject*, const QString& t) { reported = t, ++calls; });
             ADD_FAILURE() << "no error: " << c.what;
         } catch (const JsonError& e) {
             EXPECT_STREQ(e.what(), c.error) << c.what;
@@ -282,8 +283,7 @@ TEST(CheckTextFormat, NotUtf8ReportsTheHeaderAlone)
                                     QByteArray("\xED\xA0\x80")}) {
         QString reported;
         int calls = 0;
-        EXPECT_THROW(checkTextFormatBytes(bytes, embedded(), {},
-                                          [&](QObject*, const QString& t) { reported = t, ++calls; }),
+        EXPECT_THROW(checkTextFormatBytes(bytes, embedded(), {}, [&](QObject*, const QString& t) { reported = t, ++calls; }),
                      StreamError)
             << bytes.toHex().toStdString();
         EXPECT_EQ(calls, 1);
@@ -469,7 +469,9 @@ TEST(FormatCheck, ADocumentErrorInOnePieceReportsOnlyTheLinesBeforeIt)
     QString want = kHeader;
     for (int n = 1; n <= 300; ++n) want += U("第") + QString::number(n) + U("行, 表號: T02, 流水號: 0001 無此表定義\r\n");
     QString reported;
-    EXPECT_THROW(checkTextFormatBytes(bytes, &*doc, {.tableSelector = u"", .pieceSize = 50}, [&](QObject*, const QString& t) { reported = t; }), JsonError);
+    EXPECT_THROW(checkTextFormatBytes(bytes, &*doc, {.tableSelector = u"", .pieceSize = 50},
+                                      [&](QObject*, const QString& t) { reported = t; }),
+                 JsonError);
     EXPECT_EQ(reported, want);
 }
 
@@ -577,7 +579,8 @@ struct Reading {
 Reading read(const QByteArray& bytes, const QJsonObject* doc, bool checkFields, QStringView selector, FormatCheckReading how,
              qsizetype pieceSize)
 {
-    const FormatCheckOptions options{.checkFields = checkFields, .tableSelector = selector, .pieceSize = pieceSize, .reading = how};
+    const FormatCheckOptions options{
+        .checkFields = checkFields, .tableSelector = selector, .pieceSize = pieceSize, .reading = how};
     Reading r;
     try {
         r.code = checkTextFormatBytes(bytes, doc, options, [&](QObject*, const QString& t) { r.text += t; });

@@ -36,12 +36,11 @@ TEST(ParallelFor, ALimitOfNoHelpersRunsOnTheCaller)
 {
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> elsewhere{0};
-    parallelFor(
-        1000,
-        [&](qsizetype) {
-            if (std::this_thread::get_id() != caller) elsewhere.fetch_add(1);
-        },
-        {.helperLimit = 0});
+    parallelFor(1000,
+                [&](qsizetype) {
+                    if (std::this_thread::get_id() != caller) elsewhere.fetch_add(1);
+                },
+                {.helperLimit = 0});
     EXPECT_EQ(elsewhere.load(), 0);
     // And the next call has the helpers again.
     std::atomic<int> sum{0};

@@ -88,7 +88,9 @@ TEST(FilingModuleParts, PartsOnSeveralCoresLoadAsOnePassOverTheFile)
             ASSERT_EQ(got.garbage, expected.garbage) << where;
             // The verdict too, and the cards are read the same way after it.
             FilingModule verdictOnce, verdictParts;
-            ASSERT_EQ(verdictParts.loadFiling(bytes, path, ban, {.partSize = size}), verdictOnce.loadFiling(bytes, path, ban, {.partSize = bytes.size() + 1})) << where;
+            ASSERT_EQ(verdictParts.loadFiling(bytes, path, ban, {.partSize = size}),
+                      verdictOnce.loadFiling(bytes, path, ban, {.partSize = bytes.size() + 1}))
+                << where;
             ASSERT_EQ(verdictParts.fatalErrorMessage(), verdictOnce.fatalErrorMessage()) << where;
         }
     }
