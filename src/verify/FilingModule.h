@@ -64,6 +64,8 @@ public:
     int applyRules(ScheduleRules& rules, ErrorList& errors);
     // Empties the record types attached to sfC01, then srGarbage and srErrorLoading.
     void clear();
+    // Lets go of what sfC01 reads (the bytes of a filing in memory, or its file) and closes it.
+    void dropFile();
 
     // Decrypts the chosen file into the working copy with the VAN (the filing container of
     // the crypto layer). Throws its errors.
@@ -136,7 +138,6 @@ private:
     void addOverLimitNote();
     void setUpComponents();
     void addFatalLine(const QString& line);
-    void dropFile();
 
     std::shared_ptr<const ErrorCatalog> m_catalog;
     MessageBoxes* m_boxes = nullptr;

@@ -278,7 +278,8 @@ private:
         return false;
     }
 
-    void loadAndVerify(const QString& chosen, const QString& ban, const QByteArray& bytes, const QString& name,
+    // `bytes` are let go of once loaded: the cards hold them as long as they need them.
+    void loadAndVerify(const QString& chosen, const QString& ban, QByteArray& bytes, const QString& name,
                        std::future<LoadOutcome>& early)
     {
         FilingModule& data = *m_ctx.data;
@@ -290,6 +291,7 @@ private:
             } catch (const Error& e) {
                 throw Error(e.message() + QLatin1Char('\r') + QString(kLoadFailure).replace(QStringLiteral("%s"), chosen));
             }
+            bytes = QByteArray();
             switch (outcome) {
             case LoadOutcome::NoData:
                 m_report.outcome = VerifyOutcome::NoData;
@@ -323,9 +325,10 @@ private:
         int count = 0;
         m_seams.notices->runLongWork([&] {
             count = data.applyRules(*m_ctx.rules, errors);
-            // Nothing reads the cards past the rules (printing loads its own): a large filing's
-            // bytes go before its error list is put together.
+            // Nothing reads the cards or the file past the rules (printing loads its own): a
+            // large filing's bytes go before its error list is put together.
             data.clear();
+            data.dropFile();
             if (count == 0) return;
             m_report.errors.reserve(errors.count());
             for (int i = 0; i < errors.count(); ++i) {
