@@ -1,8 +1,10 @@
 #include "Json.h"
 
 #include "formatdef/TextHelpers.h"
+#include "platform/OrderedHandOff.h"
 #include "platform/ParallelFor.h"
 
+#include <algorithm>
 
 namespace quillon::cli {
 
@@ -133,22 +135,21 @@ void JsonPieces::appendItemsLater(std::vector<std::pair<std::function<void(QByte
     for (auto& [make, size] : makers) appendLater(std::move(make), size);
 }
 
-QByteArrayList JsonPieces::build()
+bool JsonPieces::isSmall() const
 {
-    QByteArray* const pieces = m_pieces.data();
-    const auto make = [&](qsizetype i) {
-        auto& [at, maker] = m_later[size_t(i)];
-        maker(pieces[at]);
-    };
-    // Threads pay off from a few pieces' worth of text on; a small report is made here.
+    // Threads pay off from a few pieces' worth of text on.
     constexpr qsizetype kParallelFrom = qsizetype(1) << 17;
-    if (m_laterSize >= kParallelFrom) {
-        parallelFor(qsizetype(m_later.size()), make);
-    } else {
-        for (qsizetype i = 0; i < qsizetype(m_later.size()); ++i) make(i);
-    }
-    m_laterSize = 0;
-    m_later.clear();
+    return m_laterSize < kParallelFrom;
+}
+
+void JsonPieces::make(qsizetype later)
+{
+    auto& [at, maker] = m_later[size_t(later)];
+    maker(m_pieces[at]);
+}
+
+void JsonPieces::dropFirstCommas()
+{
     for (const auto& [first, count] : m_itemRuns) {
         for (qsizetype i = first; i < first + count; ++i) {
             if (m_pieces[i].isEmpty()) continue;
@@ -157,7 +158,63 @@ QByteArrayList JsonPieces::build()
         }
     }
     m_itemRuns.clear();
+}
+
+void JsonPieces::buildIfSmall()
+{
+    if (!isSmall()) return;
+    for (qsizetype i = 0; i < qsizetype(m_later.size()); ++i) make(i);
+    m_laterSize = 0;
+    m_later.clear();
+    dropFirstCommas();
+}
+
+QByteArrayList JsonPieces::build()
+{
+    if (isSmall()) buildIfSmall();
+    else parallelFor(qsizetype(m_later.size()), [&](qsizetype i) { make(i); });
+    m_laterSize = 0;
+    m_later.clear();
+    dropFirstCommas();
     return std::move(m_pieces);
+}
+
+void JsonPieces::write(const std::function<void(QByteArrayView)>& out)
+{
+    buildIfSmall();
+    if (m_later.empty()) {
+        for (const QByteArray& piece : std::as_const(m_pieces)) out(piece);
+        m_pieces.clear();
+        return;
+    }
+    // The pieces still to be made are made on the cores and written in order; an array's
+    // first item loses its comma when it is written.
+    std::vector<qsizetype> laterOf(size_t(m_pieces.size()), -1);
+    for (size_t k = 0; k < m_later.size(); ++k) laterOf[size_t(m_later[k].first)] = qsizetype(k);
+    size_t run = 0;
+    bool runHasItem = false;
+    const auto deliver = [&](qsizetype i) {
+        QByteArray& piece = m_pieces[i];
+        while (run < m_itemRuns.size() && i >= m_itemRuns[run].first + m_itemRuns[run].second) ++run, runHasItem = false;
+        const bool inRun = run < m_itemRuns.size() && i >= m_itemRuns[run].first;
+        QByteArrayView bytes = piece;
+        if (inRun && !runHasItem && !bytes.isEmpty()) {
+            bytes = bytes.sliced(1);
+            runHasItem = true;
+        }
+        out(bytes);
+        piece = QByteArray();
+    };
+    orderedParallelFor(
+        m_pieces.size(),
+        [&](qsizetype i) {
+            if (laterOf[size_t(i)] >= 0) make(laterOf[size_t(i)]);
+        },
+        deliver);
+    m_laterSize = 0;
+    m_later.clear();
+    m_itemRuns.clear();
+    m_pieces.clear();
 }
 
 } // namespace quillon::cli
