@@ -48,21 +48,6 @@ bool needsEscape(char16_t c)
     return c < 0x20 || c == u'"' || c == u'\\';
 }
 
-// The bytes the JSON string of `text` takes, quotes included.
-qsizetype jsonSize(const char16_t* s, const char16_t* const end)
-{
-    qsizetype size = 2;
-    while (s != end) {
-        const char16_t c = *s++;
-        if (c < 0x80) size += needsEscape(c) ? (c == u'"' || c == u'\\' || c == u'\n' || c == u'\r' || c == u'\t' ? 2 : 6) : 1;
-        else if (c < 0x800) size += 2;
-        else if (c < 0xD800 || c > 0xDFFF) size += 3;
-        else if (c < 0xDC00 && s != end && *s >= 0xDC00 && *s <= 0xDFFF) size += 4, ++s;
-        else size += 1;
-    }
-    return size;
-}
-
 } // namespace
 
 void appendJsonEscaped(QByteArray& out, QStringView text)
@@ -70,24 +55,32 @@ void appendJsonEscaped(QByteArray& out, QStringView text)
     const char16_t* s = text.utf16();
     const char16_t* const end = s + text.size();
     const qsizetype at = out.size();
-    out.resize(at + jsonSize(s, end) - 2);
-    char* const begin = out.data();
-    char* p = begin + at;
+    // Room for three bytes a unit, the most any takes but a control character written as
+    // \u00XX; the bytes beyond what is written are never touched, and are cut off at the end.
+    out.resize(at + 3 * text.size());
+    char* p = out.data() + at;
+    const auto roomFor = [&](qsizetype bytes) {
+        const qsizetype used = p - out.data();
+        if (out.size() - used >= bytes + 3 * (end - s)) return;
+        out.resize(used + bytes + 3 * (end - s));
+        p = out.data() + used;
+    };
     while (s != end) {
         const char16_t* run = s;
         while (s != end && !needsEscape(*s)) ++s;
         p = encode(p, run, s);
         if (s == end) break;
         const char16_t c = *s++;
-        p = put(p, '\\');
         switch (c) {
-        case u'"': p = put(p, '"'); break;
-        case u'\\': p = put(p, '\\'); break;
-        case u'\n': p = put(p, 'n'); break;
-        case u'\r': p = put(p, 'r'); break;
-        case u'\t': p = put(p, 't'); break;
+        case u'"': p = put(put(p, '\\'), '"'); break;
+        case u'\\': p = put(put(p, '\\'), '\\'); break;
+        case u'\n': p = put(put(p, '\\'), 'n'); break;
+        case u'\r': p = put(put(p, '\\'), 'r'); break;
+        case u'\t': p = put(put(p, '\\'), 't'); break;
         default: {
             static const char hex[] = "0123456789abcdef";
+            roomFor(6);
+            p = put(p, '\\');
             p = put(p, 'u');
             p = put(p, '0');
             p = put(p, '0');
@@ -96,12 +89,11 @@ void appendJsonEscaped(QByteArray& out, QStringView text)
         }
         }
     }
-    Q_ASSERT(p - begin == out.size());
+    out.truncate(p - out.data());
 }
 
 void appendJsonString(QByteArray& out, QStringView text)
 {
-    out.reserve(out.size() + text.size() + 2);
     out.append('"');
     appendJsonEscaped(out, text);
     out.append('"');
