@@ -30,6 +30,15 @@ void RecordCursor::moveTo(int recNo)
     m_view.show(m_type.m_store->at(recNo - 1), false);
 }
 
+bool RecordCursor::readValues(Field* const* fields, size_t count, Field::Stored* values, bool* wide)
+{
+    for (size_t i = 0; i < count; ++i) {
+        Q_ASSERT(fields[i] == m_fields[size_t(fields[i]->sourceIndex())].get());
+        if (!m_view.barValue(fields[i]->sourceIndex(), values[i].bytes, values[i].blanks, wide[i])) return false;
+    }
+    return true;
+}
+
 Field& RecordCursor::field(QStringView name)
 {
     const Field& own = m_type.field(name);

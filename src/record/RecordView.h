@@ -36,6 +36,11 @@ public:
 
     const quint64* stamp() const override { return &m_stamp; }
     void fillField(int index, FieldValue& value) override;
+    // The value fillField gives field `index` (`bytes` followed by `pad` blanks), and whether
+    // it holds a byte of 0x80 or more, read straight from the shown line when the line is
+    // shown split at its bars; false, with nothing read, when it is not (or `index` is
+    // FromLineNo's).
+    bool barValue(int index, QByteArrayView& bytes, qint32& pad, bool& wide);
 
 private:
     enum class Layout { Bars, Characters, AnsiBytes };
@@ -44,6 +49,8 @@ private:
     void prepare();
     void splitByWidths();
     bool shownValuesFit() const;
+    // Field `index`'s value of a line shown at its bars, and whether it is wide when asked.
+    void readBar(int index, QByteArrayView& bytes, qint32& pad, bool* wide) const;
 
     std::vector<qint32> m_widths; // DataLen per field, FromLineNo included
     int m_lineNoIndex = -1;       // -1 when absent

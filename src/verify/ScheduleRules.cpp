@@ -10,6 +10,7 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -354,9 +355,17 @@ void ScheduleRules::verify02(RecordCursor& page, int from, int to, Collectors& g
         // numeric ones. The findings keep their order: all wide ones, then the numeric ones.
         // A record of ASCII bytes only has no wide value: then only the numeric values are
         // looked at (the others are read for a finding only).
+        // A line split at its bars hands over all its values at once, each with its wide test.
         std::array<Stored, kLabels02.size()> values;
+        std::array<bool, kLabels02.size()> wide{};
         bool anyWide = false, anyNumberFault = false;
-        if (page.isAscii()) {
+        if (page.readValues(fields.data(), fields.size(), values.data(), wide.data())) {
+            anyWide = std::find(wide.begin(), wide.end(), true) != wide.end();
+            for (int i : kNumeric02) {
+                if (anyNumberFault) break;
+                anyNumberFault = !isPlainNumber(values[size_t(i)].bytes);
+            }
+        } else if (page.isAscii()) {
             for (int i : kNumeric02) {
                 values[size_t(i)] = fields[size_t(i)]->stored();
                 if (!anyNumberFault) anyNumberFault = !isPlainNumber(values[size_t(i)].bytes);
@@ -364,13 +373,14 @@ void ScheduleRules::verify02(RecordCursor& page, int from, int to, Collectors& g
         } else {
             for (size_t i = 0; i < fields.size(); ++i) {
                 values[i] = fields[i]->stored();
-                anyWide = anyWide || isWideBytes(values[i].bytes);
+                wide[i] = isWideBytes(values[i].bytes);
+                anyWide = anyWide || wide[i];
                 if (numeric[i] && !anyNumberFault) anyNumberFault = !isPlainNumber(values[i].bytes);
             }
         }
         if (anyWide) {
             for (size_t i = 0; i < fields.size(); ++i) {
-                if (isWideBytes(values[i].bytes))
+                if (wide[i])
                     g.g5 += kLineC + lineNo.text() + kAfterA + kLabels02[i].label + fields[i]->asString() + kWideChars + kCrLf;
             }
         }
