@@ -181,7 +181,7 @@ bool RecordView::barValue(int index, QByteArrayView& bytes, qint32& pad, bool& w
     return true;
 }
 
-void RecordView::readBar(int index, QByteArrayView& bytes, qint32& pad, bool* wide) const
+Q_ALWAYS_INLINE void RecordView::readBar(int index, QByteArrayView& bytes, qint32& pad, bool* wide) const
 {
     // Up to the next "|"; after the last one the rest of the line; past it nothing.
     qsizetype units = 0;
