@@ -264,6 +264,7 @@ void FilingModule::loadCards(const QString& workingCopy, const QString& ban)
 void FilingModule::loadCards(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options)
 {
     m_sfC01.setDataBytes(bytes, name);
+    m_sfC01.setDataValidUtf8(options.validUtf8);
     loadSource(ban, &bytes, name, options);
 }
 
@@ -291,7 +292,7 @@ void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const
                      + QStringLiteral("】檔名之統一編號邏輯檢查有誤，無法審核！"));
     }
 
-    if (bytes && loadInParts(*bytes, name, options.partSize)) return;
+    if (bytes && loadInParts(*bytes, name, options)) return;
     clear();
     forgetBars();
     m_sfC01.execute();
@@ -300,11 +301,12 @@ void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const
 }
 
 void FilingModule::loadPart(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name, const QString& ban,
-                            bool delimited, Part& part)
+                            bool delimited, bool validUtf8, Part& part)
 {
     m_part = &part;
     setMainBan(ban);
     m_sfC01.setDataBytes(bytes, from, to, name);
+    m_sfC01.setDataValidUtf8(validUtf8);
     m_sfC01.setDelimitedDecision(delimited);
     clear();
     forgetBars();
@@ -313,10 +315,10 @@ void FilingModule::loadPart(const QByteArray& bytes, qsizetype from, qsizetype t
     part.lines = m_sfC01.linesRead();
 }
 
-bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, qsizetype partSize)
+bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, const LoadOptions& options)
 {
     // Parts end after a LF, a line break in every mode of the reader.
-    const std::vector<qsizetype> cuts = lineCuts(bytes, std::max<qsizetype>(partSize, 1), false);
+    const std::vector<qsizetype> cuts = lineCuts(bytes, std::max<qsizetype>(options.partSize, 1), false);
     const qsizetype parts = qsizetype(cuts.size()) - 1;
     if (parts < 2) return false;
     // Stored lines are delimited or not as the file's first line decides; every part is
@@ -364,7 +366,7 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, qsi
         if (failed.load(std::memory_order_relaxed)) return; // all of it is loaded again anyway
         try {
             l.module = std::make_unique<FilingModule>(m_catalog, nullptr);
-            l.module->loadPart(bytes, cuts[size_t(i)], cuts[size_t(i) + 1], name, m_mainBAN, delimited, l.part);
+            l.module->loadPart(bytes, cuts[size_t(i)], cuts[size_t(i) + 1], name, m_mainBAN, delimited, options.validUtf8, l.part);
         } catch (...) {
             l.failure = std::current_exception();
         }

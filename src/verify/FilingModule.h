@@ -35,6 +35,9 @@ struct LoadOptions {
     // Bytes of two parts or more are loaded in parts of about this size on the spare cores,
     // with the outcome of one pass. Tests make the parts small.
     qsizetype partSize = qsizetype(2) << 20;
+    // The bytes are valid UTF-8: the caller has checked them, or checks them beside the load
+    // and drops it when they are not. They are not checked again.
+    bool validUtf8 = false;
 };
 
 class FilingModule {
@@ -123,9 +126,9 @@ private:
     // Loads a large filing in parts on the spare cores and joins them in line order, exactly
     // as one pass loads it; false when it is too small to cut or a part failed (nothing of
     // it is kept then, and the caller loads it in one pass).
-    bool loadInParts(const QByteArray& bytes, const QString& name, qsizetype partSize);
+    bool loadInParts(const QByteArray& bytes, const QString& name, const LoadOptions& options);
     void loadPart(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name, const QString& ban, bool delimited,
-                  Part& part);
+                  bool validUtf8, Part& part);
     bool hasMainBan(QByteArrayView line, const LineBars& bars) const;
     static bool routesToPageAQ0(QByteArrayView line, const LineBars& bars);
     static bool routesToPageAQ1(QByteArrayView line, const LineBars& bars);

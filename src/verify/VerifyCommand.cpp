@@ -230,7 +230,8 @@ private:
                 passed = formatCheck(bytes, name);
                 return;
             }
-            early = std::async(std::launch::async, [&] { return data.loadFiling(bytes, name, ban); });
+            // The check fails on bytes that are not UTF-8, and the load is dropped then.
+            early = std::async(std::launch::async, [&] { return data.loadFiling(bytes, name, ban, {.validUtf8 = true}); });
             try {
                 passed = formatCheck(bytes, name);
             } catch (...) {
@@ -287,7 +288,9 @@ private:
         {
             WaitDialog wait(*m_seams.notices, kPleaseWait);
             try {
-                m_seams.notices->runLongWork([&] { outcome = early.valid() ? early.get() : data.loadFiling(bytes, name, ban); });
+                // The format check has passed: the bytes are UTF-8.
+                m_seams.notices->runLongWork(
+                    [&] { outcome = early.valid() ? early.get() : data.loadFiling(bytes, name, ban, {.validUtf8 = true}); });
             } catch (const Error& e) {
                 throw Error(e.message() + QLatin1Char('\r') + QString(kLoadFailure).replace(QStringLiteral("%s"), chosen));
             }
