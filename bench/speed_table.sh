@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The speed and memory figures of quillon-cli in one run, each beside the floor it is held
-# against (wc -l, qtpaths6, openssl, pdftoppm), measured on inputs this script generates.
+# against (wc -l, qtpaths6, openssl, pdftoppm), measured on inputs this script generates:
+# the generated filing (about 2 % of its lines wrong) and one with 10 % of its lines wrong,
+# each with its peak memory against its size and its CPU time per line.
 #
 #   bash bench/speed_table.sh [BUILD_DIR] [--large]
 #
-# --large adds the 10,000,000-line filing (about 840 MB of disk for a minute or two).
+# --large adds the 10,000,000-line filings (about 840 MB of disk each, one at a time, for a
+# few minutes).
 set -euo pipefail
 build=build
 large=0
