@@ -32,9 +32,13 @@ void RecordCursor::moveTo(int recNo)
 
 bool RecordCursor::readValues(Field* const* fields, size_t count, Field::Stored* values, bool* wide)
 {
+    RecordView::BarLine line;
+    if (!m_view.barLine(line)) return false;
     for (size_t i = 0; i < count; ++i) {
-        Q_ASSERT(fields[i] == m_fields[size_t(fields[i]->sourceIndex())].get());
-        if (!m_view.barValue(fields[i]->sourceIndex(), values[i].bytes, values[i].blanks, wide[i])) return false;
+        const int index = fields[i]->sourceIndex();
+        Q_ASSERT(fields[i] == m_fields[size_t(index)].get());
+        if (index == line.lineNoIndex) return false;
+        line.value(index, values[i].bytes, values[i].blanks, &wide[i]);
     }
     return true;
 }

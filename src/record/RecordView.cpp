@@ -163,42 +163,13 @@ bool RecordView::shownValuesFit() const
     return barred >= values || fits(barred, from, m_shown.size);
 }
 
-bool RecordView::barValue(int index, QByteArrayView& bytes, qint32& pad, bool& wide)
+bool RecordView::barLine(BarLine& line)
 {
-    if (!m_hasShown || index == m_lineNoIndex) return false;
-    if (!m_prepared) {
-        try {
-            prepare();
-        } catch (const Error&) {
-            throw Error(formatMessage(u"FetchDataToFields error: %d ", {QString::number(index)}));
-        }
-    }
+    if (!m_hasShown) return false;
+    if (!m_prepared) prepare();
     if (m_layout != Layout::Bars) return false;
-    bytes = {};
-    pad = 0;
-    wide = false;
-    readBar(index, bytes, pad, &wide);
+    line = shownBars();
     return true;
-}
-
-Q_ALWAYS_INLINE void RecordView::readBar(int index, QByteArrayView& bytes, qint32& pad, bool* wide) const
-{
-    // Up to the next "|"; after the last one the rest of the line; past it nothing.
-    qsizetype units = 0;
-    if (index <= m_barCount) {
-        const qsizetype from = index == 0 ? 0 : m_bars[size_t(index - 1)] + 1;
-        const qsizetype to = index < m_barCount ? m_bars[size_t(index)] : m_shown.size;
-        bytes = QByteArrayView(m_shown.data + from, to - from);
-        // Outside the line's non-ASCII span every value is ASCII.
-        if (m_wide.touches(from, to)) {
-            units = utf16Units(bytes);
-            if (wide) *wide = !isAscii(bytes);
-        } else {
-            units = to - from;
-        }
-    }
-    const qint32 width = m_widths[size_t(index)];
-    if (units < width) pad = qint32(width - units);
 }
 
 void RecordView::fillField(int index, FieldValue& value)
@@ -214,7 +185,7 @@ void RecordView::fillField(int index, FieldValue& value)
         }
         if (!m_prepared) prepare();
         if (m_layout == Layout::Bars) {
-            readBar(index, value.bytes, value.pad, nullptr);
+            shownBars().value(index, value.bytes, value.pad, nullptr);
             return;
         }
         const QByteArrayView slice = m_rereadBytes.sliced(m_bounds[size_t(index) * 2], m_bounds[size_t(index) * 2 + 1]);
