@@ -366,7 +366,8 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, con
         if (failed.load(std::memory_order_relaxed)) return; // all of it is loaded again anyway
         try {
             l.module = std::make_unique<FilingModule>(m_catalog, nullptr);
-            l.module->loadPart(bytes, cuts[size_t(i)], cuts[size_t(i) + 1], name, m_mainBAN, delimited, options.validUtf8, l.part);
+            l.module->loadPart(bytes, cuts[size_t(i)], cuts[size_t(i) + 1], name, m_mainBAN, delimited, options.validUtf8,
+                               l.part);
         } catch (...) {
             l.failure = std::current_exception();
         }
