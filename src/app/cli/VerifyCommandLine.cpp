@@ -245,18 +245,22 @@ int VerifyCommandLine::run(const QStringList& args)
     QMutex startLock;
     int next = 0;
 
-    // What a file prints is built on its worker, outside the output lock.
-    std::vector<QByteArrayList> texts(static_cast<size_t>(n));
+    // What a file prints is built on its worker, outside the output lock; the JSON of many
+    // findings is made on the cores as it is written, a piece at a time.
+    std::vector<JsonPieces> texts(static_cast<size_t>(n));
     auto prepare = [&](int i, VerifyJobResult& r) {
         if (r.report.outcome == VerifyOutcome::Cancelled && r.report.message.isEmpty())
             r.report.message = chooser.problemOf(o.files[i]);
+        JsonPieces text;
         if (o.json) {
-            QByteArrayList text = reportJson(o.files[i], r);
+            text = reportJsonPieces(o.files[i], r);
             text.append("\n");
-            return text;
+            text.buildIfSmall();
+        } else {
+            text.append(
+                (QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript)).toUtf8());
         }
-        return QByteArrayList{
-            (QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript)).toUtf8()};
+        return text;
     };
     auto emit = [&](int i) {
         VerifyJobResult& r = results[size_t(i)];
@@ -265,10 +269,8 @@ int VerifyCommandLine::run(const QStringList& args)
             complain(o.files[i] + QStringLiteral(": ") + r.report.message);
         else if (r.report.outcome == VerifyOutcome::DecryptFailed && !o.json)
             complain(o.files[i] + QStringLiteral(": ") + r.report.sealedNote);
-        QByteArrayList& text = texts[size_t(i)];
-        for (const QByteArray& piece : text) std::fwrite(piece.constData(), 1, size_t(piece.size()), stdout);
+        texts[size_t(i)].write([](QByteArrayView piece) { std::fwrite(piece.data(), 1, size_t(piece.size()), stdout); });
         std::fflush(stdout);
-        text = QByteArrayList();
         const ExitStatus s = exitStatusOf(r);
         status = std::max(status, s);
         (s == ExitStatus::Clean ? tally.clean : s == ExitStatus::Findings ? tally.findings : tally.unreadable)++;
@@ -299,7 +301,7 @@ int VerifyCommandLine::run(const QStringList& args)
                 budget.take(needs[size_t(i)]);
             }
             VerifyJobResult result = job.run(o.files[i], definitions, van);
-            QByteArrayList text = prepare(i, result);
+            JsonPieces text = prepare(i, result);
             QMutexLocker lock(&outputLock);
             results[size_t(i)] = std::move(result);
             texts[size_t(i)] = std::move(text);
