@@ -1,5 +1,7 @@
 #include "MemoryBudget.h"
 
+#include "platform/FileFacts.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,9 +9,6 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#endif
-#if !defined(Q_OS_WIN)
-#include <sys/stat.h>
 #endif
 
 namespace quillon::cli {
@@ -67,14 +66,7 @@ qint64 MemoryBudget::needOf(const QString& file)
 {
     // The measured peak is about 1.5 times the file. A small file costs about nothing and is
     // not counted: the files of a batch of small filings then start without a lock between them.
-    qint64 size = 0;
-#if !defined(Q_OS_WIN)
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode)) size = qint64(st.st_size);
-#else
-    size = std::max<qint64>(QFileInfo(file).size(), 0);
-#endif
-    return needOfSize(size);
+    return needOfSize(std::max<qint64>(factsOf(file).size, 0));
 }
 
 qint64 MemoryBudget::needOfSize(qint64 size)
