@@ -6,6 +6,6 @@
 namespace quillon {
 
 // The full path with '/' separators; empty when the system does not tell.
-QString runningExecutablePath();
+QString systemExecutablePath();
 
 } // namespace quillon

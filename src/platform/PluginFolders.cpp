@@ -27,7 +27,7 @@ QStringList programFolders(const char* argv0)
     auto add = [&folders](const QString& folder) {
         if (!folder.isEmpty() && !folders.contains(folder)) folders.append(folder);
     };
-    add(canonicalFolderOf(runningExecutablePath()));
+    add(canonicalFolderOf(systemExecutablePath()));
     const QString name = argv0 ? QFile::decodeName(argv0) : QString();
     if (name.contains(u'/') || name.contains(QDir::separator())) add(canonicalFolderOf(name));
     else if (!name.isEmpty()) add(canonicalFolderOf(QStandardPaths::findExecutable(name)));

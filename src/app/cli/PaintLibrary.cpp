@@ -18,7 +18,7 @@ QLibrary* g_library = nullptr;
 // The application object does not exist yet when the library is needed: it makes it.
 QString executableFolder()
 {
-    const QString self = runningExecutablePath();
+    const QString self = systemExecutablePath();
     return self.isEmpty() ? QString() : QFileInfo(self).absolutePath();
 }
 

@@ -8,7 +8,7 @@
 
 namespace quillon {
 
-QString runningExecutablePath()
+QString systemExecutablePath()
 {
     char target[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", target, sizeof target);

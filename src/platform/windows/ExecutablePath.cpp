@@ -8,7 +8,7 @@
 
 namespace quillon {
 
-QString runningExecutablePath()
+QString systemExecutablePath()
 {
     // The buffer grows until the whole path fits (long paths pass 260 characters).
     for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
