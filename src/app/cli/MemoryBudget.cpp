@@ -1,9 +1,7 @@
 #include "MemoryBudget.h"
 
+#include "platform/AvailableMemory.h"
 #include "platform/FileFacts.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -51,15 +49,8 @@ void MemoryBudget::give(qint64 need)
 
 qint64 MemoryBudget::ofSystem()
 {
-    QFile info(QStringLiteral("/proc/meminfo"));
-    if (!info.open(QIODevice::ReadOnly)) return kCeiling;
-    for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine()) {
-        if (!line.startsWith("MemAvailable:")) continue;
-        bool ok = false;
-        const qint64 kb = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
-        if (ok && kb > 0) return std::min(kb * 1024 / 2, kCeiling);
-    }
-    return kCeiling;
+    const qint64 available = availableMemory();
+    return available > 0 ? std::min(available / 2, kCeiling) : kCeiling;
 }
 
 qint64 MemoryBudget::needOf(const QString& file)
