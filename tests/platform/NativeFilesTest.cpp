@@ -52,13 +52,20 @@ bool makeFolderLink(const QString& target, const QString& link)
     const bool made = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(), DWORD(buffer.size()), nullptr, 0, &returned, nullptr);
     CloseHandle(h);
     if (!made) QDir().rmdir(link);
-    return made;
+    const DWORD attributes = GetFileAttributesW(QDir::toNativeSeparators(link).toStdWString().c_str());
+    return made && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// Where the system makes no real link (no privilege, or a file system of another kind), the
+// tests that need one are skipped.
 bool makeFileLink(const QString& target, const QString& link)
 {
-    return CreateSymbolicLinkW(QDir::toNativeSeparators(link).toStdWString().c_str(),
-                               QDir::toNativeSeparators(target).toStdWString().c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const std::wstring name = QDir::toNativeSeparators(link).toStdWString();
+    if (!CreateSymbolicLinkW(name.c_str(), QDir::toNativeSeparators(target).toStdWString().c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        return false;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 #else
 bool makeFolderLink(const QString& target, const QString& link)
@@ -217,7 +224,7 @@ TEST(FileFacts, TellsFoldersFilesSizesAndOneFileUnderTwoNames)
     const FileFacts m = factsOf(dir.filePath(QStringLiteral("missing")));
     EXPECT_FALSE(m.found);
     EXPECT_FALSE(m.problem.isEmpty());
-    EXPECT_FALSE(openForReadingProblem(file).size());
+    EXPECT_EQ(openForReadingProblem(file), QString());
     EXPECT_FALSE(openForReadingProblem(dir.filePath(QStringLiteral("missing"))).isEmpty());
 
     EXPECT_TRUE(isSameFile(file, dir.filePath(QStringLiteral("./f.C01"))));
