@@ -22,12 +22,13 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export LC_ALL=C.UTF-8
 
-# Runs verify --json with both over the files of a list; the outputs must be equal but for
-# the path separator.
+# Runs verify --json with both over the files of a list (the sealed ones with the samples'
+# VAN); the outputs must be equal but for the path separator.
 compare_json() { # compare_json LIST
   local linux_status=0 win_status=0
-  "$linux_cli" verify --json --jobs 1 --files-from - <"$1" >linux.jsonl 2>linux.err || linux_status=$?
-  win verify --json --jobs 1 --files-from - <"$1" >win.jsonl 2>win.err || win_status=$?
+  echo 987654321 | "$linux_cli" verify --json --jobs 1 --van-stdin --files-from "$1" >linux.jsonl 2>linux.err \
+    || linux_status=$?
+  echo 987654321 | win verify --json --jobs 1 --van-stdin --files-from "$1" >win.jsonl 2>win.err || win_status=$?
   [ "$linux_status" = "$win_status" ] \
     || { head -5 linux.err win.err; fail "exit status $linux_status on Linux, $win_status on Windows"; }
   python3 - linux.jsonl win.jsonl <<'PY'
@@ -51,14 +52,7 @@ case $check in
 json-samples)
   cp -R "$source_dir/samples" samples
   find samples -name '*.C01' | sort >list
-  # The sealed samples' VAN comes on standard input, so these run one by one.
-  grep -v sealed list >plain
-  compare_json plain
-  for f in samples/sealed-*/76397250.C01; do
-    a=$(echo 987654321 | "$linux_cli" verify --json --van-stdin "$f" || true)
-    b=$(echo 987654321 | win verify --json --van-stdin "$f" | tr -d '\r' || true)
-    [ "$a" = "$b" ] || fail "$f: Linux: $a; Windows: $b"
-  done
+  compare_json list
   ;;
 json-random)
   python3 "$source_dir/tests/windows/random_filings.py" "$source_dir/samples" "${QUILLON_RANDOM_FILINGS:-300}" 22 random
@@ -81,14 +75,19 @@ crypt-roundtrip)
 pdf-pages)
   command -v pdftoppm >/dev/null 2>&1 || { echo "no pdftoppm"; exit 77; }
   f=$source_dir/samples/rule-errors/76397250.C01
-  "$linux_cli" verify --error-pdf linux-errors.pdf "$f" >/dev/null || true
-  win verify --error-pdf win-errors.pdf "$f" >/dev/null || true
+  "$linux_cli" verify --error-pdf linux "$f" >/dev/null || true
+  win verify --error-pdf win "$f" >/dev/null || true
+  for side in linux win; do
+    found=$(find $side/ErrLst -name '*.pdf' | head -1)
+    [ -n "$found" ] || fail "no error-list PDF from $side"
+    mv "$found" $side-errors.pdf
+  done
   "$linux_cli" forms "$f" --all --pdf linux-forms.pdf >/dev/null
   win forms "$f" --all --pdf win-forms.pdf >/dev/null
   for kind in errors forms; do
     [ -s linux-$kind.pdf ] && [ -s win-$kind.pdf ] || fail "no $kind PDF"
-    pdftoppm -r 72 -gray linux-$kind.pdf linux-$kind
-    pdftoppm -r 72 -gray win-$kind.pdf win-$kind
+    pdftoppm -r 96 -gray linux-$kind.pdf linux-$kind
+    pdftoppm -r 96 -gray win-$kind.pdf win-$kind
     ls linux-$kind*.pgm | sed "s/^linux-//" >pages.linux
     ls win-$kind*.pgm | sed "s/^win-//" >pages.win
     cmp -s pages.linux pages.win || fail "$kind: $(wc -l <pages.linux) pages on Linux, $(wc -l <pages.win) on Windows"
