@@ -225,12 +225,8 @@ void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const
         return;
     }
     CBCEncrypt.decryptFileTo(FSource, file);
-    // Closed before it takes the name: Windows moves no file that is still open.
-    const bool flushed = file.flush();
-    file.close();
-    if (!flushed || !replaceInOneStep(file.fileName(), FTmpSource))
+    if (!file.flush() || !replaceWithTemporaryFile(file, FTmpSource))
         throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(FTmpSource));
-    file.setAutoRemove(false);
 }
 
 void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan)

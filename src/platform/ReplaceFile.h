@@ -3,10 +3,16 @@
 // either, and a failure leaves the older one as it was.
 #include <QString>
 
+class QTemporaryFile;
+
 namespace quillon {
 
 // Moves `from` over `to` (same folder or at least the same volume), written through to the
 // disk where the system offers it. False, with both files unchanged, when that fails.
 bool replaceInOneStep(const QString& from, const QString& to);
+
+// Closes the whole, flushed `file` and moves it over `to` the same way. False when that fails;
+// the temporary file then goes with its object as before.
+bool replaceWithTemporaryFile(QTemporaryFile& file, const QString& to);
 
 } // namespace quillon

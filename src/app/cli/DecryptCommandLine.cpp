@@ -51,11 +51,8 @@ int DecryptCommandLine::run(const QStringList& args)
     }
     // Not synced to disk: an ordinary output, as openssl or cp leave it; the sealed file stays.
     if (!plain.flush()) return failed(QStringLiteral("無法寫入檔案 \"%1\".").arg(plain.fileName()));
-    // One step from the old OUT to the new: there is never a moment without OUT. Closed
-    // first: Windows moves no file that is still open.
-    plain.close();
-    if (!replaceInOneStep(plain.fileName(), io[1])) return failed(QStringLiteral("cannot write %1").arg(io[1]));
-    plain.setAutoRemove(false);
+    // One step from the old OUT to the new: there is never a moment without OUT.
+    if (!replaceWithTemporaryFile(plain, io[1])) return failed(QStringLiteral("cannot write %1").arg(io[1]));
     return code(ExitStatus::Clean);
 }
 
