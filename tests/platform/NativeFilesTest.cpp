@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ bool makeFileLink(const QString& target, const QString& link)
 
 } // namespace
 
-TEST(ExclusiveFile, CreatesOnceAndRefusesWhatIsThereLinksIncluded)
+TEST(ExclusiveFile, CreatesOnceAndRefusesWhatIsThere)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ORVC1"));
@@ -93,8 +94,14 @@ TEST(ExclusiveFile, CreatesOnceAndRefusesWhatIsThereLinksIncluded)
     EXPECT_EQ(createNewPrivateFile(path), NewFile::Taken);
     EXPECT_EQ(test::readBytes(path), QByteArray("taken"));
     EXPECT_EQ(createNewPrivateFile(dir.filePath(QStringLiteral("missing/ORVC2"))), NewFile::Failed);
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("folder"))));
+    EXPECT_EQ(createNewPrivateFile(dir.filePath(QStringLiteral("folder"))), NewFile::Taken);
+}
 
+TEST(ExclusiveFile, TakesALinkForATakenName)
+{
     // A link to a file elsewhere (dangling or not) is as taken as the file.
+    QTemporaryDir dir;
     const QString outside = dir.filePath(QStringLiteral("outside"));
     const QString planted = dir.filePath(QStringLiteral("ORVC3"));
     if (!makeFileLink(outside, planted)) GTEST_SKIP() << "this system makes no file links here";
@@ -124,7 +131,12 @@ TEST(ExclusiveFile, EmptiesOnlyAPlainPrivateFileOfOurs)
     EXPECT_TRUE(emptyOwnPrivateFile(own));
     EXPECT_EQ(QFileInfo(own).size(), 0);
     EXPECT_FALSE(emptyOwnPrivateFile(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(emptyOwnPrivateFile(dir.path()));
+}
 
+TEST(ExclusiveFile, NeverEmptiesAFileThroughALink)
+{
+    QTemporaryDir dir;
     const QString outside = dir.filePath(QStringLiteral("outside"));
     ASSERT_EQ(createNewPrivateFile(outside), NewFile::Created);
     ASSERT_TRUE(test::writeBytes(outside, "keep"));
@@ -134,7 +146,7 @@ TEST(ExclusiveFile, EmptiesOnlyAPlainPrivateFileOfOurs)
     EXPECT_EQ(test::readBytes(outside), QByteArray("keep"));
 }
 
-TEST(PrivateFolders, RefusesLinksAndFilesAndMakesWhatIsMissing)
+TEST(PrivateFolders, RefusesFilesAndMakesWhatIsMissing)
 {
     QTemporaryDir dir;
     const QString made = dir.filePath(QStringLiteral("a/b/Temp"));
@@ -145,7 +157,13 @@ TEST(PrivateFolders, RefusesLinksAndFilesAndMakesWhatIsMissing)
     const QString file = dir.filePath(QStringLiteral("file"));
     ASSERT_TRUE(test::writeBytes(file, "x"));
     EXPECT_EQ(folderProblem(file), QStringLiteral("not a folder"));
+}
 
+TEST(PrivateFolders, RefusesALinkOrJunction)
+{
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("Temp"));
+    createPrivateFolder(made);
     const QString link = dir.filePath(QStringLiteral("link"));
     if (!makeFolderLink(made, link)) GTEST_SKIP() << "this system makes no folder links here";
     EXPECT_TRUE(isLink(link));
@@ -157,7 +175,7 @@ TEST(PrivateFolders, RefusesLinksAndFilesAndMakesWhatIsMissing)
     EXPECT_EQ(folderProblem(link), QStringLiteral("a link"));
 }
 
-TEST(ReplaceFile, PutsTheNewFileInPlaceOrLeavesBothAsTheyWere)
+TEST(OneStepReplace, PutsTheNewFileInPlaceOrLeavesBothAsTheyWere)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("out.txt"));
@@ -178,8 +196,13 @@ TEST(ReplaceFile, PutsTheNewFileInPlaceOrLeavesBothAsTheyWere)
     EXPECT_FALSE(replaceInOneStep(fresh, folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(test::readBytes(fresh), QByteArray("newer"));
+}
 
-    // A link in the way is replaced itself; its target stays untouched.
+TEST(OneStepReplace, ReplacesALinkItselfAndNotItsTarget)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("out.txt.new"));
+    ASSERT_TRUE(test::writeBytes(fresh, "newer"));
     const QString outside = dir.filePath(QStringLiteral("outside"));
     ASSERT_TRUE(test::writeBytes(outside, "outside"));
     const QString link = dir.filePath(QStringLiteral("linked.txt"));
@@ -188,6 +211,21 @@ TEST(ReplaceFile, PutsTheNewFileInPlaceOrLeavesBothAsTheyWere)
     EXPECT_FALSE(isLink(link));
     EXPECT_EQ(test::readBytes(link), QByteArray("newer"));
     EXPECT_EQ(test::readBytes(outside), QByteArray("outside"));
+}
+
+TEST(OneStepReplace, TakesAClosedTemporaryFileOverAnOlderOutput)
+{
+    // How the tool writes a plain filing or a working copy: a temporary file beside it.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("plain.C01"));
+    ASSERT_TRUE(test::writeBytes(target, "old"));
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    ASSERT_TRUE(file.open());
+    ASSERT_EQ(file.write("new"), 3);
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(replaceWithTemporaryFile(file, target)) << qPrintable(file.fileName());
+    EXPECT_EQ(test::readBytes(target), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.C01")});
 }
 
 TEST(FileAttributes, ReadOnlyIsClearedAndHiddenSet)
