@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/ExecutablePath.h"
 #include "platform/Seams.h"
+#include "platform/UserWorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,12 +109,7 @@ void setWorkingRoot(const QString& root)
 
 QString userWorkingRoot()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
-        return joinPath(runtime, QStringLiteral("quillon/"));
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
-    return joinPath(cache, QStringLiteral("quillon/"));
+    return userWorkFolder();
 }
 
 void setProgramFolder(const QString& programFolder)
