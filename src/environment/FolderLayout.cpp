@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/ExecutablePath.h"
+#include "platform/FileTexts.h"
 #include "platform/Seams.h"
 #include "platform/UserWorkFolder.h"
 
@@ -132,7 +133,7 @@ QString getUploadPath(SettingsStore& store)
         store.writeString(kSystemRegistryKey, name, folders().defaultUploadFolder());
         path = store.readString(kSystemRegistryKey, name).value_or(QString());
     }
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) throw IoError(QStringLiteral("無法產生目錄:%1").arg(path));
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) throw IoError(cannotMakeFolderText(path));
     return withTrailingSeparator(path);
 }
 

@@ -3,7 +3,8 @@
 #include "platform/FileFacts.h"
 #include "platform/Links.h"
 #include "platform/PrivateFolders.h"
-#include "platform/ReplaceFile.h"
+#include "platform/FileReplace.h"
+#include "platform/OutputFile.h"
 #include "platform/UserRegistry.h"
 #include "support/TestFiles.h"
 
@@ -182,18 +183,18 @@ TEST(OneStepReplace, PutsTheNewFileInPlaceOrLeavesBothAsTheyWere)
     const QString fresh = dir.filePath(QStringLiteral("out.txt.new"));
     ASSERT_TRUE(test::writeBytes(target, "old"));
     ASSERT_TRUE(test::writeBytes(fresh, "new"));
-    ASSERT_TRUE(replaceInOneStep(fresh, target));
+    ASSERT_TRUE(replaceFile(fresh, target));
     EXPECT_EQ(test::readBytes(target), QByteArray("new"));
     EXPECT_FALSE(QFileInfo::exists(fresh));
 
-    EXPECT_FALSE(replaceInOneStep(dir.filePath(QStringLiteral("missing")), target));
+    EXPECT_FALSE(replaceFile(dir.filePath(QStringLiteral("missing")), target));
     EXPECT_EQ(test::readBytes(target), QByteArray("new"));
 
     // A folder in the way is not replaced.
     const QString folder = dir.filePath(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_TRUE(test::writeBytes(fresh, "newer"));
-    EXPECT_FALSE(replaceInOneStep(fresh, folder));
+    EXPECT_FALSE(replaceFile(fresh, folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(test::readBytes(fresh), QByteArray("newer"));
 }
@@ -207,25 +208,27 @@ TEST(OneStepReplace, ReplacesALinkItselfAndNotItsTarget)
     ASSERT_TRUE(test::writeBytes(outside, "outside"));
     const QString link = dir.filePath(QStringLiteral("linked.txt"));
     if (!makeFileLink(outside, link)) GTEST_SKIP() << "this system makes no file links here";
-    ASSERT_TRUE(replaceInOneStep(fresh, link));
+    ASSERT_TRUE(replaceFile(fresh, link));
     EXPECT_FALSE(isLink(link));
     EXPECT_EQ(test::readBytes(link), QByteArray("newer"));
     EXPECT_EQ(test::readBytes(outside), QByteArray("outside"));
 }
 
-TEST(OneStepReplace, TakesAClosedTemporaryFileOverAnOlderOutput)
+TEST(OneStepReplace, AnOutputTakesTheOldOnesPlaceAndRefusesWhatIsNoFile)
 {
-    // How the tool writes a plain filing or a working copy: a temporary file beside it.
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("plain.C01"));
     ASSERT_TRUE(test::writeBytes(target, "old"));
-    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    ASSERT_TRUE(file.open());
-    ASSERT_EQ(file.write("new"), 3);
-    ASSERT_TRUE(file.flush());
-    ASSERT_TRUE(replaceWithTemporaryFile(file, target)) << qPrintable(file.fileName());
+    ASSERT_TRUE(writeOutputFile(target, "new", OutputFile::Access::OwnerOnly));
     EXPECT_EQ(test::readBytes(target), QByteArray("new"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.C01")});
+    EXPECT_TRUE(ownerOnly(target));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plain.C01")});
+    const EntryFacts file = entryFacts(target);
+    EXPECT_TRUE(file.exists && file.regular && !file.link && !file.folder && file.ownedByUser);
+    // A folder at the name is no output to replace.
+    EXPECT_FALSE(writeOutputFile(dir.path(), "x"));
+    EXPECT_TRUE(entryFacts(dir.path()).folder);
+    EXPECT_FALSE(entryFacts(dir.filePath(QStringLiteral("missing"))).exists);
 }
 
 TEST(FileAttributes, ReadOnlyIsClearedAndHiddenSet)
