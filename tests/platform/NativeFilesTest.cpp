@@ -231,6 +231,24 @@ TEST(OneStepReplace, AnOutputTakesTheOldOnesPlaceAndRefusesWhatIsNoFile)
     EXPECT_FALSE(entryFacts(dir.filePath(QStringLiteral("missing"))).exists);
 }
 
+TEST(LongPaths, WorkPastTheOldLimitOf260Characters)
+{
+    QTemporaryDir dir;
+    QString deep = dir.path();
+    while (deep.size() < 300) deep += QStringLiteral("/一個很長的資料夾名稱-long-folder-name");
+    createPrivateFolder(deep);
+    ASSERT_EQ(folderProblem(deep), QString());
+    const QString file = deep + QStringLiteral("/ORVC1");
+    ASSERT_EQ(createNewPrivateFile(file), NewFile::Created);
+    EXPECT_EQ(createNewPrivateFile(file), NewFile::Taken);
+    ASSERT_TRUE(writeOutputFile(file, "12345"));
+    EXPECT_EQ(factsOf(file).size, 5);
+    const QString moved = deep + QStringLiteral("/ORVC2");
+    ASSERT_TRUE(replaceFile(file, moved));
+    EXPECT_TRUE(isSameFile(moved, deep + QStringLiteral("/./ORVC2")));
+    EXPECT_FALSE(isLink(moved));
+}
+
 TEST(FileAttributes, ReadOnlyIsClearedAndHiddenSet)
 {
     QTemporaryDir dir;
