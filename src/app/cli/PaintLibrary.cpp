@@ -1,15 +1,12 @@
 #include "PaintLibrary.h"
 
 #include "environment/FolderLayout.h"
+#include "platform/ExecutablePath.h"
+#include "platform/LoadableModule.h"
 
 #include "Usage.h"
 
 #include <QFileInfo>
-
-#include <climits>
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 namespace quillon::cli {
 namespace {
@@ -21,10 +18,8 @@ void* g_library = nullptr;
 // The application object does not exist yet when the library is needed: it makes it.
 QString executableFolder()
 {
-    char target[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", target, sizeof target);
-    if (n <= 0 || size_t(n) >= sizeof target) return {};
-    return QFileInfo(QString::fromLocal8Bit(target, n)).absolutePath();
+    const QString self = systemExecutablePath();
+    return self.isEmpty() ? QString() : QFileInfo(self).absolutePath();
 }
 
 } // namespace
@@ -48,18 +43,18 @@ const PaintEntry* PaintLibrary::load()
         return nullptr;
     }
     // Never unloaded: the application object and the fonts live in it until the end. Loaded
-    // by this full path alone: a loader that tries other names would look in the hardware
-    // sub-folders (haswell/, ...) of the program folder first and run what it found there.
-    void* library = ::dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    // by this full path alone.
+    QString error;
+    void* library = loadModule(file, &error);
     if (!library) {
-        complain(QStringLiteral("cannot paint: %1 could not be loaded: %2").arg(file, QString::fromLocal8Bit(::dlerror())));
+        complain(QStringLiteral("cannot paint: %1 could not be loaded: %2").arg(file, error));
         return nullptr;
     }
-    const auto entryOf = reinterpret_cast<QuillonCliPaintEntryFunction>(::dlsym(library, kPaintEntrySymbol));
+    const auto entryOf = reinterpret_cast<QuillonCliPaintEntryFunction>(moduleEntry(library, kPaintEntrySymbol));
     const PaintEntry* entry = entryOf ? entryOf() : nullptr;
     if (!entry || entry->version != kPaintEntryVersion) {
         complain(QStringLiteral("cannot paint: %1 does not belong to this quillon-cli").arg(file));
-        ::dlclose(library);
+        unloadModule(library);
         return nullptr;
     }
     entry->useWorkingRoot(folders().workingRoot());
