@@ -34,14 +34,21 @@ if(TARGET Dederov)
   install(TARGETS Dederov RUNTIME DESTINATION ${QUILLON_INSTALL_LIB_DIR})
 endif()
 
+# On Windows the DLLs and Qt's pieces come with the programs (before Dlist.dat is written).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsInstall.cmake)
+endif()
+
 if(TARGET quillon-datafile)
   get_property(data_files GLOBAL PROPERTY QUILLON_DATA_FILES)
   install(FILES ${data_files} DESTINATION ${QUILLON_INSTALL_BIN_DIR})
+  # A cross-built tool runs through the build's emulator.
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " quillon_tool_runner)
   # Dlist.dat last, from what actually landed in the program folder.
   install(CODE "
     get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
     set(bin \"\$ENV{DESTDIR}\${prefix}/${QUILLON_INSTALL_BIN_DIR}\")
-    execute_process(COMMAND \"$<TARGET_FILE:quillon-datafile>\" dlist \"\${bin}/Dlist.dat\" \"\${bin}\"
+    execute_process(COMMAND ${quillon_tool_runner} \"$<TARGET_FILE:quillon-datafile>\" dlist \"\${bin}/Dlist.dat\" \"\${bin}\"
                     RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR \"Dlist.dat could not be written\")

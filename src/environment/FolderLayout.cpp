@@ -1,8 +1,10 @@
 #include "environment/FolderLayout.h"
 
 #include "platform/Error.h"
+#include "platform/ExecutablePath.h"
 #include "platform/FileTexts.h"
 #include "platform/Seams.h"
+#include "platform/UserWorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +39,7 @@ QString& workingRootOverride()
 QString runningExecutablePath()
 {
     if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QFileInfo(systemExecutablePath()).canonicalFilePath();
 }
 
 QString withTrailingSeparator(const QString& folder)
@@ -108,12 +110,7 @@ void setWorkingRoot(const QString& root)
 
 QString userWorkingRoot()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
-        return joinPath(runtime, QStringLiteral("quillon/"));
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
-    return joinPath(cache, QStringLiteral("quillon/"));
+    return userWorkFolder();
 }
 
 void setProgramFolder(const QString& programFolder)

@@ -13,13 +13,13 @@ public:
 
 class ProcessShell : public Shell {
 public:
-    // Opens with the desktop's opener ("xdg-open" on Linux), given the path as one argument.
+    // Opens with the desktop's opener ("xdg-open" on Linux, the shell's "open" on Windows).
     bool open(const QString& fileOrAddress) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
 };
 
-// QSettings in native format: HKEY_CURRENT_USER\<key> on Windows, a per-user file
-// elsewhere; or an INI file at `iniPath` when one is given (tests).
+// The current user's registry (HKEY_CURRENT_USER\<key> on Windows, a per-user file
+// elsewhere), or an INI file at `iniPath` when one is given (tests).
 class SystemSettingsStore final : public SettingsStore {
 public:
     SystemSettingsStore() = default;

@@ -8,7 +8,9 @@
 
 #include <functional>
 
+#if !defined(Q_OS_WIN)
 #include <sys/stat.h>
+#endif
 
 namespace quillon {
 namespace {
@@ -25,11 +27,13 @@ bool write(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+#if !defined(Q_OS_WIN)
 unsigned modeOf(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
 }
+#endif
 
 QStringList entries(const QString& folder)
 {
@@ -47,8 +51,10 @@ TEST(OutputFile, ReplacesWhatIsAtTheNameAndNeverFollowsALink)
     } cases[] = {
         {"nothing there", [] {}},
         {"an older file", [&] { ASSERT_TRUE(write(out, "old")); }},
+#if !defined(Q_OS_WIN) // QFile::link makes a shortcut file there, no link
         {"a link to another file", [&] { ASSERT_TRUE(QFile::link(target, out)); }},
         {"a dangling link", [&] { ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), out)); }},
+#endif
     };
     for (const auto& c : cases) {
         QFile::remove(out);
@@ -62,6 +68,16 @@ TEST(OutputFile, ReplacesWhatIsAtTheNameAndNeverFollowsALink)
     }
 }
 
+#if defined(Q_OS_WIN)
+TEST(OutputFile, ADeviceOrFolderAtTheNameIsNoOutput)
+{
+    QTemporaryDir dir;
+    // The names of devices are devices in every folder there.
+    for (const char* device : {"NUL", "CON", "COM1"}) EXPECT_FALSE(writeOutputFile(dir.filePath(device), "x")) << device;
+    EXPECT_FALSE(writeOutputFile(dir.path(), "x")) << "a folder";
+    EXPECT_EQ(entries(dir.path()), QStringList{});
+}
+#else
 TEST(OutputFile, TakesTheModeOfTheFileItReplacesOrTheOwnersOnly)
 {
     QTemporaryDir dir;
@@ -102,6 +118,7 @@ TEST(OutputFile, ADeviceOrFifoAtTheNameIsNoOutput)
     EXPECT_TRUE(moveIntoPlace(dir.filePath("written"), dir.filePath("out")));
     EXPECT_EQ(readAll(dir.filePath("out")), "pdf");
 }
+#endif
 
 TEST(OutputFile, NothingIsLeftWhenTheOutputIsNotCommitted)
 {

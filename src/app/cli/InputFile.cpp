@@ -2,33 +2,21 @@
 
 #include "Usage.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/FileFacts.h"
 
 namespace quillon::cli {
 
 std::optional<QString> inputFileProblem(const QString& path, qint64 largest)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (stat(native.constData(), &st) != 0) {
-        return cannotReadText(path, QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    if (S_ISDIR(st.st_mode)) return cannotReadText(path, QStringLiteral("it is a folder"));
-    if (!S_ISREG(st.st_mode)) return cannotReadText(path, QStringLiteral("not a regular file"));
-    if (st.st_size > largest) {
+    const FileFacts facts = factsOf(path);
+    if (!facts.found) return cannotReadText(path, facts.problem);
+    if (facts.folder) return cannotReadText(path, QStringLiteral("it is a folder"));
+    if (!facts.regular) return cannotReadText(path, QStringLiteral("not a regular file"));
+    if (facts.size > largest) {
         return cannotReadText(path, QStringLiteral("larger than %1 MiB").arg(largest / (1024 * 1024)));
     }
-    // Opening does not block even if the path was swapped for a FIFO since the stat.
-    const int fd = open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return cannotReadText(path, QString::fromLocal8Bit(std::strerror(errno)));
-    close(fd);
+    // Opening does not block even if the path was swapped for a FIFO since the look.
+    if (const QString problem = openForReadingProblem(path); !problem.isEmpty()) return cannotReadText(path, problem);
     return std::nullopt;
 }
 

@@ -2,32 +2,18 @@
 
 #include "Usage.h"
 
-#include <QFile>
+#include "platform/ExecutablePath.h"
+#include "platform/LoadableModule.h"
+
 #include <QFileInfo>
 
-#include <climits>
-
-#include <dlfcn.h>
-#include <unistd.h>
-
 namespace quillon::cli {
-namespace {
-
-// The application object does not exist yet when a library is needed: it may make it.
-QString executableFolder()
-{
-    char target[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", target, sizeof target);
-    if (n <= 0 || size_t(n) >= sizeof target) return {};
-    return QFileInfo(QString::fromLocal8Bit(target, n)).absolutePath();
-}
-
-} // namespace
 
 QString programModulePath(const char* fileName)
 {
-    const QString folder = executableFolder();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(fileName);
+    // The application object does not exist yet when a library is needed: it may make it.
+    const QString self = systemExecutablePath();
+    return self.isEmpty() ? QString() : QFileInfo(self).absolutePath() + QLatin1Char('/') + QLatin1String(fileName);
 }
 
 void* loadProgramModule(const char* fileName, const char* symbol, const QString& doing, const QString& missing)
@@ -44,15 +30,16 @@ void* loadProgramModule(const char* fileName, const char* symbol, const QString&
     // Never unloaded. Loaded by this full path alone: a loader that tries other names would
     // look in the hardware sub-folders (haswell/, ...) of the program folder first and run
     // what it found there.
-    void* library = ::dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    QString error;
+    void* library = loadModule(file, &error);
     if (!library) {
-        complain(QStringLiteral("cannot %1: %2 could not be loaded: %3").arg(doing, file, QString::fromLocal8Bit(::dlerror())));
+        complain(QStringLiteral("cannot %1: %2 could not be loaded: %3").arg(doing, file, error));
         return nullptr;
     }
-    void* entry = ::dlsym(library, symbol);
+    void* entry = moduleEntry(library, symbol);
     if (!entry) {
         complain(QStringLiteral("cannot %1: %2 does not belong to this quillon-cli").arg(doing, file));
-        ::dlclose(library);
+        unloadModule(library);
     }
     return entry;
 }

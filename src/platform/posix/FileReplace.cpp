@@ -3,18 +3,12 @@
 #include <QDir>
 #include <QFile>
 
-#if defined(Q_OS_WIN)
-#include <QFileInfo>
-#else
 #include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace quillon {
-
-#if !defined(Q_OS_WIN)
 
 bool replaceFile(const QString& from, const QString& to)
 {
@@ -53,38 +47,5 @@ bool setFileMode(QFile& file, unsigned mode)
 {
     return ::fchmod(file.handle(), mode_t(mode)) == 0;
 }
-
-#else
-
-bool replaceFile(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    return QFile::rename(from, to);
-}
-
-bool syncFile(QFile& file)
-{
-    return file.flush();
-}
-
-EntryFacts entryFacts(const QString& path)
-{
-    const QFileInfo info(QDir::cleanPath(path));
-    EntryFacts facts;
-    facts.exists = info.exists() || info.isSymLink();
-    facts.link = info.isSymLink();
-    facts.regular = !facts.link && info.isFile();
-    facts.folder = !facts.link && info.isDir();
-    facts.ownedByUser = true;
-    facts.mode = 0666;
-    return facts;
-}
-
-bool setFileMode(QFile&, unsigned)
-{
-    return true;
-}
-
-#endif
 
 } // namespace quillon
