@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -134,9 +133,9 @@ struct FilingInput {
     // The message of that outcome when there is neither van nor askVan (empty: none).
     std::string noVanMessage;
 
-    static FilingInput fromFile(std::filesystem::path path, std::optional<std::string> van = std::nullopt);
-    static FilingInput fromBytes(std::string_view bytes, std::string fileName,
-                                 std::optional<std::string> van = std::nullopt);
+    QUILLON_EXPORT static FilingInput fromFile(std::filesystem::path path, std::optional<std::string> van = std::nullopt);
+    QUILLON_EXPORT static FilingInput fromBytes(std::string_view bytes, std::string fileName,
+                                                std::optional<std::string> van = std::nullopt);
 };
 
 struct VerifierOptions {
