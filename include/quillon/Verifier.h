@@ -125,7 +125,8 @@ private:
 struct FilingInput {
     std::filesystem::path path;            // read from here unless bytes is set
     std::optional<std::string_view> bytes; // the filing itself, borrowed for the call
-    std::string fileName; // the name the BAN is taken from (and the report shows); empty: the path
+    // The name the BAN is taken from and the report shows; empty: the path.
+    std::string fileName;
     std::optional<std::string> van; // the company's VAN, for a sealed filing
     // Asked when the filing is sealed and no van was given; none gives the outcome Cancelled,
     // and a Failure it throws that outcome with its what() as the message.
@@ -177,10 +178,9 @@ QUILLON_EXPORT void writeJson(const VerifyResult& result, const std::function<vo
 
 // Opens the sealed filing at `sealed` with the VAN into `plain` (created or replaced).
 // Throws Failure with the reason.
-QUILLON_EXPORT void decryptFiling(const std::filesystem::path& sealed, const std::filesystem::path& plain,
-                                  std::string_view van);
+QUILLON_EXPORT void decryptFiling(const std::filesystem::path& sealed, const std::filesystem::path& plain, std::string_view van);
 // Seals the plain filing at `plain` with the VAN into `sealed`; legacy picks the old container.
-QUILLON_EXPORT void encryptFiling(const std::filesystem::path& plain, const std::filesystem::path& sealed,
-                                  std::string_view van, bool legacy = false);
+QUILLON_EXPORT void encryptFiling(const std::filesystem::path& plain, const std::filesystem::path& sealed, std::string_view van,
+                                  bool legacy = false);
 
 } // namespace quillon

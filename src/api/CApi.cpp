@@ -57,8 +57,8 @@ int quillon_verify_file(const char* path, const char* van, char** json_out)
 
 int quillon_verify_bytes(const char* data, size_t size, const char* file_name, const char* van, char** json_out)
 {
-    quillon::FilingInput input = quillon::FilingInput::fromBytes(std::string_view(data ? data : "", data ? size : 0),
-                                                                 file_name ? file_name : "");
+    quillon::FilingInput input =
+        quillon::FilingInput::fromBytes(std::string_view(data ? data : "", data ? size : 0), file_name ? file_name : "");
     if (van) input.van = std::string(van);
     return answer(input, json_out);
 }

@@ -13,11 +13,11 @@
 namespace quillon::api {
 
 class RecordingSeams final : public MessageBoxes,
-                       public FileDialogs,
-                       public Prompts,
-                       public Notices,
-                       public ErrorListView,
-                       public Printers {
+                             public FileDialogs,
+                             public Prompts,
+                             public Notices,
+                             public ErrorListView,
+                             public Printers {
 public:
     using VanSource = std::function<std::optional<QString>()>;
 

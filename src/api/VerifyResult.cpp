@@ -81,8 +81,14 @@ Outcome VerifyResult::outcome() const
     return Outcome::Error;
 }
 
-std::string VerifyResult::file() const { return api::toUtf8(data().file); }
-std::string VerifyResult::ban() const { return api::toUtf8(data().report.ban); }
+std::string VerifyResult::file() const
+{
+    return api::toUtf8(data().file);
+}
+std::string VerifyResult::ban() const
+{
+    return api::toUtf8(data().report.ban);
+}
 
 std::string VerifyResult::message() const
 {
@@ -90,9 +96,18 @@ std::string VerifyResult::message() const
     return api::toUtf8(d.unreadable ? *d.unreadable : d.report.message);
 }
 
-bool VerifyResult::formatChecked() const { return data().report.formatChecked; }
-std::optional<int> VerifyResult::formatCode() const { return data().report.formatCode; }
-std::string VerifyResult::formatReport() const { return api::toUtf8(data().report.formatReport); }
+bool VerifyResult::formatChecked() const
+{
+    return data().report.formatChecked;
+}
+std::optional<int> VerifyResult::formatCode() const
+{
+    return data().report.formatCode;
+}
+std::string VerifyResult::formatReport() const
+{
+    return api::toUtf8(data().report.formatReport);
+}
 
 std::vector<FormatFinding> VerifyResult::formatFindings() const
 {
@@ -105,9 +120,18 @@ std::vector<FormatFinding> VerifyResult::formatFindings() const
     return out;
 }
 
-std::string VerifyResult::wrongYear() const { return api::toUtf8(data().report.wrongYear); }
-int VerifyResult::fatalCount() const { return data().report.fatalCount; }
-std::string VerifyResult::fatalMessage() const { return api::toUtf8(data().report.fatalMessage); }
+std::string VerifyResult::wrongYear() const
+{
+    return api::toUtf8(data().report.wrongYear);
+}
+int VerifyResult::fatalCount() const
+{
+    return data().report.fatalCount;
+}
+std::string VerifyResult::fatalMessage() const
+{
+    return api::toUtf8(data().report.fatalMessage);
+}
 
 std::vector<FatalLine> VerifyResult::fatalLines() const
 {
@@ -134,7 +158,10 @@ std::vector<RuleError> VerifyResult::errors() const
     return out;
 }
 
-std::string VerifyResult::errorList() const { return api::toUtf8(data().report.errorList); }
+std::string VerifyResult::errorList() const
+{
+    return api::toUtf8(data().report.errorList);
+}
 
 std::string VerifyResult::errorListCp950() const
 {
@@ -142,7 +169,10 @@ std::string VerifyResult::errorListCp950() const
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-std::string VerifyResult::transcript() const { return api::toUtf8(data().transcript); }
+std::string VerifyResult::transcript() const
+{
+    return api::toUtf8(data().transcript);
+}
 
 int VerifyResult::exitStatus() const
 {

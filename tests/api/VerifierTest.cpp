@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,12 +47,9 @@ struct Case {
 };
 
 const Case kSamples[] = {
-    {"clean", quillon::Outcome::Clean, 0},
-    {"rule-errors", quillon::Outcome::ContentErrors, 1},
-    {"fatal", quillon::Outcome::Fatal, 1},
-    {"format-errors", quillon::Outcome::FormatErrors, 1},
-    {"sealed-aes", quillon::Outcome::Clean, 0},
-    {"sealed-legacy", quillon::Outcome::Clean, 0},
+    {"clean", quillon::Outcome::Clean, 0},      {"rule-errors", quillon::Outcome::ContentErrors, 1},
+    {"fatal", quillon::Outcome::Fatal, 1},      {"format-errors", quillon::Outcome::FormatErrors, 1},
+    {"sealed-aes", quillon::Outcome::Clean, 0}, {"sealed-legacy", quillon::Outcome::Clean, 0},
 };
 
 TEST(Verifier, AFilingInMemoryGivesWhatItsFileGives)
@@ -78,7 +77,8 @@ TEST(Verifier, TheJsonInPiecesIsTheJsonWhole)
         std::string joined;
         quillon::writeJson(r, [&](std::string_view piece) { joined += piece; });
         EXPECT_EQ(joined, quillon::toJson(r)) << c.kind;
-        EXPECT_EQ(joined.rfind(std::string("{\"file\":\"") + sample(c.kind).string() + "\",\"ban\":\"76397250\",\"outcome\":\"", 0), 0u)
+        EXPECT_EQ(
+            joined.rfind(std::string("{\"file\":\"") + sample(c.kind).string() + "\",\"ban\":\"76397250\",\"outcome\":\"", 0), 0u)
             << joined;
         EXPECT_NE(joined.find(std::string("\"outcome\":\"") + quillon::outcomeName(c.outcome) + "\""), std::string::npos);
     }
@@ -178,7 +178,8 @@ TEST(Verifier, ManyThreadsAtOnceGetWhatOneGets)
 {
     const quillon::Verifier verifier(fixedFrame());
     std::vector<std::string> expected;
-    for (const Case& c : kSamples) expected.push_back(quillon::toJson(verifier.verify(quillon::FilingInput::fromFile(sample(c.kind), kVan))));
+    for (const Case& c : kSamples)
+        expected.push_back(quillon::toJson(verifier.verify(quillon::FilingInput::fromFile(sample(c.kind), kVan))));
     std::vector<std::thread> threads;
     std::vector<int> wrong(8, 0);
     for (size_t t = 0; t < wrong.size(); ++t) {
@@ -186,7 +187,8 @@ TEST(Verifier, ManyThreadsAtOnceGetWhatOneGets)
             for (int round = 0; round < 5; ++round)
                 for (size_t i = 0; i < std::size(kSamples); ++i) {
                     const size_t k = (i + t) % std::size(kSamples);
-                    const quillon::VerifyResult r = verifier.verify(quillon::FilingInput::fromFile(sample(kSamples[k].kind), kVan));
+                    const quillon::VerifyResult r =
+                        verifier.verify(quillon::FilingInput::fromFile(sample(kSamples[k].kind), kVan));
                     if (quillon::toJson(r) != expected[k]) ++wrong[t];
                 }
         });

@@ -216,16 +216,20 @@ private:
 class Batch {
 public:
     Batch(const VerifyOptions& o, const Verifier& verifier, VanChooser& vans)
-        : m_o(o), m_verifier(verifier), m_vans(vans), m_n(int(o.files.size())),
+        : m_o(o),
+          m_verifier(verifier),
+          m_vans(vans),
+          m_n(int(o.files.size())),
           m_jobs(std::min(m_n, o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount()))),
           m_progress(m_n > 1 && stderrIsTerminal()),
           // Large files at once are limited by memory as well as by --jobs: a file holds its
           // share from its start until it was printed. One job at a time has nothing to share.
           m_budget(m_jobs > 1 ? MemoryBudget::ofSystem() : MemoryBudget::kCeiling),
-          m_results(size_t(m_n)), m_texts(size_t(m_n)), m_needs(size_t(m_n), 0),
+          m_results(size_t(m_n)),
+          m_texts(size_t(m_n)),
+          m_needs(size_t(m_n), 0),
           m_handOff(m_n, [this](qsizetype i) { print(int(i)); })
-    {
-    }
+    {}
 
     void run()
     {
@@ -234,10 +238,11 @@ public:
         // nearly done.
         std::vector<std::thread> threads;
         std::latch go(1);
-        for (int t = 1; t < m_jobs; ++t) threads.emplace_back([&] {
-            go.wait();
-            work();
-        });
+        for (int t = 1; t < m_jobs; ++t)
+            threads.emplace_back([&] {
+                go.wait();
+                work();
+            });
         go.count_down();
         work();
         for (auto& t : threads) t.join();
@@ -297,8 +302,8 @@ private:
             text.emplace_back("\n");
         } else {
             const QString transcript = forTerminal(QString::fromUtf8(r.transcript()));
-            text.push_back((QStringLiteral("==> ") + visible(m_o.files[i]) + QStringLiteral(" <==\n") + transcript)
-                               .toStdString());
+            text.push_back(
+                (QStringLiteral("==> ") + visible(m_o.files[i]) + QStringLiteral(" <==\n") + transcript).toStdString());
         }
         return text;
     }
