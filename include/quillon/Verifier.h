@@ -123,9 +123,9 @@ private:
 
 // One filing to verify: a path, or bytes in memory with the file name they came under.
 struct FilingInput {
-    std::filesystem::path path;            // read from here unless bytes is set
+    std::filesystem::path path;            // read from here, and the BAN taken from its name, unless bytes is set
     std::optional<std::string_view> bytes; // the filing itself, borrowed for the call
-    // The name the BAN is taken from and the report shows; empty: the path.
+    // The name the report shows (and, for bytes, the BAN is taken from); empty: the path.
     std::string fileName;
     std::optional<std::string> van; // the company's VAN, for a sealed filing
     // Asked when the filing is sealed and no van was given; none gives the outcome Cancelled,

@@ -101,7 +101,9 @@ Verifier& Verifier::operator=(Verifier&&) noexcept = default;
 
 VerifyResult Verifier::verify(const FilingInput& input) const
 {
+    // A file is read and its BAN taken from its path; bytes go by their name.
     const QString name = input.fileName.empty() ? api::fromPath(input.path) : api::fromUtf8(input.fileName);
+    const QString chosen = input.bytes ? name : api::fromPath(input.path);
     std::optional<QByteArray> bytes;
     if (input.bytes) bytes = QByteArray::fromRawData(input.bytes->data(), qsizetype(input.bytes->size()));
     // Why no VAN could be had, when the caller said.
@@ -121,7 +123,7 @@ VerifyResult Verifier::verify(const FilingInput& input) const
     auto data = std::make_shared<VerifyResult::Data>();
     std::unique_ptr<api::VerifyJob> job = m_impl->lend();
     try {
-        *data = job->run(name, bytes ? &*bytes : nullptr, m_impl->settings, van);
+        *data = job->run(chosen, name, bytes ? &*bytes : nullptr, m_impl->settings, van);
     } catch (...) {
         // The run reports what it expects; anything else ends it as the general error would.
         data->file = name;

@@ -12,11 +12,11 @@
 
 namespace quillon::api {
 
-VerifyResult::Data VerifyJob::run(const QString& file, const QByteArray* bytes, const JobSettings& settings,
+VerifyResult::Data VerifyJob::run(const QString& file, const QString& shown, const QByteArray* bytes, const JobSettings& settings,
                                   const RecordingSeams::VanSource& van)
 {
     VerifyResult::Data result;
-    result.file = file;
+    result.file = shown;
     if (bytes && bytes->size() > kLargestInput) {
         result.unreadable = cannotReadText(file, QStringLiteral("larger than %1 MiB").arg(kLargestInput / (1024 * 1024)));
     } else if (!bytes) {

@@ -40,10 +40,10 @@ public:
     VerifyJob(const VerifyJob&) = delete;
     VerifyJob& operator=(const VerifyJob&) = delete;
 
-    // Verifies the file at `path`, or `bytes` under that name when given. Nothing of an
-    // earlier file is seen, and nothing of this one is kept after it: the cards it loaded are
-    // freed before the result is handed back.
-    VerifyResult::Data run(const QString& path, const QByteArray* bytes, const JobSettings& settings,
+    // Verifies the file at `path`, or `bytes` under that name when given; the result names
+    // the file `shown`. Nothing of an earlier file is seen, and nothing of this one is kept
+    // after it: the cards it loaded are freed before the result is handed back.
+    VerifyResult::Data run(const QString& path, const QString& shown, const QByteArray* bytes, const JobSettings& settings,
                            const RecordingSeams::VanSource& van);
 
 private:

@@ -69,6 +69,18 @@ TEST(Verifier, AFilingInMemoryGivesWhatItsFileGives)
     }
 }
 
+TEST(Verifier, AFileIsReadFromItsPathAndShownByTheNameGiven)
+{
+    const quillon::Verifier verifier(fixedFrame());
+    quillon::FilingInput input = quillon::FilingInput::fromFile(sample("rule-errors"));
+    input.fileName = "intake 7.C01";
+    const quillon::VerifyResult r = verifier.verify(input);
+    EXPECT_EQ(r.outcome(), quillon::Outcome::ContentErrors) << r.message();
+    EXPECT_EQ(r.file(), "intake 7.C01");
+    EXPECT_EQ(r.ban(), "76397250") << "from the path, whatever it is shown as";
+    EXPECT_EQ(quillon::toJson(r).rfind("{\"file\":\"intake 7.C01\",\"ban\":\"76397250\"", 0), 0u);
+}
+
 TEST(Verifier, TheJsonInPiecesIsTheJsonWhole)
 {
     const quillon::Verifier verifier(fixedFrame());
