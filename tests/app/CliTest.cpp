@@ -194,7 +194,9 @@ TEST(Cli, ABatchTakesOneVanFromStandardInputForAllItsSealedFilesAndNoneForPlainO
             EXPECT_EQ(objects[i]["outcome"].toString(), c.outcomes[i]) << i << c.input.toStdString();
             const bool cancelled = c.outcomes[i] == QLatin1String("cancelled");
             EXPECT_EQ(objects[i].contains("message"), cancelled) << i;
-            if (cancelled) EXPECT_TRUE(objects[i]["message"].toString().contains("--van-stdin")) << i;
+            if (cancelled) {
+                EXPECT_TRUE(objects[i]["message"].toString().contains("--van-stdin")) << i;
+            }
             EXPECT_EQ(run.err.contains(batch[i].toUtf8() + ": a VAN is needed"), c.toldWhy && cancelled) << i;
         }
         EXPECT_EQ(run.status, c.status) << c.input.toStdString();
