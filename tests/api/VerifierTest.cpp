@@ -151,6 +151,13 @@ TEST(Verifier, ASealedFilingWithoutItsVan)
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(asking(bytes), quillon::Outcome::Clean);
     EXPECT_EQ(asked, 1);
+
+    // An asker that cannot give one says why.
+    quillon::FilingInput refusing = quillon::FilingInput::fromBytes(bytes, "76397250.C01");
+    refusing.askVan = []() -> std::optional<std::string> { throw quillon::Failure("the line is too long"); };
+    const quillon::VerifyResult refused = verifier.verify(refusing);
+    EXPECT_EQ(refused.outcome(), quillon::Outcome::Cancelled);
+    EXPECT_EQ(refused.message(), "the line is too long");
 }
 
 TEST(Verifier, PathsThatAreNoFilingAreUnreadable)
