@@ -5,12 +5,8 @@
 #include "crypto/SealedFiling.h"
 #include "environment/InputFile.h"
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace quillon {
 namespace {
@@ -27,23 +23,15 @@ void decryptFiling(const std::filesystem::path& sealed, const std::filesystem::p
     const QString in = api::fromPath(sealed), out = api::fromPath(plain);
     if (const auto problem = inputFileProblem(in)) fail(*problem);
     if (van.empty()) fail(QStringLiteral("no VAN given"));
-    // Written beside the target, private, and given its name only when whole.
-    QTemporaryFile file(QDir(QFileInfo(out).absolutePath()).filePath(QStringLiteral(".quillon-decrypt-XXXXXX")));
+    // Through the one writer of outputs: private from its first byte, never through a link,
+    // and in the target's place only when whole.
+    OutputFile file(out, OutputFile::Access::OwnerOnly, OutputFile::Durability::Buffered);
     if (!file.open()) fail(QStringLiteral("cannot write into the folder of %1").arg(out));
     try {
         quillon::decryptFiling(file, in, api::fromUtf8(van));
     } catch (const Error& e) {
         fail(e.message());
     }
-    if (!file.flush()) fail(QStringLiteral("cannot write %1").arg(out));
-#if defined(Q_OS_UNIX)
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(out).constData()) != 0)
-        fail(QStringLiteral("cannot write %1").arg(out));
-#else
-    QFile::remove(out);
-    if (!file.rename(out)) fail(QStringLiteral("cannot write %1").arg(out));
-#endif
-    file.setAutoRemove(false);
 }
 
 void encryptFiling(const std::filesystem::path& plain, const std::filesystem::path& sealed, std::string_view van, bool legacy)
