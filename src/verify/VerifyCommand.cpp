@@ -358,7 +358,7 @@ private:
                 const ErrorEntry* item = errors.getErrorMsg(i);
                 m_report.errors.append({item->code, ErrorList::getStringId(item->code), item->message, item->detail});
             }
-            m_report.errorList = frameErrorList(errors.composeErrorStr(), QStringLiteral("2"), count, frameFor(data));
+            m_report.errorList = frameErrorList(errors.composeErrorStr(), QStringLiteral("2"), count, frameFor(m_ctx));
         });
         if (count == 0) {
             m_report.outcome = VerifyOutcome::Clean;
