@@ -88,6 +88,8 @@ public:
     std::string ban() const;  // the BAN taken from the file's name
     // Why the run failed (Error, Unreadable), or why no VAN could be had (Cancelled).
     std::string message() const;
+    // Why the file was taken for a sealed filing (empty for a plain one).
+    std::string note() const;
 
     bool formatChecked() const;
     std::optional<int> formatCode() const; // 0 passed; none when the check ended in an error
@@ -128,9 +130,10 @@ struct FilingInput {
     // The name the report shows (and, for bytes, the BAN is taken from); empty: the path.
     std::string fileName;
     std::optional<std::string> van; // the company's VAN, for a sealed filing
-    // Asked when the filing is sealed and no van was given; none gives the outcome Cancelled,
-    // and a Failure it throws that outcome with its what() as the message.
-    std::function<std::optional<std::string>()> askVan;
+    // Asked when the filing is sealed and no van was given, with the note that says why the
+    // file is taken for a sealed one; none gives the outcome Cancelled, and a Failure it throws
+    // that outcome with its what() as the message.
+    std::function<std::optional<std::string>(const std::string& note)> askVan;
     // The message of that outcome when there is neither van nor askVan (empty: none).
     std::string noVanMessage;
 

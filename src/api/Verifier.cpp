@@ -8,8 +8,10 @@
 #include "environment/FolderLayout.h"
 #include "environment/InputFile.h"
 #include "formatdef/Definitions.h"
+#include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
 #include "verify/ErrorListText.h"
+#include "verify/VerifyCommand.h"
 
 #include <mutex>
 #include <vector>
@@ -113,7 +115,7 @@ VerifyResult Verifier::verify(const FilingInput& input) const
         if (input.van) return api::fromUtf8(*input.van);
         if (!input.askVan) return std::nullopt;
         try {
-            const std::optional<std::string> asked = input.askVan();
+            const std::optional<std::string> asked = input.askVan(api::toUtf8(sealedFilingNote(banOfFileName(chosen))));
             return asked ? std::optional<QString>(api::fromUtf8(*asked)) : std::nullopt;
         } catch (const Failure& e) {
             refused = e.what();

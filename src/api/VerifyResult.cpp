@@ -96,6 +96,11 @@ std::string VerifyResult::message() const
     return api::toUtf8(d.unreadable ? *d.unreadable : d.report.message);
 }
 
+std::string VerifyResult::note() const
+{
+    return api::toUtf8(data().report.sealedNote);
+}
+
 bool VerifyResult::formatChecked() const
 {
     return data().report.formatChecked;

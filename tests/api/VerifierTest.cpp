@@ -141,7 +141,8 @@ TEST(Verifier, ASealedFilingWithoutItsVan)
     int asked = 0;
     auto asking = [&](std::string_view content) {
         quillon::FilingInput input = quillon::FilingInput::fromBytes(content, "76397250.C01");
-        input.askVan = [&]() -> std::optional<std::string> {
+        input.askVan = [&](const std::string& note) -> std::optional<std::string> {
+            EXPECT_NE(note.find("76397250"), std::string::npos) << note;
             ++asked;
             return std::string(kVan);
         };
@@ -154,7 +155,7 @@ TEST(Verifier, ASealedFilingWithoutItsVan)
 
     // An asker that cannot give one says why.
     quillon::FilingInput refusing = quillon::FilingInput::fromBytes(bytes, "76397250.C01");
-    refusing.askVan = []() -> std::optional<std::string> { throw quillon::Failure("the line is too long"); };
+    refusing.askVan = [](const std::string&) -> std::optional<std::string> { throw quillon::Failure("the line is too long"); };
     const quillon::VerifyResult refused = verifier.verify(refusing);
     EXPECT_EQ(refused.outcome(), quillon::Outcome::Cancelled);
     EXPECT_EQ(refused.message(), "the line is too long");

@@ -169,6 +169,8 @@ TEST(Cli, APlainFilingUnderAnotherNameIsSaidToBeTakenForASealedOne)
 
     // A plain filing under its own name gets no note.
     EXPECT_FALSE(jsonLines(cli({"verify", "--json", sample("clean")}).out).value(0).contains("note"));
+}
+
 TEST(Cli, ABatchTakesOneVanFromStandardInputForAllItsSealedFilesAndNoneForPlainOnes)
 {
     const QStringList batch{sample("clean"), sample("sealed-aes"), sample("rule-errors"), sample("sealed-legacy")};

@@ -2,16 +2,16 @@
 
 #include "CommandLine.h"
 #include "ErrorListOutputs.h"
-#include "environment/InputFile.h"
 #include "InputList.h"
 #include "MemoryBudget.h"
 #include "Terminal.h"
 #include "Usage.h"
 #include "VanFile.h"
+#include "environment/InputFile.h"
 
 #include "environment/ThreadWorkingFolder.h"
-#include "formatdef/IdHelpers.h"
 #include "formatdef/Definitions.h"
+#include "formatdef/IdHelpers.h"
 #include "platform/OrderedHandOff.h"
 #include "quillon/Verifier.h"
 
@@ -161,11 +161,13 @@ public:
         if (const auto listed = m_vans.vanFor(banOfFileName(file))) {
             input.van = listed->toStdString();
         } else if (m_o.vanStdin) {
-            input.askVan = [this] { return fromStdin(); };
+            input.askVan = [this](const std::string&) { return fromStdin(); };
         } else if (!stdinIsTerminal()) {
-            input.noVanMessage = vanNeededText().toStdString();
+            input.askVan = [](const std::string& note) -> std::optional<std::string> {
+                throw Failure((vanNeededText() + QStringLiteral(" (%1)").arg(QString::fromStdString(note))).toStdString());
+            };
         } else {
-            input.askVan = [this, file] { return fromTerminal(file); };
+            input.askVan = [this, file](const std::string& note) { return fromTerminal(file, note); };
         }
         return input;
     }
@@ -192,10 +194,11 @@ private:
         return standard(m_stdinVan);
     }
 
-    // One prompt at a time on the terminal.
-    std::optional<std::string> fromTerminal(const QString& file)
+    // One prompt at a time on the terminal, after why it is asked.
+    std::optional<std::string> fromTerminal(const QString& file, const std::string& note)
     {
         QMutexLocker lock(&m_lock);
+        complain(file + QStringLiteral(": ") + QString::fromStdString(note));
         try {
             return standard(askHidden(QStringLiteral("VAN for %1: ").arg(visible(file))));
         } catch (const LineTooLong& e) { // on a worker thread: told with the file's result
@@ -315,6 +318,8 @@ private:
         if (r.outcome() == Outcome::Unreadable) complain(QString::fromStdString(r.message()));
         else if (r.outcome() == Outcome::Cancelled && !r.message().empty())
             complain(m_o.files[i] + QStringLiteral(": ") + QString::fromStdString(r.message()));
+        else if (r.outcome() == Outcome::DecryptFailed && !m_o.json)
+            complain(m_o.files[i] + QStringLiteral(": ") + QString::fromStdString(r.note()));
         std::vector<std::string>& text = m_texts[size_t(i)];
         const auto out = [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); };
         if (m_o.json && r.outcome() == Outcome::ContentErrors) {
