@@ -7,7 +7,6 @@
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
 
-
 namespace quillon {
 namespace {
 

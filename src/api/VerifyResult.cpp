@@ -188,8 +188,9 @@ void writeJson(const VerifyResult& result, const std::function<void(std::string_
 {
     // Made on the cores as it is written, a piece at a time: a report of megabytes is never
     // held whole.
-    api::reportJsonPieces(result.data()).write(
-        [&](QByteArrayView piece) { sink(std::string_view(piece.data(), size_t(piece.size()))); });
+    api::reportJsonPieces(result.data()).write([&](QByteArrayView piece) {
+        sink(std::string_view(piece.data(), size_t(piece.size())));
+    });
 }
 
 std::string toJson(const VerifyResult& result)
