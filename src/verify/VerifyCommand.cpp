@@ -120,6 +120,15 @@ QByteArray readWholeFile(const QString& path)
     return bytes;
 }
 
+// The bytes a caller holds, as the content of the working copy at `path` (made private and
+// exclusively by WorkingFile), for the readings that take a file.
+void writeWorkingCopy(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(path));
+}
+
 QString bomToolPath()
 {
 #if defined(Q_OS_WIN)
@@ -129,16 +138,21 @@ QString bomToolPath()
 #endif
 }
 
-ErrorListFrame frameFor(const FilingModule& data)
+ErrorListFrame frameFor(const VerifyContext& context)
 {
-    VersionInfo version;
+    const FilingModule& data = *context.data;
     ErrorListFrame frame;
     frame.year = filingYear();
     frame.ban = data.fMainBAN();
     frame.extension = data.txtExt();
-    frame.version = errorListVersionText(version.productVersionMajor(), version.productVersionMinor(),
-                                         version.productVersionRelease(), version.productVersionBuild());
-    frame.printDate = errorListPrintDate(todayROCDate());
+    if (context.versionText.isEmpty()) {
+        VersionInfo version;
+        frame.version = errorListVersionText(version.productVersionMajor(), version.productVersionMinor(),
+                                             version.productVersionRelease(), version.productVersionBuild());
+    } else {
+        frame.version = context.versionText;
+    }
+    frame.printDate = errorListPrintDate(context.printDate ? context.printDate() : todayROCDate());
     return frame;
 }
 
@@ -169,7 +183,7 @@ private:
 
     void showErrorList(const QString& body, const QString& kind, int count)
     {
-        m_report.errorList = frameErrorList(body, kind, count, frameFor(*m_ctx.data));
+        m_report.errorList = frameErrorList(body, kind, count, frameFor(m_ctx));
         m_seams.errorList->showErrorList(m_report.errorList, m_ctx.data->fMainBAN());
     }
 
@@ -192,7 +206,7 @@ private:
 
         // The chosen file is read once: a plain filing is tested, checked and loaded from
         // these bytes, without a working copy.
-        QByteArray bytes = readWholeFile(*chosen);
+        QByteArray bytes = m_ctx.bytes ? *m_ctx.bytes : readWholeFile(*chosen);
         QString name = *chosen;
         const bool bom = hasUTF8BOMBytes(bytes);
         // A sealed filing's decrypted text; created exclusively when named and deleted on
@@ -200,9 +214,15 @@ private:
         std::optional<WorkingFile> copy;
         if (!isPlainFilingBytes(bytes, ban)) {
             m_report.sealedNote = sealedFilingNote(ban);
-            bytes = QByteArray(); // the decryption reads the container itself
+            // The decryption reads the container itself, from a file.
+            std::optional<WorkingFile> sealed;
+            if (m_ctx.bytes) {
+                sealed.emplace(kWorkingCopyPrefix);
+                writeWorkingCopy(sealed->path(), bytes);
+            }
+            bytes = QByteArray();
             copy.emplace(kWorkingCopyPrefix);
-            if (!decryptInto(*chosen, *copy)) return;
+            if (!decryptInto(sealed ? sealed->path() : *chosen, *copy)) return;
             clearReadOnly(copy->path());
         }
 
@@ -338,7 +358,7 @@ private:
                 const ErrorEntry* item = errors.getErrorMsg(i);
                 m_report.errors.append({item->code, ErrorList::getStringId(item->code), item->message, item->detail});
             }
-            m_report.errorList = frameErrorList(errors.composeErrorStr(), QStringLiteral("2"), count, frameFor(data));
+            m_report.errorList = frameErrorList(errors.composeErrorStr(), QStringLiteral("2"), count, frameFor(m_ctx));
         });
         if (count == 0) {
             m_report.outcome = VerifyOutcome::Clean;

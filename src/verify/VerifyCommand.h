@@ -68,6 +68,12 @@ struct VerifyContext {
     const QJsonObject* definitions = nullptr; // the table-definition document; null = none
     // Sets the main window's caption (no-op where there is no window).
     std::function<void(const QString&)> setCaption;
+    // The chosen file's content when the caller holds it already (it is then not read).
+    const QByteArray* bytes = nullptr;
+    // The error list's frame: the version text and the print date (a date of the Republic
+    // era); empty or unset gives the running program's version and today.
+    QString versionText;
+    std::function<QString()> printDate;
 };
 
 // Runs the command once. Results reach the user through the seams; the report says what

@@ -171,6 +171,40 @@ TEST(Cli, APlainFilingUnderAnotherNameIsSaidToBeTakenForASealedOne)
     EXPECT_FALSE(jsonLines(cli({"verify", "--json", sample("clean")}).out).value(0).contains("note"));
 }
 
+TEST(Cli, ABatchTakesOneVanFromStandardInputForAllItsSealedFilesAndNoneForPlainOnes)
+{
+    const QStringList batch{sample("clean"), sample("sealed-aes"), sample("rule-errors"), sample("sealed-legacy")};
+    const struct {
+        QStringList flags;
+        QByteArray input;
+        QStringList outcomes;
+        int status;
+        bool toldWhy; // the sealed ones are named on standard error with the reason
+    } cases[] = {
+        // The first line serves both sealed files; the second is never read as a VAN.
+        {{"--van-stdin"}, "987654321\n111111111\n", {"clean", "clean", "content-errors", "clean"}, 1, false},
+        {{"--van-stdin"}, "111111111\n987654321\n", {"clean", "decrypt-failed", "content-errors", "decrypt-failed"}, 3, false},
+        // Without --van-stdin and without a terminal only the sealed files go without.
+        {{}, "987654321\n", {"clean", "cancelled", "content-errors", "cancelled"}, 3, true},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = cli(QStringList{"verify", "--json", "--jobs", "3"} + c.flags + batch, c.input);
+        const auto objects = jsonLines(run.out);
+        ASSERT_EQ(objects.size(), batch.size()) << run.err.toStdString();
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            EXPECT_EQ(objects[i]["file"].toString(), batch[i]);
+            EXPECT_EQ(objects[i]["outcome"].toString(), c.outcomes[i]) << i << c.input.toStdString();
+            const bool cancelled = c.outcomes[i] == QLatin1String("cancelled");
+            EXPECT_EQ(objects[i].contains("message"), cancelled) << i;
+            if (cancelled) {
+                EXPECT_TRUE(objects[i]["message"].toString().contains("--van-stdin")) << i;
+            }
+            EXPECT_EQ(run.err.contains(batch[i].toUtf8() + ": a VAN is needed"), c.toldWhy && cancelled) << i;
+        }
+        EXPECT_EQ(run.status, c.status) << c.input.toStdString();
+    }
+}
+
 TEST(Cli, SaveTextWritesTheFramedListInCodePage950)
 {
     QTemporaryDir dir;

@@ -1,7 +1,7 @@
 #include "ConvertCommandLine.h"
 
 #include "CommandLine.h"
-#include "InputFile.h"
+#include "environment/InputFile.h"
 #include "Usage.h"
 
 #include "Utf8Conversion.h"

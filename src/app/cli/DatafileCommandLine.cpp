@@ -1,7 +1,7 @@
 #include "DatafileCommandLine.h"
 
 #include "CommandLine.h"
-#include "InputFile.h"
+#include "environment/InputFile.h"
 #include "Usage.h"
 
 #include "crypto/CryptoSettings.h"

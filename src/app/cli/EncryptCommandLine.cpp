@@ -1,7 +1,7 @@
 #include "EncryptCommandLine.h"
 
 #include "CommandLine.h"
-#include "InputFile.h"
+#include "environment/InputFile.h"
 #include "Terminal.h"
 #include "Usage.h"
 

@@ -7,7 +7,6 @@
 #include "environment/FolderLayout.h"
 #include "environment/OutputStaging.h"
 #include "environment/SharedSettings.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Error.h"
 #include "platform/FileReplace.h"
 #include "platform/OutputFile.h"
@@ -54,31 +53,32 @@ bool foreignLinkOnTheWay(const QString& folder)
 
 } // namespace
 
-ErrorListOutputs::ErrorListOutputs(const std::vector<VerifyJobResult>& results) : m_results(results)
+ErrorListOutputs::ErrorListOutputs(const std::vector<VerifyResult>& results) : m_results(results)
 {
     QHash<QString, int> seen;
-    for (const VerifyJobResult& r : results) m_ordinal.push_back(++seen[r.report.ban]);
+    for (const VerifyResult& r : results) m_ordinal.push_back(++seen[QString::fromStdString(r.ban())]);
 }
 
 QString ErrorListOutputs::pdfName(size_t i) const
 {
     const int n = m_ordinal[i];
-    return fileNamePart(m_results[i].report.ban) + QStringLiteral("-錯誤清單")
+    return fileNamePart(QString::fromStdString(m_results[i].ban())) + QStringLiteral("-錯誤清單")
            + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".pdf");
 }
 
 bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
 {
-    const VerifyJobResult& r = m_results[i];
+    const VerifyResult& r = m_results[i];
+    const QString ban = QString::fromStdString(r.ban()), errorList = QString::fromStdString(r.errorList());
     const QString target =
         QDir(folder).absoluteFilePath(QStringLiteral("ErrLst/") + filingYear() + QLatin1Char('/') + pdfName(i));
-    const QString shownFile = r.report.file.isEmpty() ? QStringLiteral("the file of BAN ") + r.report.ban : r.report.file;
+    const QString shownFile = r.file().empty() ? QStringLiteral("the file of BAN ") + ban : QString::fromStdString(r.file());
     if (!m_swept) {
         removeStaleOutputStaging(folder);
         m_swept = true;
     }
     if (foreignLinkOnTheWay(folder)) return false;
-    if (r.report.errorList.isEmpty()) return removeStale(target, shownFile);
+    if (errorList.isEmpty()) return removeStale(target, shownFile);
 
     // The report writes its own name; it is written in a private folder and then takes
     // the name of its place in the batch.
@@ -112,7 +112,7 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
     try {
         const QString output = withTrailingSeparator(staging.path());
         QString error;
-        if (paint->writeErrorListPdf(errorListBodyLines(r.report.errorList), r.report.ban, output, filingYear(), &error)) {
+        if (paint->writeErrorListPdf(errorListBodyLines(errorList), ban, output, filingYear(), &error)) {
             const QDir written(output + QStringLiteral("ErrLst/") + filingYear());
             const QStringList pdfs = written.entryList({QStringLiteral("*.pdf")}, QDir::Files);
             // An older list is replaced in one step: no moment without either.
@@ -125,12 +125,13 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
     return false;
 }
 
-bool ErrorListOutputs::updateText(const QString& path, const VerifyJobResult& result)
+bool ErrorListOutputs::updateText(const QString& path, const VerifyResult& result)
 {
-    const QString shownFile = result.report.file.isEmpty() ? QStringLiteral("the file") : result.report.file;
+    const QString shownFile = result.file().empty() ? QStringLiteral("the file") : QString::fromStdString(result.file());
     removeStaleOutputStaging(QFileInfo(path).absolutePath());
-    if (result.report.errorList.isEmpty()) return removeStale(path, shownFile);
-    if (!writeOutputFile(path, toAnsi(result.report.errorList))) {
+    if (result.errorList().empty()) return removeStale(path, shownFile);
+    const std::string ansi = result.errorListCp950();
+    if (!writeOutputFile(path, QByteArray(ansi.data(), qsizetype(ansi.size())))) {
         complain(cannotWriteText(path));
         return false;
     }

@@ -1,7 +1,7 @@
 #include "InputList.h"
 
-#include "InputFile.h"
 #include "Terminal.h"
+#include "environment/InputFile.h"
 #include "Usage.h"
 
 #include "platform/FileFacts.h"

@@ -1,7 +1,8 @@
 #include "ServeBackend.h"
 
 #include "PaintLibrary.h"
-#include "VerifyJob.h"
+
+#include "quillon/Verifier.h"
 
 #include "crypto/SealedFiling.h"
 #include "environment/CleanupOnSignal.h"
@@ -9,7 +10,6 @@
 #include "environment/PrivateFolder.h"
 #include "environment/SharedSettings.h"
 #include "environment/ThreadWorkingFolder.h"
-#include "formatdef/Definitions.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
 #include "verify/ErrorListText.h"
@@ -18,8 +18,11 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string_view>
 
 namespace quillon::cli {
 namespace {
@@ -27,12 +30,20 @@ namespace {
 // The painting library paints one document at a time.
 std::mutex g_painting;
 
-// Writes the upload as folder/name, created exclusively and readable by the service only.
-QString writeUpload(const serve::Upload& upload, const QString& folder, const QString& sub = QString())
+const char* const kVanNeeded = "a VAN is needed: send it in the X-Quillon-VAN header";
+
+// The request's folder, or the failure that ends the request.
+QString folderOf(serve::RequestFolder& folder)
 {
-    const QString dir = sub.isEmpty() ? folder : folder + sub + QLatin1Char('/');
-    if (!sub.isEmpty() && !QDir().mkdir(dir)) throw IoError(QStringLiteral("cannot write into the request's folder"));
-    const QString path = dir + upload.name;
+    const QString path = folder.path();
+    if (path.isEmpty()) throw std::runtime_error("no private folder for the request");
+    return path;
+}
+
+// Writes the upload as folder/name, created exclusively and readable by the service only.
+QString writeUpload(const serve::Upload& upload, const QString& folder)
+{
+    const QString path = folder + upload.name;
     // New only: a name that exists (also a link) is never written through.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
@@ -42,40 +53,30 @@ QString writeUpload(const serve::Upload& upload, const QString& folder, const QS
     return path;
 }
 
-// Each worker keeps its filing data module, rules and working folder from upload to upload.
-VerifyJob& jobOfThisThread()
+// One verifier for the whole service: it may be used from every worker at once.
+const Verifier& verifier()
 {
-    thread_local ThreadWorkingFolder folder;
-    thread_local VerifyJob job;
-    return job;
+    static const Verifier shared;
+    return shared;
 }
 
-QString outcomeOf(const QByteArray& json)
+VerifyResult verified(const serve::Upload& upload)
 {
-    // The outcome follows the file and the BAN, both escaped: this is its only unescaped form.
-    static const QByteArray key = ",\"outcome\":\"";
-    const qsizetype at = json.indexOf(key);
-    if (at < 0) return QStringLiteral("error");
-    const qsizetype from = at + key.size();
-    return QString::fromLatin1(json.mid(from, json.indexOf('"', from) - from));
+    FilingInput input = FilingInput::fromBytes(std::string_view(upload.body.constData(), size_t(upload.body.size())),
+                                               upload.name.toStdString());
+    if (upload.van) input.van = upload.van->toStdString();
+    input.noVanMessage = kVanNeeded;
+    return verifier().verify(input);
 }
 
-VerifyJobResult runJob(const serve::Upload& upload, const QString& path)
-{
-    const CliSeams::VanSource van = [&](const QString&) { return upload.van; };
-    VerifyJobResult result = jobOfThisThread().run(path, embeddedDefinitions().get(), van);
-    if (result.report.outcome == VerifyOutcome::Cancelled && result.report.message.isEmpty() && !upload.van)
-        result.report.message = QStringLiteral("a VAN is needed: send it in the X-Quillon-VAN header");
-    return result;
-}
-
-serve::VerifyReply replyOf(const serve::Upload& upload, const VerifyJobResult& result)
+serve::VerifyReply replyOf(const VerifyResult& result)
 {
     serve::VerifyReply reply;
-    reply.json = reportJson(upload.name, result).join();
-    reply.outcome = outcomeOf(reply.json);
-    reply.errorListText = result.report.errorList;
-    reply.failed = exitStatusOf(result) == ExitStatus::Unreadable;
+    const std::string json = toJson(result);
+    reply.json = QByteArray(json.data(), qsizetype(json.size()));
+    reply.outcome = QString::fromLatin1(outcomeName(result.outcome()));
+    reply.errorListText = QString::fromStdString(result.errorList());
+    reply.failed = result.exitStatus() == 3;
     return reply;
 }
 
@@ -85,10 +86,6 @@ std::optional<QByteArray> readWhole(const QString& path)
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     return f.readAll();
 }
-
-} // namespace
-
-namespace {
 
 // mkdtemp of `pattern` (ending in XXXXXX): the folder made, private, or empty.
 QString makeFreshFolder(const QString& pattern)
@@ -152,24 +149,25 @@ void ServeBackend::removeRequestFolder(const QString& folder)
     unregisterCleanup(m_tickets.take(folder));
 }
 
-serve::VerifyReply ServeBackend::verify(const serve::Upload& upload, const QString& folder)
+serve::VerifyReply ServeBackend::verify(const serve::Upload& upload, serve::RequestFolder&)
 {
-    return replyOf(upload, runJob(upload, writeUpload(upload, folder)));
+    return replyOf(verified(upload));
 }
 
-serve::PaintReply ServeBackend::errorListPdf(const serve::Upload& upload, const QString& folder, serve::VerifyReply& reply)
+serve::PaintReply ServeBackend::errorListPdf(const serve::Upload& upload, serve::RequestFolder& folder,
+                                             serve::VerifyReply& reply)
 {
-    const VerifyJobResult result = runJob(upload, writeUpload(upload, folder));
-    reply = replyOf(upload, result);
-    if (result.report.errorList.isEmpty())
+    const VerifyResult result = verified(upload);
+    reply = replyOf(result);
+    if (reply.errorListText.isEmpty())
         return {std::nullopt, QStringLiteral("this filing has no error list (outcome %1)").arg(reply.outcome)};
     const PaintEntry* paint = PaintLibrary::loaded();
     if (!paint) return {std::nullopt, QStringLiteral("cannot paint: the painting library is not loaded")};
-    const QString output = folder + QStringLiteral("out/");
+    const QString output = folderOf(folder) + QStringLiteral("out/");
     QString error;
     {
         const std::lock_guard<std::mutex> hold(g_painting);
-        if (!paint->writeErrorListPdf(errorListBodyLines(result.report.errorList), result.report.ban, output,
+        if (!paint->writeErrorListPdf(errorListBodyLines(reply.errorListText), QString::fromStdString(result.ban()), output,
                                       filingYear(), &error))
             return {std::nullopt, error.isEmpty() ? QStringLiteral("the error-list PDF could not be written") : error};
     }
@@ -179,25 +177,28 @@ serve::PaintReply ServeBackend::errorListPdf(const serve::Upload& upload, const 
     return {readWhole(written.filePath(pdfs[0])), QString()};
 }
 
-serve::PaintReply ServeBackend::forms(const serve::Upload& upload, const QString& which, const QString& folder)
+serve::PaintReply ServeBackend::forms(const serve::Upload& upload, const QString& which, serve::RequestFolder& folder)
 {
-    QString path = writeUpload(upload, folder);
+    const QString work = folderOf(folder);
+    QString path = writeUpload(upload, work);
     // A sealed filing is opened here with the request's VAN, so that painting reads a plain one.
     if (!isPlainFiling(path, banOfFileName(upload.name))) {
-        if (!upload.van) return {std::nullopt, QStringLiteral("a VAN is needed: send it in the X-Quillon-VAN header")};
-        const QString plainFolder = folder + QStringLiteral("plain/");
+        if (!upload.van) return {std::nullopt, QString::fromLatin1(kVanNeeded)};
+        const QString plainFolder = work + QStringLiteral("plain/");
         if (!QDir().mkdir(plainFolder)) return {std::nullopt, QStringLiteral("cannot write into the request's folder")};
         const QString plain = plainFolder + upload.name;
         try {
-            decryptFiling(plain, path, *upload.van);
-        } catch (const Error&) {
+            quillon::decryptFiling(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                   std::filesystem::path(QFile::encodeName(plain).toStdString()),
+                                   upload.van->toStdString());
+        } catch (const std::exception&) {
             return {std::nullopt, QStringLiteral("the filing could not be decrypted with this VAN")};
         }
         path = plain;
     }
     const PaintEntry* paint = PaintLibrary::loaded();
     if (!paint) return {std::nullopt, QStringLiteral("cannot paint: the painting library is not loaded")};
-    const QString out = folder + QStringLiteral("forms.pdf");
+    const QString out = work + QStringLiteral("forms.pdf");
     int status;
     {
         const std::lock_guard<std::mutex> hold(g_painting);

@@ -2,6 +2,7 @@
 // How the tool speaks: wrong usage throws UsageError (one line on standard error, status 2);
 // a failure to do the work is one line on standard error and status 3.
 #include "ExitStatus.h"
+#include "environment/InputFile.h" // cannotReadText, with the input check that says it most
 
 #include <QString>
 
@@ -34,11 +35,6 @@ inline QString vanNeededText()
 inline QString noVanText()
 {
     return QStringLiteral("no VAN given");
-}
-// "cannot read PATH", or "cannot read PATH: why".
-inline QString cannotReadText(const QString& path, const QString& why = {})
-{
-    return QStringLiteral("cannot read ") + path + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 inline QString cannotWriteText(const QString& path)
 {

@@ -1,7 +1,7 @@
 #include "VanFile.h"
 
-#include "InputFile.h"
 #include "Usage.h"
+#include "environment/InputFile.h"
 
 #include "platform/FileFacts.h"
 

@@ -2,25 +2,27 @@
 
 #include "CommandLine.h"
 #include "ErrorListOutputs.h"
-#include "InputFile.h"
 #include "InputList.h"
 #include "MemoryBudget.h"
 #include "Terminal.h"
 #include "Usage.h"
 #include "VanFile.h"
-#include "VerifyJob.h"
+#include "environment/InputFile.h"
 
 #include "environment/ThreadWorkingFolder.h"
 #include "formatdef/Definitions.h"
 #include "formatdef/IdHelpers.h"
-#include "platform/Error.h"
+#include "platform/OrderedHandOff.h"
+#include "quillon/Verifier.h"
 
-#include <QHash>
+#include <QFile>
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <latch>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -127,68 +129,256 @@ QString forTerminal(QString text)
     return visible(text, true);
 }
 
-void writeOut(const QString& text)
+void writeOut(const QByteArray& bytes)
 {
-    const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
 }
 
-// The VAN of each file: from --van-file by its BAN, else once from standard input for the
-// whole batch, else asked on the terminal. Why none could be had is kept for the report.
+// The library's verifier with the document the options name (the built-in one when none).
+std::optional<Verifier> makeVerifier(const VerifyOptions& o)
+{
+    VerifierOptions options;
+    if (!o.definitions.isEmpty()) options.definitionsFile = std::filesystem::path(QFile::encodeName(o.definitions).toStdString());
+    try {
+        return std::optional<Verifier>(std::in_place, std::move(options));
+    } catch (const Failure& e) {
+        complain(QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+// Where each file's VAN comes from: --van-file by its BAN, else once from standard input
+// for the whole batch, else asked on the terminal. Asked only when the file is sealed.
 class VanChooser {
 public:
     VanChooser(const VerifyOptions& o, const VanFile& vans) : m_o(o), m_vans(vans) {}
 
-    std::optional<QString> operator()(const QString& file)
+    FilingInput inputFor(const QString& file)
     {
-        QMutexLocker lock(&m_lock);
-        if (const auto listed = m_vans.vanFor(banOfFileName(file))) return listed;
-        if (m_o.vanStdin) {
-            if (!m_stdinRead) {
-                m_stdinRead = true;
-                try {
-                    m_stdinVan = readStdinLine();
-                } catch (const LineTooLong& e) {
-                    m_stdinProblem = QString::fromStdString(e.what());
-                }
-            }
-            if (!m_stdinProblem.isEmpty()) m_problems.insert(file, m_stdinProblem);
-            return m_stdinVan;
+        FilingInput input = FilingInput::fromFile(std::filesystem::path(QFile::encodeName(file).toStdString()));
+        input.fileName = file.toStdString();
+        if (const auto listed = m_vans.vanFor(banOfFileName(file))) {
+            input.van = listed->toStdString();
+        } else if (m_o.vanStdin) {
+            input.askVan = [this](const std::string&) { return fromStdin(); };
+        } else if (!stdinIsTerminal()) {
+            input.askVan = [](const std::string& note) -> std::optional<std::string> {
+                throw Failure((vanNeededText() + QStringLiteral(" (%1)").arg(QString::fromStdString(note))).toStdString());
+            };
+        } else {
+            input.askVan = [this, file](const std::string& note) { return fromTerminal(file, note); };
         }
-        const QString note = sealedFilingNote(banOfFileName(file));
-        if (!stdinIsTerminal()) {
-            m_problems.insert(file, vanNeededText() + QStringLiteral(" (%1)").arg(note));
-            return std::nullopt;
-        }
-        complain(file + QStringLiteral(": ") + note);
-        try {
-            return askHidden(QStringLiteral("VAN for %1: ").arg(visible(file)));
-        } catch (const LineTooLong& e) { // on a worker thread: told with the file's result
-            m_problems.insert(file, QString::fromStdString(e.what()));
-            return std::nullopt;
-        }
-    }
-
-    QString problemOf(const QString& file)
-    {
-        QMutexLocker lock(&m_lock);
-        return m_problems.value(file);
+        return input;
     }
 
 private:
+    static std::optional<std::string> standard(const std::optional<QString>& van)
+    {
+        return van ? std::optional<std::string>(van->toStdString()) : std::nullopt;
+    }
+
+    // A line too long to be a VAN refuses every file that wants it, each with the reason.
+    std::optional<std::string> fromStdin()
+    {
+        QMutexLocker lock(&m_lock);
+        if (!m_stdinRead) {
+            m_stdinRead = true;
+            try {
+                m_stdinVan = readStdinLine();
+            } catch (const LineTooLong& e) {
+                m_stdinProblem = QString::fromStdString(e.what());
+            }
+        }
+        if (!m_stdinProblem.isEmpty()) throw Failure(m_stdinProblem.toStdString());
+        return standard(m_stdinVan);
+    }
+
+    // One prompt at a time on the terminal, after why it is asked.
+    std::optional<std::string> fromTerminal(const QString& file, const std::string& note)
+    {
+        QMutexLocker lock(&m_lock);
+        complain(file + QStringLiteral(": ") + QString::fromStdString(note));
+        try {
+            return standard(askHidden(QStringLiteral("VAN for %1: ").arg(visible(file))));
+        } catch (const LineTooLong& e) { // on a worker thread: told with the file's result
+            throw Failure(e.what());
+        }
+    }
+
     const VerifyOptions& m_o;
     const VanFile& m_vans;
     QMutex m_lock;
     std::optional<QString> m_stdinVan;
     bool m_stdinRead = false;
     QString m_stdinProblem; // the VAN line was too long
-    QHash<QString, QString> m_problems;
 };
 
-struct Tally {
-    int clean = 0, findings = 0, unreadable = 0;
+// A batch on --jobs threads: files start in input order as memory allows, and are handed on
+// to be printed in input order, each as soon as every file before it was.
+class Batch {
+public:
+    Batch(const VerifyOptions& o, const Verifier& verifier, VanChooser& vans)
+        : m_o(o),
+          m_verifier(verifier),
+          m_vans(vans),
+          m_n(int(o.files.size())),
+          m_jobs(std::min(m_n, o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount()))),
+          m_progress(m_n > 1 && stderrIsTerminal()),
+          // Large files at once are limited by memory as well as by --jobs: a file holds its
+          // share from its start until it was printed. One job at a time has nothing to share.
+          m_budget(m_jobs > 1 ? MemoryBudget::ofSystem() : MemoryBudget::kCeiling),
+          m_results(size_t(m_n)),
+          m_texts(size_t(m_n)),
+          m_needs(size_t(m_n), 0),
+          m_handOff(m_n, [this](qsizetype i) { print(int(i)); })
+    {}
+
+    void run()
+    {
+        // The workers start together once all are made: making a thread takes long while
+        // others fault in fresh memory, and the last ones would start when the batch is
+        // nearly done.
+        std::vector<std::thread> threads;
+        std::latch go(1);
+        for (int t = 1; t < m_jobs; ++t)
+            threads.emplace_back([&] {
+                go.wait();
+                work();
+            });
+        go.count_down();
+        work();
+        for (auto& t : threads) t.join();
+        if (m_progress) std::fputs("\n", stderr);
+    }
+
+    ExitStatus status() const { return m_status; }
+    QString summary() const
+    {
+        return QStringLiteral("%1 files: %2 clean, %3 with findings, %4 unreadable\n")
+            .arg(m_n)
+            .arg(m_clean)
+            .arg(m_findings)
+            .arg(m_unreadable);
+    }
+    const std::vector<VerifyResult>& results() const { return m_results; }
+
+private:
+    void work()
+    {
+        // The working copies of each thread apart from the others', one reused from file to
+        // file (a single file has nothing to reuse it for).
+        std::optional<ThreadWorkingFolder> folder;
+        if (m_n > 1) folder.emplace();
+        for (int i; (i = start()) < m_n;) {
+            VerifyResult result = m_verifier.verify(m_vans.inputFor(m_o.files[i]));
+            m_texts[size_t(i)] = textOf(i, result);
+            m_results[size_t(i)] = std::move(result);
+            const int count = ++m_finished;
+            const auto [from, to] = m_handOff.finish(i);
+            if (from < to && m_progress) std::fprintf(stderr, "\rverified %d of %d", count, m_n);
+        }
+    }
+
+    // The next file in input order, once its need fits: a file waiting for memory never
+    // waits for one after it, which is all that keeps the budget from locking up while
+    // finished files wait to be printed in order.
+    int start()
+    {
+        QMutexLocker lock(&m_startLock);
+        const int i = m_next++;
+        if (i >= m_n) return m_n;
+        const qint64 size = m_o.sizes[size_t(i)];
+        m_needs[size_t(i)] = size >= 0 ? MemoryBudget::needOfSize(size) : MemoryBudget::needOf(m_o.files[i]);
+        m_budget.take(m_needs[size_t(i)]);
+        return i;
+    }
+
+    // What a file prints, built on its worker before its turn. The JSON of the rules' errors
+    // can be megabytes: it is made on the cores as it is written, at its turn, never whole.
+    std::vector<std::string> textOf(int i, const VerifyResult& r) const
+    {
+        std::vector<std::string> text;
+        if (m_o.json) {
+            if (r.outcome() == Outcome::ContentErrors) return text;
+            writeJson(r, [&](std::string_view piece) { text.emplace_back(piece); });
+            text.emplace_back("\n");
+        } else {
+            const QString transcript = forTerminal(QString::fromUtf8(r.transcript()));
+            text.push_back(
+                (QStringLiteral("==> ") + visible(m_o.files[i]) + QStringLiteral(" <==\n") + transcript).toStdString());
+        }
+        return text;
+    }
+
+    // Runs in input order, one file at a time.
+    void print(int i)
+    {
+        VerifyResult& r = m_results[size_t(i)];
+        if (r.outcome() == Outcome::Unreadable) complain(QString::fromStdString(r.message()));
+        else if (r.outcome() == Outcome::Cancelled && !r.message().empty())
+            complain(m_o.files[i] + QStringLiteral(": ") + QString::fromStdString(r.message()));
+        else if (r.outcome() == Outcome::DecryptFailed && !m_o.json)
+            complain(m_o.files[i] + QStringLiteral(": ") + QString::fromStdString(r.note()));
+        std::vector<std::string>& text = m_texts[size_t(i)];
+        const auto out = [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); };
+        if (m_o.json && r.outcome() == Outcome::ContentErrors) {
+            writeJson(r, out);
+            out("\n");
+        }
+        for (const std::string& piece : text) out(piece);
+        std::fflush(stdout);
+        text = {};
+        const int s = r.exitStatus();
+        m_status = std::max(m_status, ExitStatus(s));
+        (s == code(ExitStatus::Clean) ? m_clean : s == code(ExitStatus::Findings) ? m_findings : m_unreadable)++;
+        // A printed result is kept only for the outputs written after the batch, so that a
+        // batch of large files does not hold every file's findings to its end.
+        const bool keep = !m_o.errorPdf.isEmpty() || (i == 0 && !m_o.saveText.isEmpty());
+        if (!keep) r = VerifyResult();
+        m_budget.give(m_needs[size_t(i)]);
+    }
+
+    const VerifyOptions& m_o;
+    const Verifier& m_verifier;
+    VanChooser& m_vans;
+    const int m_n, m_jobs;
+    const bool m_progress;
+    MemoryBudget m_budget;
+    std::vector<VerifyResult> m_results;
+    std::vector<std::vector<std::string>> m_texts;
+    std::vector<qint64> m_needs;
+    QMutex m_startLock;
+    int m_next = 0;
+    std::atomic<int> m_finished{0};
+    // Touched by print() only, one file at a time.
+    ExitStatus m_status = ExitStatus::Clean;
+    int m_clean = 0, m_findings = 0, m_unreadable = 0;
+    OrderedHandOff m_handOff;
 };
+
+// --save-text and --error-pdf, once the batch is printed; false when one was not written.
+bool writeErrorLists(const VerifyOptions& o, const std::vector<VerifyResult>& results)
+{
+    bool written = true;
+    if (!o.saveText.isEmpty() && results[0].outcome() != Outcome::Unreadable) {
+        written = ErrorListOutputs::updateText(o.saveText, results[0]) && written;
+    }
+    if (o.errorPdf.isEmpty()) return written;
+    const ErrorListOutputs outputs(results);
+    int lists = 0;
+    for (const VerifyResult& r : results) lists += r.errorList().empty() ? 0 : 1;
+    const bool pdfProgress = lists > 1 && stderrIsTerminal();
+    int pdfs = 0;
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (results[i].outcome() == Outcome::Unreadable) continue;
+        written = outputs.updatePdf(o.errorPdf, i) && written;
+        if (!results[i].errorList().empty() && pdfProgress)
+            std::fprintf(stderr, "\rwrote error-list PDF %d of %d", ++pdfs, lists);
+    }
+    if (pdfProgress) std::fputs("\n", stderr);
+    return written;
+}
 
 } // namespace
 
@@ -198,163 +388,26 @@ int VerifyCommandLine::run(const QStringList& args)
     if (!parsed) return code(ExitStatus::Clean);
     const VerifyOptions& o = *parsed;
 
-    // The built-in document, or the one named (a full official document works unchanged).
-    std::optional<QJsonObject> fromFile;
-    const QJsonObject* definitions = nullptr;
-    if (o.definitions.isEmpty()) {
-        definitions = embeddedDefinitions().get();
-    } else {
-        // A regular file of a bounded size: a FIFO would block, a device grow without end.
+    // A regular file of a bounded size: a FIFO would block, a device grow without end.
+    if (!o.definitions.isEmpty()) {
         if (const auto problem = inputFileProblem(o.definitions, kLargestDefinitions))
             return failed(QStringLiteral("--definitions: ") + *problem);
-        try {
-            fromFile = loadDefinitionsFile(o.definitions);
-        } catch (const Error& e) {
-            return failed(e.message());
-        }
-        if (!fromFile) {
-            return failed(QStringLiteral("%1 is not a table-definition document").arg(o.definitions));
-        }
-        definitions = &*fromFile;
     }
+    const std::optional<Verifier> verifier = makeVerifier(o);
+    if (!verifier) return code(ExitStatus::Unreadable);
+
     VanFile vans;
     if (!o.vanFile.isEmpty()) {
         if (const auto problem = vans.load(o.vanFile)) return failed(*problem);
     }
     VanChooser chooser(o, vans);
-    const CliSeams::VanSource van = [&](const QString& file) { return chooser(file); };
 
-    const int n = int(o.files.size());
-    std::vector<VerifyJobResult> results(static_cast<size_t>(n));
-    std::vector<char> done(static_cast<size_t>(n), 0);
-    const int jobs = std::min(n, o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount()));
-    const bool progress = n > 1 && stderrIsTerminal();
+    Batch batch(o, *verifier, chooser);
+    batch.run();
 
-    // Results are written as soon as every file before them is done, so that output and
-    // the progress counter follow the input order. One thread at a time writes those that are
-    // due, outside the lock: the others only hand in theirs and go on.
-    QMutex outputLock;
-    int written = 0, finished = 0;
-    bool writing = false;
-    ExitStatus status = ExitStatus::Clean;
-    Tally tally;
-    // Large files at once are limited by memory as well as by --jobs: a file holds its share
-    // from its start until it was printed. One job at a time has nothing to share with.
-    MemoryBudget budget(jobs > 1 ? MemoryBudget::ofSystem() : MemoryBudget::kCeiling);
-    std::vector<qint64> needs(static_cast<size_t>(n), 0);
-    QMutex startLock;
-    int next = 0;
-
-    // What a file prints is built on its worker, outside the output lock; the JSON of many
-    // findings is made on the cores as it is written, a piece at a time.
-    std::vector<JsonPieces> texts(static_cast<size_t>(n));
-    auto prepare = [&](int i, VerifyJobResult& r) {
-        if (r.report.outcome == VerifyOutcome::Cancelled && r.report.message.isEmpty())
-            r.report.message = chooser.problemOf(o.files[i]);
-        JsonPieces text;
-        if (o.json) {
-            text = reportJsonPieces(o.files[i], r);
-            text.append("\n");
-            text.buildIfSmall();
-        } else {
-            text.append(
-                (QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript)).toUtf8());
-        }
-        return text;
-    };
-    auto emit = [&](int i) {
-        VerifyJobResult& r = results[size_t(i)];
-        if (r.unreadable) complain(*r.unreadable);
-        else if (!r.report.message.isEmpty() && r.report.outcome == VerifyOutcome::Cancelled)
-            complain(o.files[i] + QStringLiteral(": ") + r.report.message);
-        else if (r.report.outcome == VerifyOutcome::DecryptFailed && !o.json)
-            complain(o.files[i] + QStringLiteral(": ") + r.report.sealedNote);
-        texts[size_t(i)].write([](QByteArrayView piece) { std::fwrite(piece.data(), 1, size_t(piece.size()), stdout); });
-        std::fflush(stdout);
-        const ExitStatus s = exitStatusOf(r);
-        status = std::max(status, s);
-        (s == ExitStatus::Clean ? tally.clean : s == ExitStatus::Findings ? tally.findings : tally.unreadable)++;
-        // A printed result is kept only for the outputs written after the batch, so that a
-        // batch of large files does not hold every file's findings to its end.
-        const bool keep = !o.errorPdf.isEmpty() || (i == 0 && !o.saveText.isEmpty());
-        if (!keep) r = VerifyJobResult();
-        budget.give(needs[size_t(i)]);
-    };
-    auto worker = [&] {
-        // The working copies of each thread apart from the others', one reused from file to
-        // file (a single file has nothing to reuse it for), and its card layouts and rule
-        // tables, built once.
-        std::optional<ThreadWorkingFolder> folder;
-        if (n > 1) folder.emplace();
-        VerifyJob job;
-        for (;;) {
-            int i;
-            {
-                // Files start in input order, each once its need fits: a file waiting for
-                // memory never waits for one after it, which is all that keeps the budget
-                // from locking up while finished files wait to be printed in order.
-                QMutexLocker start(&startLock);
-                i = next++;
-                if (i >= n) break;
-                const qint64 size = o.sizes[size_t(i)];
-                needs[size_t(i)] = size >= 0 ? MemoryBudget::needOfSize(size) : MemoryBudget::needOf(o.files[i]);
-                budget.take(needs[size_t(i)]);
-            }
-            VerifyJobResult result = job.run(o.files[i], definitions, van);
-            JsonPieces text = prepare(i, result);
-            QMutexLocker lock(&outputLock);
-            results[size_t(i)] = std::move(result);
-            texts[size_t(i)] = std::move(text);
-            done[size_t(i)] = 1;
-            ++finished;
-            if (writing) continue; // the writing thread takes this one when it is due
-            writing = true;
-            while (written < n && done[size_t(written)]) {
-                const int from = written;
-                while (written < n && done[size_t(written)]) ++written;
-                const int to = written, count = finished;
-                lock.unlock();
-                for (int k = from; k < to; ++k) emit(k);
-                if (progress) std::fprintf(stderr, "\rverified %d of %d", count, n);
-                lock.relock();
-            }
-            writing = false;
-        }
-    };
-    // The workers start together once all are made: making a thread takes long while others
-    // fault in fresh memory, and the last ones would start when the batch is nearly done.
-    std::vector<std::thread> threads;
-    std::latch go(1);
-    for (int t = 1; t < jobs; ++t) threads.emplace_back([&] { go.wait(); worker(); });
-    go.count_down();
-    worker();
-    for (auto& t : threads) t.join();
-    if (progress) std::fputs("\n", stderr);
-    if (!o.json && n > 1) {
-        writeOut(QStringLiteral("%1 files: %2 clean, %3 with findings, %4 unreadable\n")
-                     .arg(n)
-                     .arg(tally.clean)
-                     .arg(tally.findings)
-                     .arg(tally.unreadable));
-    }
-
-    if (!o.saveText.isEmpty() && !results[0].unreadable) {
-        if (!ErrorListOutputs::updateText(o.saveText, results[0])) status = ExitStatus::Unreadable;
-    }
-    if (!o.errorPdf.isEmpty()) {
-        const ErrorListOutputs outputs(results);
-        int lists = 0;
-        for (const VerifyJobResult& r : results) lists += r.report.errorList.isEmpty() ? 0 : 1;
-        const bool pdfProgress = lists > 1 && stderrIsTerminal();
-        int pdfs = 0;
-        for (size_t i = 0; i < results.size(); ++i) {
-            if (results[i].unreadable) continue;
-            if (!outputs.updatePdf(o.errorPdf, i)) status = ExitStatus::Unreadable;
-            if (!results[i].report.errorList.isEmpty() && pdfProgress)
-                std::fprintf(stderr, "\rwrote error-list PDF %d of %d", ++pdfs, lists);
-        }
-        if (pdfProgress) std::fputs("\n", stderr);
-    }
+    if (!o.json && o.files.size() > 1) writeOut(batch.summary().toUtf8());
+    ExitStatus status = batch.status();
+    if (!writeErrorLists(o, batch.results())) status = ExitStatus::Unreadable;
     return code(status);
 }
 

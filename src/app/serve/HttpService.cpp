@@ -396,15 +396,9 @@ bool HttpService::Impl::handleUpload(const httplib::Request& req, httplib::Respo
     if (tooSlow) return refuse(408, QStringLiteral("the filing was sent too slowly"));
     if (!read) return refuse(400, QStringLiteral("the filing was not received whole"));
 
-    // The request's own folder, private, with whatever the Verify flow writes there; gone
-    // when the answer is made, also when the client has left meanwhile.
-    const QString workFolder = backend.makeRequestFolder();
-    if (workFolder.isEmpty()) return refuse(503, QStringLiteral("the service cannot work now: no private folder"));
-    struct Folder {
-        VerifyBackend& backend;
-        const QString& path;
-        ~Folder() { backend.removeRequestFolder(path); }
-    } folder{backend, workFolder};
+    // The request's own folder, private, made only when the answer needs one; gone when the
+    // answer is made, also when the client has left meanwhile.
+    RequestFolder workFolder(backend);
 
     if (forms) {
         const PaintReply painted = backend.forms(upload, which, workFolder);

@@ -1,7 +1,8 @@
 #pragma once
 // What the service asks of the program for one upload. The command-line tool answers it
-// with the same Verify flow as `quillon-cli verify`; tests answer it with a fake. Everything
-// a call writes goes into `folder`, which is private to the request and removed after it.
+// with the same Verify flow as `quillon-cli verify`. Whatever a call writes goes into the
+// request's folder, made only when a call asks for it, private to the request and removed
+// with whatever it holds when the answer is made.
 #include <QByteArray>
 #include <QString>
 
@@ -27,6 +28,8 @@ struct PaintReply {
     QString problem; // why there is no PDF
 };
 
+class RequestFolder;
+
 class VerifyBackend {
 public:
     virtual ~VerifyBackend() = default;
@@ -34,11 +37,39 @@ public:
     // in it, by removeRequestFolder(); empty when none can be made.
     virtual QString makeRequestFolder() = 0;
     virtual void removeRequestFolder(const QString& folder) = 0;
-    virtual VerifyReply verify(const Upload& upload, const QString& folder) = 0;
+    // These throw std::exception when the service cannot work (no folder can be made).
+    virtual VerifyReply verify(const Upload& upload, RequestFolder& folder) = 0;
     // The error-list PDF of the upload; none (with the reply's outcome) when it has no list.
-    virtual PaintReply errorListPdf(const Upload& upload, const QString& folder, VerifyReply& reply) = 0;
+    virtual PaintReply errorListPdf(const Upload& upload, RequestFolder& folder, VerifyReply& reply) = 0;
     // The forms ("label", "delivery" or "all") as one PDF.
-    virtual PaintReply forms(const Upload& upload, const QString& which, const QString& folder) = 0;
+    virtual PaintReply forms(const Upload& upload, const QString& which, RequestFolder& folder) = 0;
+};
+
+// The private folder of one request, made at the first path() and removed with the object.
+class RequestFolder {
+public:
+    explicit RequestFolder(VerifyBackend& backend) : m_backend(backend) {}
+    ~RequestFolder()
+    {
+        if (!m_path.isEmpty()) m_backend.removeRequestFolder(m_path);
+    }
+    RequestFolder(const RequestFolder&) = delete;
+    RequestFolder& operator=(const RequestFolder&) = delete;
+
+    // With a trailing "/"; empty when none can be made.
+    const QString& path()
+    {
+        if (!m_tried) {
+            m_tried = true;
+            m_path = m_backend.makeRequestFolder();
+        }
+        return m_path;
+    }
+
+private:
+    VerifyBackend& m_backend;
+    QString m_path;
+    bool m_tried = false;
 };
 
 } // namespace quillon::serve

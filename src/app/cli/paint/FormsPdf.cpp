@@ -1,7 +1,7 @@
 #include "FormsPdf.h"
 
 #include "CommandLine.h"
-#include "InputFile.h"
+#include "environment/InputFile.h"
 #include "QuietSeams.h"
 #include "Terminal.h"
 #include "Usage.h"

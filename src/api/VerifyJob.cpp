@@ -1,26 +1,33 @@
 #include "VerifyJob.h"
 
-#include "ExitStatus.h"
 #include "Findings.h"
-#include "InputFile.h"
 #include "Json.h"
+
+#include "environment/InputFile.h"
 
 #include "formatdef/IdHelpers.h"
 #include "platform/ParallelFor.h"
 
 #include <vector>
 
-namespace quillon::cli {
+namespace quillon::api {
 
-VerifyJobResult VerifyJob::run(const QString& file, const QJsonObject* definitions, const CliSeams::VanSource& van)
+VerifyResult::Data VerifyJob::run(const QString& file, const QString& shown, const QByteArray* bytes, const JobSettings& settings,
+                                  const RecordingSeams::VanSource& van)
 {
-    VerifyJobResult result;
-    if ((result.unreadable = inputFileProblem(file))) {
+    VerifyResult::Data result;
+    result.file = shown;
+    if (bytes && bytes->size() > kLargestInput) {
+        result.unreadable = cannotReadText(file, QStringLiteral("larger than %1 MiB").arg(kLargestInput / (1024 * 1024)));
+    } else if (!bytes) {
+        result.unreadable = inputFileProblem(file);
+    }
+    if (result.unreadable) {
         result.report.outcome = VerifyOutcome::Error;
         result.report.ban = banOfFileName(file);
         return result;
     }
-    CliSeams seams(file, van);
+    RecordingSeams seams(file, van);
     reset();
     m_data.setMessageBoxes(&seams);
     VerifyContext context;
@@ -28,7 +35,10 @@ VerifyJobResult VerifyJob::run(const QString& file, const QJsonObject* definitio
     context.data = &m_data;
     context.rules = &m_rules;
     context.errors = &m_errors;
-    context.definitions = definitions;
+    context.definitions = settings.definitions;
+    context.bytes = bytes;
+    context.versionText = settings.versionText;
+    context.printDate = settings.printDate;
     result.report = runVerifyCommand(context);
     result.transcript = seams.transcript();
     reset();
@@ -70,12 +80,7 @@ QString outcomeName(VerifyOutcome outcome)
 
 } // namespace
 
-QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
-{
-    return reportJsonPieces(fileAsGiven, result).build();
-}
-
-JsonPieces reportJsonPieces(const QString& fileAsGiven, const VerifyJobResult& result)
+JsonPieces reportJsonPieces(const VerifyResult::Data& result)
 {
     const auto whole = [](QByteArray text) {
         JsonPieces pieces;
@@ -84,7 +89,7 @@ JsonPieces reportJsonPieces(const QString& fileAsGiven, const VerifyJobResult& r
     };
     const VerifyReport& r = result.report;
     JsonObjectWriter json;
-    json.add("file", fileAsGiven);
+    json.add("file", result.file);
     json.add("ban", r.ban);
     if (result.unreadable) {
         json.add("outcome", QStringLiteral("unreadable"));
@@ -142,16 +147,16 @@ JsonPieces reportJsonPieces(const QString& fileAsGiven, const VerifyJobResult& r
     return whole(std::move(json).text());
 }
 
-ExitStatus exitStatusOf(const VerifyJobResult& result)
+int exitStatusOf(const VerifyResult::Data& result)
 {
-    if (result.unreadable) return ExitStatus::Unreadable;
+    if (result.unreadable) return 3;
     switch (result.report.outcome) {
-    case VerifyOutcome::Clean: return ExitStatus::Clean;
+    case VerifyOutcome::Clean: return 0;
     case VerifyOutcome::DecryptFailed:
     case VerifyOutcome::Cancelled:
-    case VerifyOutcome::Error: return ExitStatus::Unreadable;
-    default: return ExitStatus::Findings;
+    case VerifyOutcome::Error: return 3;
+    default: return 1;
     }
 }
 
-} // namespace quillon::cli
+} // namespace quillon::api

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace quillon::cli {
+namespace quillon::api {
 
 namespace {
 
@@ -209,4 +209,4 @@ void JsonPieces::write(const std::function<void(QByteArrayView)>& out)
     m_pieces.clear();
 }
 
-} // namespace quillon::cli
+} // namespace quillon::api

@@ -1,10 +1,8 @@
-#include "InputFile.h"
-
-#include "Usage.h"
+#include "environment/InputFile.h"
 
 #include "platform/FileFacts.h"
 
-namespace quillon::cli {
+namespace quillon {
 
 std::optional<QString> inputFileProblem(const QString& path, qint64 largest)
 {
@@ -20,4 +18,4 @@ std::optional<QString> inputFileProblem(const QString& path, qint64 largest)
     return std::nullopt;
 }
 
-} // namespace quillon::cli
+} // namespace quillon

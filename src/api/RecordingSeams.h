@@ -1,7 +1,7 @@
 #pragma once
-// The seams as the command-line tool answers them: every dialog the desktop program would
-// show becomes a block of text in the job's transcript, every question is answered No, and
-// the VAN comes from the VanSource the tool was given.
+// The seams of a verification without a window: every dialog the desktop program would show
+// becomes a block of text in the run's transcript, every question is answered No, and the
+// VAN comes from the VanSource the caller gave.
 #include "platform/Seams.h"
 #include "platform/SystemSeams.h"
 
@@ -10,18 +10,18 @@
 #include <functional>
 #include <optional>
 
-namespace quillon::cli {
+namespace quillon::api {
 
-class CliSeams final : public MessageBoxes,
-                       public FileDialogs,
-                       public Prompts,
-                       public Notices,
-                       public ErrorListView,
-                       public Printers {
+class RecordingSeams final : public MessageBoxes,
+                             public FileDialogs,
+                             public Prompts,
+                             public Notices,
+                             public ErrorListView,
+                             public Printers {
 public:
-    using VanSource = std::function<std::optional<QString>(const QString& file)>;
+    using VanSource = std::function<std::optional<QString>()>;
 
-    CliSeams(QString file, VanSource van) : m_file(std::move(file)), m_van(std::move(van)) {}
+    RecordingSeams(QString file, VanSource van) : m_file(std::move(file)), m_van(std::move(van)) {}
 
     Seams seams()
     {
@@ -57,7 +57,7 @@ public:
 
     std::optional<QString> openFile(const FileDialogRequest&) override { return m_file; }
     std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> askVan() override { return m_van ? m_van(m_file) : std::nullopt; }
+    std::optional<QString> askVan() override { return m_van ? m_van() : std::nullopt; }
     std::optional<QString> askPdfPassword() override { return std::nullopt; }
 
     void showMessageBoard(const QString& text) override { block(QStringLiteral("Message Board 《 訊   息   清   單 》"), text); }
@@ -81,4 +81,4 @@ private:
     SystemClock m_clock;
 };
 
-} // namespace quillon::cli
+} // namespace quillon::api

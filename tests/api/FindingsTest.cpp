@@ -1,8 +1,8 @@
 // The JSON of a rule's detail is read by hand for speed; these tests hold it to the plain
 // reading with patterns that it replaced, over random texts built from the pieces the rules
 // write and from characters that sit near the patterns' edges.
-#include "Findings.h"
-#include "Json.h"
+#include "api/Findings.h"
+#include "api/Json.h"
 
 #include "formatdef/TextHelpers.h"
 
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quillon::cli {
+namespace quillon::api {
 namespace {
 
 // ---- the plain reading ----
@@ -273,4 +273,4 @@ TEST(Findings, LargeStringsInPiecesJoinToTheWhole)
 }
 
 } // namespace
-} // namespace quillon::cli
+} // namespace quillon::api

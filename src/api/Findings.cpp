@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace quillon::cli {
+namespace quillon::api {
 namespace {
 
 // The non-empty lines of a text broken at CR LF, CR or LF.
@@ -288,4 +288,4 @@ QByteArray detailFindingsJson(QStringView detail, qsizetype pieceSize)
     return pieces.build().join();
 }
 
-} // namespace quillon::cli
+} // namespace quillon::api

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace quillon::cli {
+namespace quillon::api {
 
 // JSON arrays of objects, each with "line", in UTF-8.
 QByteArray formatCheckFindingsJson(const QString& report); // line, table, serial, field, fieldName, message
@@ -20,4 +20,4 @@ QByteArray detailFindingsJson(QStringView detail, qsizetype pieceSize = 0); // l
 // The same array appended to `pieces`, made on the cores when they are built.
 void appendDetailFindingsLater(JsonPieces& pieces, QStringView detail, qsizetype pieceSize = 0);
 
-} // namespace quillon::cli
+} // namespace quillon::api

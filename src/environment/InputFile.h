@@ -7,14 +7,20 @@
 
 #include <optional>
 
-namespace quillon::cli {
+namespace quillon {
 
 // The largest input the tool reads: a filing is held in memory once while it is checked
 // (about one and a half times its size at the peak), and its lines are numbered with 32 bits.
 constexpr qint64 kLargestInput = qint64(2000) * 1024 * 1024;
 
+// "cannot read PATH", or "cannot read PATH: why".
+inline QString cannotReadText(const QString& path, const QString& why = {})
+{
+    return QStringLiteral("cannot read ") + path + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+
 // Why path cannot be read as an input file, as one line; nothing when it can. `largest` is
 // the size above which it is refused.
 std::optional<QString> inputFileProblem(const QString& path, qint64 largest = kLargestInput);
 
-} // namespace quillon::cli
+} // namespace quillon

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace quillon::cli {
+namespace quillon::api {
 
 // Appends `text` as a JSON string in UTF-8; an unpaired surrogate becomes "?", as the
 // platform's own UTF-8 encoding gives it.
@@ -98,4 +98,4 @@ private:
     QByteArray m_text;
 };
 
-} // namespace quillon::cli
+} // namespace quillon::api
