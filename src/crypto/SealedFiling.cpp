@@ -2,6 +2,7 @@
 
 #include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/ReplaceFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -224,7 +225,10 @@ void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const
         return;
     }
     CBCEncrypt.decryptFileTo(FSource, file);
-    if (!file.flush() || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(FTmpSource).constData()) != 0)
+    // Closed before it takes the name: Windows moves no file that is still open.
+    const bool flushed = file.flush();
+    file.close();
+    if (!flushed || !replaceInOneStep(file.fileName(), FTmpSource))
         throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(FTmpSource));
     file.setAutoRemove(false);
 }

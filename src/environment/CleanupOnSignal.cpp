@@ -1,20 +1,12 @@
 #include "environment/CleanupOnSignal.h"
 
+#include "platform/Termination.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QMutex>
 
 #include <atomic>
-#include <csignal>
 #include <cstring>
-
-#if !defined(Q_OS_WIN)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-#if defined(Q_OS_LINUX)
-#include <sys/syscall.h>
-#endif
 
 namespace quillon {
 namespace {
@@ -31,54 +23,14 @@ constinit bool ownFolder[kSlots] = {};
 constinit char paths[kSlots][kPathBytes] = {};
 QMutex registering;
 
-#if defined(Q_OS_LINUX)
-// The files directly in a folder of our own, with system calls only (a signal handler may not
-// use opendir, which allocates). Links are removed, never followed.
-void removeFilesIn(const char* folder)
-{
-    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    alignas(8) char buffer[4096];
-    // Entries removed while the folder is read may hide others from that reading: it is
-    // read again while a reading still removed something.
-    for (int pass = 0; pass < 4; ++pass) {
-        bool removed = false;
-        ::lseek(fd, 0, SEEK_SET);
-        for (;;) {
-            const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-            if (n <= 0) break;
-            for (long at = 0; at < n;) {
-                // struct linux_dirent64: inode, offset, record length, type, then the name.
-                unsigned short length;
-                std::memcpy(&length, buffer + at + 16, sizeof length);
-                if (length == 0) break;
-                const char* name = buffer + at + 19;
-                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && ::unlinkat(fd, name, 0) == 0) removed = true;
-                at += length;
-            }
-        }
-        if (!removed) break;
-    }
-    ::close(fd);
-}
-#endif
-
 void removeOne(int slot)
 {
-    const char* path = paths[slot];
-#if defined(Q_OS_WIN)
-    if (std::remove(path) != 0) std::remove(path);
-#else
-#if defined(Q_OS_LINUX)
-    if (ownFolder[slot]) removeFilesIn(path);
-#endif
-    if (::unlink(path) != 0) ::rmdir(path);
-#endif
+    removeForTermination(paths[slot], ownFolder[slot]);
 }
 
 int registerEntry(const QString& path, bool own)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = encodeForRemoval(path);
     if (encoded.isEmpty() || encoded.size() >= kPathBytes) return -1;
     QMutexLocker lock(&registering);
     for (int i = 0; i < kSlots; ++i) {
@@ -89,46 +41,6 @@ int registerEntry(const QString& path, bool own)
         return i;
     }
     return -1;
-}
-
-#if !defined(Q_OS_WIN)
-// What was installed before us for each signal: a second copy of this registry (the painting
-// library of the command-line tool carries its own) or the terminal's restorer gets its turn.
-struct sigaction previous[NSIG];
-#endif
-
-extern "C" void onSignal(int signal)
-{
-    removeRegisteredFiles();
-    // The handler was installed to run once; the signal raised again goes to whoever handled
-    // it before us, and in the end to its default action, so the parent sees 128 + signal.
-#if defined(Q_OS_WIN)
-    std::signal(signal, SIG_DFL);
-#else
-    sigaction(signal, &previous[signal], nullptr);
-#endif
-    std::raise(signal);
-}
-
-void installHandlers()
-{
-#if defined(Q_OS_WIN)
-    for (int s : {SIGINT, SIGTERM}) std::signal(s, onSignal);
-#else
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, s);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old {};
-        // A signal ignored by whoever started us (nohup) stays ignored.
-        if (sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-        if (old.sa_handler == onSignal) continue; // installed already
-        previous[s] = old;
-        sigaction(s, &action, nullptr);
-    }
-#endif
 }
 
 } // namespace
@@ -160,12 +72,12 @@ void removeRegisteredFiles()
 
 void installCleanupOnSignal()
 {
-    installHandlers();
+    installTerminationCleanup(removeRegisteredFiles);
 }
 
 void installCleanupOnQuit(QCoreApplication& app)
 {
-    installHandlers();
+    installTerminationCleanup(removeRegisteredFiles);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { removeRegisteredFiles(); });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Small file and folder operations shared by every command. None of them reports a failure
 // except by its result; the callers decide what a failure means.
+#include "platform/FileAttributes.h"
+
 #include <QString>
 
 #include <chrono>
@@ -10,12 +12,7 @@ namespace quillon {
 // If the file exists, clears its read-only state and deletes it; true only when it was deleted.
 bool deleteFileForce(const QString& path);
 
-// If the file exists and is read-only, makes it writable again (nothing else changes).
-void clearReadOnly(const QString& path);
-
-// True when the file exists and is read-only (no owner write permission where the platform
-// has modes, the read-only attribute on Windows).
-bool isReadOnly(const QString& path);
+// isReadOnly, clearReadOnly and setHidden come from platform/FileAttributes.h.
 
 // Creates the folder and its missing parents; failures are ignored.
 void forceFolder(const QString& path);
@@ -30,7 +27,7 @@ struct DeleteRetry {
 void deleteFolderTree(const QString& path, DeleteRetry retry = {});
 
 // Working copies hold a company's tax data in the clear: these keep them to the user alone.
-// Mode 0600 on a file, 0700 on a folder (no-ops where the platform has no modes).
+// Mode 0600 on a file, 0700 on a folder (on Windows an access list for the user alone).
 bool makePrivate(const QString& filePath);
 bool makePrivateFolder(const QString& folderPath);
 // Copies `source` to `target` (replacing it) so that the copy is never readable by others,
@@ -40,9 +37,5 @@ bool copyToPrivateFile(const QString& source, const QString& target);
 // True when `path` is missing or a file this user may write: an output there can be replaced.
 // False for a folder in its place or a file another program holds locked.
 bool canReplaceFile(const QString& path);
-
-// Marks a folder or file hidden where the platform has such an attribute (Windows); on other
-// platforms the working folder is kept private instead (see MakePrivateFolder).
-void setHidden(const QString& path);
 
 } // namespace quillon

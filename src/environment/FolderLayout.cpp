@@ -1,6 +1,7 @@
 #include "environment/FolderLayout.h"
 
 #include "platform/Error.h"
+#include "platform/ExecutablePath.h"
 #include "platform/Seams.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ QString& workingRootOverride()
 QString runningExecutablePath()
 {
     if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QFileInfo(systemExecutablePath()).canonicalFilePath();
 }
 
 QString withTrailingSeparator(const QString& folder)

@@ -6,11 +6,11 @@
 #include "environment/PrivateFolder.h"
 #include "environment/SharedSettings.h"
 #include "platform/Error.h"
+#include "platform/ExclusiveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QTemporaryDir>
 
 namespace quillon {
 
@@ -25,11 +25,8 @@ StagingFolder::StagingFolder(const QString& workingFolder) : m_parent(stagingPar
     for (int attempt = 0; attempt < 5 && m_path.isEmpty(); ++attempt) {
         ensurePrivateFolder(workingFolder);
         ensurePrivateFolder(m_parent);
-        // mkdtemp: a fresh name, created exclusively with mode 0700.
-        QTemporaryDir dir(m_parent + QStringLiteral("export-XXXXXX"));
-        if (!dir.isValid()) continue;
-        dir.setAutoRemove(false);
-        m_path = withTrailingSeparator(dir.path());
+        const QString made = makeFreshPrivateFolder(m_parent + QStringLiteral("export-XXXXXX"));
+        if (!made.isEmpty()) m_path = withTrailingSeparator(made);
     }
     if (m_path.isEmpty()) throw IoError(QStringLiteral("無法產生目錄:%1").arg(QDir::toNativeSeparators(m_parent)));
     m_ticket = registerOwnFolderCleanup(m_path);

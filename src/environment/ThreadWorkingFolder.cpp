@@ -5,36 +5,15 @@
 #include "environment/PrivateFolder.h"
 #include "environment/WorkingFile.h"
 #include "platform/Error.h"
+#include "platform/ExclusiveFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-
-#if !defined(Q_OS_WIN)
-#include <cstdlib>
-#endif
 
 namespace quillon {
 namespace {
 
 thread_local ThreadWorkingFolder* t_current = nullptr;
-
-// A fresh name, created exclusively with mode 0700; empty when none could be made.
-QString makeFreshFolder(const QString& templatePath)
-{
-#if !defined(Q_OS_WIN)
-    // mkdtemp itself: QTemporaryDir would seed Qt's global generator from the CPU first, a
-    // tenth of a verify's start on a virtual machine.
-    QByteArray path = QFile::encodeName(templatePath);
-    if (!::mkdtemp(path.data())) return QString();
-    return QFile::decodeName(path);
-#else
-    QTemporaryDir dir(templatePath);
-    if (!dir.isValid()) return QString();
-    dir.setAutoRemove(false);
-    return dir.path();
-#endif
-}
 
 } // namespace
 
@@ -47,7 +26,7 @@ void ThreadWorkingFolder::make()
 {
     m_tried = true;
     try {
-        const QString made = makeFreshFolder(workingTempFolder() + kThreadFolderPrefix + QStringLiteral("XXXXXX"));
+        const QString made = makeFreshPrivateFolder(workingTempFolder() + kThreadFolderPrefix + QStringLiteral("XXXXXX"));
         if (made.isEmpty()) return;
         const QString path = withTrailingSeparator(made);
         if (!privateFolderProblem(path).isEmpty()) {

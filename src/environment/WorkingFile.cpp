@@ -7,6 +7,9 @@
 #include "environment/StagingFolder.h"
 #include "environment/ThreadWorkingFolder.h"
 #include "platform/Error.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/FileCopy.h"
+#include "platform/Links.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,17 +23,9 @@
 
 #include <atomic>
 
-#if !defined(Q_OS_WIN)
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace quillon {
 namespace {
 
-constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr int kAttempts = 1000;
 
 // Numbers only grow within the process, so its threads never race for a name; other
@@ -59,11 +54,9 @@ QString createExclusively(const QString& folder, const QString& prefix)
 {
     for (int i = 0; i < kAttempts; ++i) {
         const QString name = folder + prefix + QString::number(nextNumber());
-        QFile file(name);
-        // O_CREAT | O_EXCL: never opens a file or link that is already there.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile)) return name;
-        if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
-        break;
+        const NewFile made = createNewPrivateFile(name);
+        if (made == NewFile::Created) return name;
+        if (made == NewFile::Failed) break;
     }
     throw IoError(QStringLiteral("無法建立工作檔案:") + QDir::toNativeSeparators(folder));
 }
@@ -131,36 +124,15 @@ WorkingFile::~WorkingFile()
     remove();
 }
 
-#if !defined(Q_OS_WIN)
-namespace {
-
-// Empties the copy for the thread's next filing, when it is still a plain private file of ours.
-bool emptyForReuse(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat st {};
-    const bool fit = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0
-                     && st.st_nlink == 1 && ::ftruncate(fd, 0) == 0;
-    ::close(fd);
-    return fit;
-}
-
-} // namespace
-#endif
-
 void WorkingFile::remove()
 {
     if (m_path.isEmpty()) return;
-#if !defined(Q_OS_WIN)
-    if (!ThreadWorkingFolder::current().isEmpty() && emptyForReuse(m_path)
+    if (!ThreadWorkingFolder::current().isEmpty() && emptyOwnPrivateFile(m_path)
         && ThreadWorkingFolder::keepSpare({m_path, m_ticket})) {
         m_ticket = -1;
         m_path.clear();
         return;
     }
-#endif
     // The name was created by this object in a folder of this user's alone: the file there is ours.
     QFile::remove(m_path);
     unregisterCleanup(m_ticket);
@@ -168,107 +140,17 @@ void WorkingFile::remove()
     m_path.clear();
 }
 
-#if !defined(Q_OS_WIN)
-namespace {
-
-// The copy through plain descriptors: QFile asks fstat again and again about both files, a
-// tenth of the system calls of every small filing in a batch.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const char* data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-} // namespace
-#endif
-
 void WorkingFile::copyFrom(const QString& source)
 {
-    const QString cannotRead = QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source);
-    const QString cannotWrite = QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path);
-#if !defined(Q_OS_WIN)
-    Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (in.get() < 0) throw IoError(cannotRead);
-    // The file is ours and private already: opened without O_CREAT, never through a link, and
-    // without O_TRUNC (ext4 writes a file truncated on open out to the disk when it is closed,
-    // a wait for every filing of a batch); emptied only when it holds something.
-    Descriptor out(::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
-    struct stat st {};
-    if (out.get() < 0 || ::fstat(out.get(), &st) != 0 || (st.st_size > 0 && ::ftruncate(out.get(), 0) != 0))
-        throw IoError(cannotWrite);
-    static constexpr ssize_t kChunk = 1 << 16;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.data(), size_t(kChunk));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            (void)::ftruncate(out.get(), 0);
-            throw IoError(cannotRead);
-        }
-        if (n == 0) break;
-        if (!writeAll(out.get(), buffer.constData(), n)) {
-            (void)::ftruncate(out.get(), 0);
-            throw IoError(cannotWrite);
-        }
+    switch (copyIntoOwnFile(source, m_path)) {
+    case CopyResult::Done:
+        return;
+    case CopyResult::CannotRead:
+        throw IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source));
+    case CopyResult::CannotWrite:
+        break;
     }
-    // A full disk can show only when the delayed blocks are placed, at close.
-    if (!out.close()) {
-        ::truncate(QFile::encodeName(m_path).constData(), 0);
-        throw IoError(cannotWrite);
-    }
-#else
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) throw IoError(cannotRead);
-    QFile out(m_path);
-    if (!out.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || (out.size() > 0 && !out.resize(0)))
-        throw IoError(cannotWrite);
-    static constexpr qint64 kChunk = 1 << 16;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    bool ok = true;
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), kChunk);
-        if (n < 0) {
-            out.resize(0);
-            throw IoError(cannotRead);
-        }
-        if (n == 0) break;
-        if (out.write(buffer.constData(), n) != n) {
-            ok = false;
-            break;
-        }
-    }
-    if (!ok || !out.flush() || out.error() != QFileDevice::NoError) {
-        out.resize(0);
-        throw IoError(cannotWrite);
-    }
-#endif
+    throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path));
 }
 
 void removeStaleWorkingFiles(qint64 maxAgeSeconds)
@@ -283,7 +165,7 @@ void removeStaleWorkingFiles(qint64 maxAgeSeconds)
         while (it.hasNext()) {
             it.next();
             const QFileInfo info = it.fileInfo();
-            if (info.isSymLink() || !isStale(info, before)) continue;
+            if (isLink(info) || !isStale(info, before)) continue;
             const QString name = info.fileName();
             if (info.isDir()) {
                 if (name.startsWith(kThreadFolderPrefix)) deleteFolderTree(info.absoluteFilePath(), DeleteRetry{0, {}});
@@ -296,7 +178,7 @@ void removeStaleWorkingFiles(qint64 maxAgeSeconds)
     if (privateFolderProblem(staging).isEmpty()) {
         const QDir dir(staging);
         for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-            if (!info.isSymLink() && isStale(info, before)) deleteFolderTree(info.absoluteFilePath(), DeleteRetry{0, {}});
+            if (!isLink(info) && isStale(info, before)) deleteFolderTree(info.absoluteFilePath(), DeleteRetry{0, {}});
     }
 }
 

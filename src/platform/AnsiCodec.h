@@ -10,4 +10,8 @@ namespace quillon {
 QByteArray toAnsi(const QString& text);
 QString fromAnsi(const QByteArray& bytes);
 
+// Strict: false when any byte sequence is one code page 950 does not define (a cut one at
+// the end included); `text` holds the whole text otherwise.
+bool fromAnsiStrict(const QByteArray& bytes, QString& text);
+
 } // namespace quillon

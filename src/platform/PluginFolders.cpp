@@ -1,5 +1,7 @@
 #include "platform/PluginFolders.h"
 
+#include "platform/ExecutablePath.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,9 +27,9 @@ QStringList programFolders(const char* argv0)
     auto add = [&folders](const QString& folder) {
         if (!folder.isEmpty() && !folders.contains(folder)) folders.append(folder);
     };
-    add(canonicalFolderOf(QStringLiteral("/proc/self/exe")));
+    add(canonicalFolderOf(systemExecutablePath()));
     const QString name = argv0 ? QFile::decodeName(argv0) : QString();
-    if (name.contains(u'/')) add(canonicalFolderOf(name));
+    if (name.contains(u'/') || name.contains(QDir::separator())) add(canonicalFolderOf(name));
     else if (!name.isEmpty()) add(canonicalFolderOf(QStandardPaths::findExecutable(name)));
     return folders;
 }
@@ -60,7 +62,7 @@ PluginFolders::PluginFolders(const char* argv0)
     // this process's own QT_PLUGIN_PATH, restored in lock()) and is left out of the set one.
     m_hadPluginPath = qEnvironmentVariableIsSet("QT_PLUGIN_PATH");
     m_savedPluginPath = qgetenv("QT_PLUGIN_PATH");
-    qputenv("QT_PLUGIN_PATH", QFile::encodeName(folders.join(u':')));
+    qputenv("QT_PLUGIN_PATH", QFile::encodeName(folders.join(QDir::listSeparator())));
     QCoreApplication::libraryPaths();
     QCoreApplication::setLibraryPaths({m_pluginsPath});
 }

@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include "platform/ExecutablePath.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
@@ -13,7 +15,7 @@ namespace {
 QString executableFolder()
 {
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    return QFileInfo(systemExecutablePath()).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/SystemSeams.h"
 
+#include "platform/UserRegistry.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
@@ -38,46 +40,37 @@ bool ProcessShell::startProgram(const QString& program, const QStringList& argum
 
 namespace {
 
-// "Software\Kova\Orv" becomes the QSettings group path "Software/Kova/Orv".
-QString groupOf(const QString& key)
+std::unique_ptr<QSettings> openIni(const QString& iniPath, const QString& key)
 {
-    QString g = key;
-    g.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return g;
-}
-
-std::unique_ptr<QSettings> open(const QString& iniPath)
-{
-    if (!iniPath.isEmpty()) return std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
-#if defined(Q_OS_WIN)
-    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat);
-#else
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillon"),
-                                       QStringLiteral("registry"));
-#endif
+    auto s = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+    s->beginGroup(registry::settingsGroup(key));
+    return s;
 }
 
 } // namespace
 
 bool SystemSettingsStore::keyExists(const QString& key)
 {
-    auto s = open(m_iniPath);
-    s->beginGroup(groupOf(key));
+    if (m_iniPath.isEmpty()) return registry::keyExists(key);
+    const auto s = openIni(m_iniPath, key);
     return !s->childKeys().isEmpty() || !s->childGroups().isEmpty();
 }
 
 std::optional<QString> SystemSettingsStore::readString(const QString& key, const QString& name)
 {
-    auto s = open(m_iniPath);
-    s->beginGroup(groupOf(key));
+    if (m_iniPath.isEmpty()) return registry::readString(key, name);
+    const auto s = openIni(m_iniPath, key);
     if (!s->contains(name)) return std::nullopt;
     return s->value(name).toString();
 }
 
 void SystemSettingsStore::writeString(const QString& key, const QString& name, const QString& value)
 {
-    auto s = open(m_iniPath);
-    s->beginGroup(groupOf(key));
+    if (m_iniPath.isEmpty()) {
+        registry::writeString(key, name, value);
+        return;
+    }
+    const auto s = openIni(m_iniPath, key);
     s->setValue(name, value);
     s->sync();
 }

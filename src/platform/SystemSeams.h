@@ -18,8 +18,8 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments) override;
 };
 
-// QSettings in native format: HKEY_CURRENT_USER\<key> on Windows, a per-user file
-// elsewhere; or an INI file at `iniPath` when one is given (tests).
+// The current user's registry (HKEY_CURRENT_USER\<key> on Windows, a per-user file
+// elsewhere), or an INI file at `iniPath` when one is given (tests).
 class SystemSettingsStore final : public SettingsStore {
 public:
     SystemSettingsStore() = default;

@@ -1,13 +1,11 @@
 #include "Utf8Conversion.h"
 
+#include "platform/AnsiCodec.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-
-#include <iconv.h>
-
-#include <cerrno>
 
 namespace quillon {
 namespace {
@@ -26,18 +24,13 @@ bool isStrictUtf8(QByteArrayView bytes)
 // the lossy decoder the rest of the program uses for its own "ANSI" files.
 bool strictAnsiToUtf8(const QByteArray& in, QByteArray& out)
 {
-    iconv_t cd = iconv_open("UTF-8", "CP950");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    out.resize(in.size() * 2 + 16); // one byte never yields more than two, two never more than four
-    char* inp = const_cast<char*>(in.constData());
-    size_t inLeft = size_t(in.size());
-    char* outp = out.data();
-    size_t outLeft = size_t(out.size());
-    const bool ok =
-        iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && iconv(cd, nullptr, nullptr, &outp, &outLeft) != size_t(-1);
-    iconv_close(cd);
-    out.resize(ok ? qsizetype(outp - out.constData()) : 0);
-    return ok;
+    QString text;
+    if (!fromAnsiStrict(in, text)) {
+        out.clear();
+        return false;
+    }
+    out = text.toUtf8();
+    return true;
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes)

@@ -7,6 +7,7 @@
 
 #include "crypto/SealedFiling.h"
 #include "platform/Error.h"
+#include "platform/ReplaceFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,14 +51,10 @@ int DecryptCommandLine::run(const QStringList& args)
     }
     // Not synced to disk: an ordinary output, as openssl or cp leave it; the sealed file stays.
     if (!plain.flush()) return failed(QStringLiteral("無法寫入檔案 \"%1\".").arg(plain.fileName()));
-        // One step from the old OUT to the new: there is never a moment without OUT.
-#if defined(Q_OS_UNIX)
-    if (::rename(QFile::encodeName(plain.fileName()).constData(), QFile::encodeName(io[1]).constData()) != 0)
-        return failed(QStringLiteral("cannot write %1").arg(io[1]));
-#else
-    QFile::remove(io[1]);
-    if (!plain.rename(io[1])) return failed(QStringLiteral("cannot write %1").arg(io[1]));
-#endif
+    // One step from the old OUT to the new: there is never a moment without OUT. Closed
+    // first: Windows moves no file that is still open.
+    plain.close();
+    if (!replaceInOneStep(plain.fileName(), io[1])) return failed(QStringLiteral("cannot write %1").arg(io[1]));
     plain.setAutoRemove(false);
     return code(ExitStatus::Clean);
 }

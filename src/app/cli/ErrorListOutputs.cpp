@@ -8,6 +8,7 @@
 #include "environment/SharedSettings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
+#include "platform/ReplaceFile.h"
 #include "platform/SaveFileCommit.h"
 #include "platform/SysText.h"
 #include "verify/ErrorListText.h"
@@ -92,11 +93,8 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
         if (paint->writeErrorListPdf(errorListBodyLines(r.report.errorList), r.report.ban, output, filingYear(), &error)) {
             const QDir written(output + QStringLiteral("ErrLst/") + filingYear());
             const QStringList pdfs = written.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-            // rename(2) replaces an older list in one step: no moment without either.
-            if (pdfs.size() == 1
-                && std::rename(QFile::encodeName(written.filePath(pdfs[0])).constData(), QFile::encodeName(target).constData())
-                       == 0)
-                return true;
+            // An older list is replaced in one step: no moment without either.
+            if (pdfs.size() == 1 && replaceInOneStep(written.filePath(pdfs[0]), target)) return true;
         }
         complain(error.isEmpty() ? QStringLiteral("the error-list PDF of %1 could not be written").arg(shownFile) : error);
     } catch (const Error& e) {

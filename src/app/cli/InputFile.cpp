@@ -1,32 +1,21 @@
 #include "InputFile.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/FileFacts.h"
 
 namespace quillon::cli {
 
 std::optional<QString> inputFileProblem(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (stat(native.constData(), &st) != 0) {
-        return QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    if (S_ISDIR(st.st_mode)) return QStringLiteral("cannot read %1: it is a folder").arg(path);
-    if (!S_ISREG(st.st_mode)) return QStringLiteral("cannot read %1: not a regular file").arg(path);
-    if (st.st_size > kLargestInput) {
+    const FileFacts facts = factsOf(path);
+    if (!facts.found) return QStringLiteral("cannot read %1: %2").arg(path, facts.problem);
+    if (facts.folder) return QStringLiteral("cannot read %1: it is a folder").arg(path);
+    if (!facts.regular) return QStringLiteral("cannot read %1: not a regular file").arg(path);
+    if (facts.size > kLargestInput) {
         return QStringLiteral("cannot read %1: larger than %2 MiB").arg(path).arg(kLargestInput / (1024 * 1024));
     }
-    // Opening does not block even if the path was swapped for a FIFO since the stat.
-    const int fd = open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    close(fd);
+    // Opening does not block even if the path was swapped for a FIFO since the look.
+    if (const QString problem = openForReadingProblem(path); !problem.isEmpty())
+        return QStringLiteral("cannot read %1: %2").arg(path, problem);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "InputFile.h"
 #include "Usage.h"
 
+#include "platform/FileFacts.h"
 #include "platform/ParallelFor.h"
 
 #include <QDirIterator>
@@ -13,8 +14,6 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
-
-#include <sys/stat.h>
 
 namespace quillon::cli {
 namespace {
@@ -39,16 +38,9 @@ struct PathKind {
 PathKind kindOf(const QString& path)
 {
     PathKind kind;
-#if !defined(Q_OS_WIN)
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return kind;
-    kind.folder = S_ISDIR(st.st_mode);
-    if (S_ISREG(st.st_mode)) kind.size = qint64(st.st_size);
-#else
-    const QFileInfo info(path);
-    kind.folder = info.isDir();
-    if (info.isFile()) kind.size = info.size();
-#endif
+    const FileFacts facts = factsOf(path);
+    kind.folder = facts.folder;
+    kind.size = facts.size;
     return kind;
 }
 
@@ -113,10 +105,7 @@ QStringList expandInputs(const QStringList& arguments, const QString& filesFrom,
 
 bool sameFile(const QString& a, const QString& b)
 {
-    struct stat sa {
-    }, sb{};
-    return stat(QFile::encodeName(a).constData(), &sa) == 0 && stat(QFile::encodeName(b).constData(), &sb) == 0
-           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return isSameFile(a, b);
 }
 
 } // namespace quillon::cli

@@ -1,15 +1,12 @@
 #include "MemoryBudget.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/AvailableMemory.h"
+#include "platform/FileFacts.h"
 
 #include <algorithm>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#endif
-#if !defined(Q_OS_WIN)
-#include <sys/stat.h>
 #endif
 
 namespace quillon::cli {
@@ -52,29 +49,15 @@ void MemoryBudget::give(qint64 need)
 
 qint64 MemoryBudget::ofSystem()
 {
-    QFile info(QStringLiteral("/proc/meminfo"));
-    if (!info.open(QIODevice::ReadOnly)) return kCeiling;
-    for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine()) {
-        if (!line.startsWith("MemAvailable:")) continue;
-        bool ok = false;
-        const qint64 kb = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
-        if (ok && kb > 0) return std::min(kb * 1024 / 2, kCeiling);
-    }
-    return kCeiling;
+    const qint64 available = availableMemory();
+    return available > 0 ? std::min(available / 2, kCeiling) : kCeiling;
 }
 
 qint64 MemoryBudget::needOf(const QString& file)
 {
     // The measured peak is about 1.5 times the file. A small file costs about nothing and is
     // not counted: the files of a batch of small filings then start without a lock between them.
-    qint64 size = 0;
-#if !defined(Q_OS_WIN)
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode)) size = qint64(st.st_size);
-#else
-    size = std::max<qint64>(QFileInfo(file).size(), 0);
-#endif
-    return needOfSize(size);
+    return needOfSize(std::max<qint64>(factsOf(file).size, 0));
 }
 
 qint64 MemoryBudget::needOfSize(qint64 size)

@@ -1,5 +1,5 @@
 #pragma once
-// What the painting library (libquillon-cli-paint.so) offers quillon-cli: everything that
+// What the painting library (libquillon-cli-paint) offers quillon-cli: everything that
 // needs Qt Gui, PrintSupport or qpdf. Only the commands that paint load it, so that every
 // other command starts with Qt Core alone. Both sides are built from this header; the
 // version keeps a library of another build from being called with the wrong table.
@@ -27,7 +27,8 @@ struct PaintEntry {
 
 inline constexpr int kPaintEntryVersion = 2;
 inline constexpr char kPaintEntrySymbol[] = "quillon_cli_paint_entry";
-inline constexpr char kPaintLibraryName[] = "libquillon-cli-paint.so";
+// The library's file name as the build makes it (a .so, a .dll), beside the executable.
+inline constexpr char kPaintLibraryName[] = QUILLON_PAINT_LIBRARY;
 
 } // namespace quillon::cli
 

@@ -1,15 +1,12 @@
 #include "PaintLibrary.h"
 
 #include "environment/FolderLayout.h"
+#include "platform/ExecutablePath.h"
 
 #include "Usage.h"
 
 #include <QFileInfo>
 #include <QLibrary>
-
-#include <climits>
-
-#include <unistd.h>
 
 namespace quillon::cli {
 namespace {
@@ -21,10 +18,8 @@ QLibrary* g_library = nullptr;
 // The application object does not exist yet when the library is needed: it makes it.
 QString executableFolder()
 {
-    char target[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", target, sizeof target);
-    if (n <= 0 || size_t(n) >= sizeof target) return {};
-    return QFileInfo(QString::fromLocal8Bit(target, n)).absolutePath();
+    const QString self = systemExecutablePath();
+    return self.isEmpty() ? QString() : QFileInfo(self).absolutePath();
 }
 
 } // namespace

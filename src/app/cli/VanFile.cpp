@@ -2,19 +2,18 @@
 
 #include "InputFile.h"
 
+#include "platform/FileFacts.h"
+
 #include <QFile>
 #include <QRegularExpression>
-
-#include <sys/stat.h>
 
 namespace quillon::cli {
 
 std::optional<QString> VanFile::load(const QString& path)
 {
     if (const auto problem = inputFileProblem(path)) return problem;
-    struct stat st {};
-    if (stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("cannot read %1").arg(path);
-    if ((st.st_mode & 077) != 0) {
+    if (!factsOf(path).found) return QStringLiteral("cannot read %1").arg(path);
+    if (!ownerOnly(path)) {
         return QStringLiteral("%1 can be read by others; make it private (chmod 600 %1)").arg(path);
     }
     QFile file(path);

@@ -1,14 +1,14 @@
 // quillon-cli: the verification tool for scripts and batch work.
 #include "Application.h"
 #include "ExitStatus.h"
-#include "Hardening.h"
 #include "ToolCommandLine.h"
 
 #include "environment/PrivateWorkspace.h"
+#include "platform/ProcessHardening.h"
 
 int main(int argc, char** argv)
 {
-    quillon::cli::forbidCoreDumps();
+    quillon::forbidCoreDumps();
     // Before the painting library can come in: its signal handler then runs first and hands
     // on to this one, and the working root does not depend on the runtime folder it sets up.
     quillon::startPrivateWorkspace();

@@ -24,7 +24,7 @@ const quillon::cli::PaintEntry kEntry{
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const quillon::cli::PaintEntry* quillon_cli_paint_entry()
+extern "C" Q_DECL_EXPORT const quillon::cli::PaintEntry* quillon_cli_paint_entry()
 {
     // The library carries its own copy of the cleanup registry (its page images register
     // there): its handler cleans that copy and then hands the signal on to the tool's.

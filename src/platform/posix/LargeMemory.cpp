@@ -1,14 +1,12 @@
 #include "platform/LargeMemory.h"
 
-#if defined(Q_OS_LINUX)
 #include <sys/mman.h>
-#endif
 
 namespace quillon {
 
 void adviseLargePages(void* data, qsizetype size)
 {
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+#if defined(MADV_HUGEPAGE)
     constexpr quintptr kPage = quintptr(2) << 20;
     const quintptr from = (quintptr(data) + kPage - 1) & ~(kPage - 1);
     const quintptr to = (quintptr(data) + quintptr(size)) & ~(kPage - 1);

@@ -83,4 +83,19 @@ QString fromAnsi(const QByteArray& bytes)
     return out;
 }
 
+bool fromAnsiStrict(const QByteArray& bytes, QString& text)
+{
+    Iconv cd("UTF-16LE", "CP950");
+    if (!cd.ok()) return false;
+    text.resize(bytes.size());
+    char* inp = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* outBase = reinterpret_cast<char*>(text.data());
+    char* outp = outBase;
+    size_t outLeft = size_t(text.size()) * 2;
+    const bool ok = iconv(cd.get(), &inp, &inLeft, &outp, &outLeft) != size_t(-1) && inLeft == 0;
+    text.resize(ok ? qsizetype((outp - outBase) / 2) : 0);
+    return ok;
+}
+
 } // namespace quillon

@@ -1,0 +1,7 @@
+#include "platform/RuntimeFolder.h"
+
+namespace quillon {
+
+void provideRuntimeFolder() {}
+
+} // namespace quillon
