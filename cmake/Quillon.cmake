@@ -34,6 +34,14 @@ endfunction()
 # QApplication, the others a QCoreApplication.
 function(quillon_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;ENV" ${ARGN})
+  if(DEFINED QUILLON_TEST_ELSEWHERE_${name})
+    # A test of what this platform does not have (cmake/Windows.cmake): listed as skipped,
+    # with the reason, and a target of its name for what depends on it.
+    add_custom_target(${name})
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "not on this platform: ${QUILLON_TEST_ELSEWHERE_${name}}")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "not on this platform")
+    return()
+  endif()
   if(ARG_GUI)
     set(main quillon_gui_test_main)
   else()

@@ -36,3 +36,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
 # Windows 10 is the oldest system the program runs on; no min/max macros from windows.h.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX)
+
+# The host's rcc packs resources with zstd, which this Qt for Windows cannot unpack.
+list(APPEND CMAKE_AUTORCC_OPTIONS --no-zstd)
+
+# Tests of what Windows does not have; they show as skipped, with these reasons.
+set(QUILLON_TEST_ELSEWHERE_app_CliSafetyTest "mounts a full filesystem, sends POSIX signals, plants symbolic links as another uid")
+set(QUILLON_TEST_ELSEWHERE_gui_PrintDialogCupsTest "prints through CUPS")

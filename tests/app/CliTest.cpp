@@ -250,13 +250,19 @@ TEST(Cli, RunsThatPaintAtTheSameTimeKeepTheirPagesApart)
 TEST(Cli, PathsThatAreNoFilingFilesAreRefusedBeforeAnythingIsReadOrAsked)
 {
     QTemporaryDir dir;
-    const QString fifo = dir.filePath("76397250.C01");
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString missing = dir.filePath("missing/76397250.C01");
-    const struct {
+    struct Case {
         QString path;
         const char* why;
-    } cases[] = {{missing, "No such file"}, {fifo, "not a regular file"}, {"/dev/zero", "not a regular file"}};
+    };
+    std::vector<Case> cases = {{missing, "No such file"}};
+#ifndef _WIN32
+    // FIFOs and device files, where the system has them.
+    const QString fifo = dir.filePath("76397250.C01");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    cases.push_back({fifo, "not a regular file"});
+    cases.push_back({"/dev/zero", "not a regular file"});
+#endif
     for (const auto& c : cases) {
         // A sealed-file path would ask for the VAN; a prompt here would wait for input.
         const CliRun r = cli({"verify", "--json", c.path});
