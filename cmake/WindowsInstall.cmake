@@ -1,7 +1,8 @@
 # The Windows program tree's own pieces, read by Install.cmake: the DLLs beside the programs
-# that load them, and Qt's plug-ins and translations where Qt looks for them without a qt.conf,
-# one folder above Qt6Core.dll (KOVA/ORV/plugins, KOVA/ORV/translations).
-get_filename_component(quillon_tree_dir "${QUILLON_INSTALL_BIN_DIR}" DIRECTORY)
+# that load them, and Qt's plug-ins and translations where a Qt without a qt.conf looks for
+# them when its import libraries are not beside it: under the program's own folder
+# (BIN/plugins, BIN/translations).
+set(quillon_tree_dir "${QUILLON_INSTALL_BIN_DIR}")
 
 set(quillon_qt_plugins)
 foreach(plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll)
