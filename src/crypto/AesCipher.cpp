@@ -1,7 +1,5 @@
 #include "crypto/AesCipher.h"
 
-#include "platform/SaveFileCommit.h"
-
 #include "crypto/AesCbc.h"
 #include "crypto/AnsiText.h"
 #include "crypto/Base64.h"
@@ -13,7 +11,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -205,10 +202,10 @@ bool AesCipher::encryptFile(const QString& inFile, const QString& outFile) const
     if (!QFile::exists(inFile)) throw Error(QStringLiteral("File not found:") + inFile);
     QFile in(inFile);
     detail::openForReading(in);
-    QSaveFile out(outFile);
+    OutputFile out(outFile);
     detail::openForWriting(out);
-    encryptStream(in, out);
-    if (!commitSaveFile(out)) writeError();
+    encryptStream(in, out.device());
+    if (!out.commit()) writeError();
     return QFile::exists(outFile);
 }
 
@@ -285,10 +282,10 @@ bool AesCipher::decryptFile(const QString& inFile, const QString& outFile) const
     if (!QFile::exists(inFile)) throw Error(QStringLiteral("File not found:") + inFile);
     QFile in(inFile);
     detail::openForReading(in);
-    QSaveFile out(outFile);
+    OutputFile out(outFile);
     detail::openForWriting(out);
-    decryptStream(in, out);
-    if (!commitSaveFile(out)) writeError();
+    decryptStream(in, out.device());
+    if (!out.commit()) writeError();
     return QFile::exists(outFile);
 }
 

@@ -4,12 +4,12 @@
 #include "crypto/FileIo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
-#include "platform/SaveFileCommit.h"
+#include "platform/FileTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace quillon {
 namespace {
@@ -182,12 +182,12 @@ QByteArray readFile(const QString& path)
     return readAll(file);
 }
 
-// The destination appears only once it has been written whole.
+// The destination appears only once it has been written whole; a full disk names it.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
+    OutputFile file(path);
     detail::openForWriting(file);
-    if (file.write(bytes) != bytes.size() || !commitSaveFile(file)) fail("Stream write error");
+    if (!file.write(bytes) || !file.commit()) throw StreamError(cannotWriteFileText(QDir::toNativeSeparators(path)));
 }
 
 void writeStream(QIODevice& dest, const QByteArray& bytes)

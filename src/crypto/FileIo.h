@@ -1,6 +1,7 @@
 #pragma once
 // File errors of the crypto layer. Internal.
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 
 #include <QFileDevice>
 #include <QString>
@@ -17,6 +18,13 @@ inline void openForWriting(QFileDevice& file)
 {
     if (!file.open(QIODevice::WriteOnly))
         throw IoError(QStringLiteral("Cannot create file \"%1\". %2").arg(file.fileName(), file.errorString()));
+}
+
+// The new file of an output; a failure names the destination.
+inline void openForWriting(OutputFile& file)
+{
+    if (!file.open())
+        throw IoError(QStringLiteral("Cannot create file \"%1\". %2").arg(file.destination(), file.device().errorString()));
 }
 
 } // namespace quillon::detail

@@ -10,6 +10,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -201,11 +202,11 @@ void FilingContainer::decryptFileTo(const QString& FilePathWithName, QFileDevice
     if (container && aes && streamContainer(file, out)) return;
 
     // Anything off the plain path is read whole, as decryptByFile reads it.
-    if (!out.seek(start) || !out.resize(start)) throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(out.fileName()));
+    if (!out.seek(start) || !out.resize(start)) throw IoError(cannotWriteFileText(out.fileName()));
     if (container) decryptContainer(readWhole(file));
     else decryptLegacy(readWhole(file));
     const QByteArray plain = std::exchange(m_result, QByteArray());
-    if (out.write(plain) != plain.size()) throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(out.fileName()));
+    if (out.write(plain) != plain.size()) throw IoError(cannotWriteFileText(out.fileName()));
 }
 
 // The plain path of decryptContainer: a container of ASCII without quotes, read a piece at a
@@ -313,7 +314,7 @@ bool FilingContainer::streamContainer(QIODevice& in, QFileDevice& out)
     }
     m_result.clear();
     if (crc32Text(plainCrc) != decryptHeader.plainCRC()) passwordError();
-    if (output.failed()) throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(out.fileName()));
+    if (output.failed()) throw IoError(cannotWriteFileText(out.fileName()));
     return true;
 }
 

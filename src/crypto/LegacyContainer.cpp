@@ -6,11 +6,10 @@
 #include "crypto/FileIo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
-#include "platform/SaveFileCommit.h"
+#include "platform/FileTexts.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -134,12 +133,11 @@ void LegacyContainer::encryptByStream(QIODevice& Stream)
 void LegacyContainer::saveToFile(const QString& FileName)
 {
     if (FileName.isEmpty()) fail("File Name is Empty!!");
-    QSaveFile file(FileName);
+    OutputFile file(FileName);
     detail::openForWriting(file);
     // A file that cannot be written (a full disk) is an input/output failure naming it, not a
     // failed decryption; the old file stays as it was.
-    if (file.write(m_result) != m_result.size() || !commitSaveFile(file))
-        throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(FileName));
+    if (!file.write(m_result) || !file.commit()) throw IoError(cannotWriteFileText(FileName));
     m_outputFileName = FileName;
 }
 

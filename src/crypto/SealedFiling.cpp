@@ -2,13 +2,14 @@
 
 #include "platform/Bytes.h"
 #include "platform/Error.h"
-#include "platform/ReplaceFile.h"
+#include "platform/FileTexts.h"
+#include "platform/OutputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <cstdio>
@@ -208,29 +209,35 @@ private:
     FilingContainer& m_container;
 };
 
+void decryptInto(OutputFile& out, const std::function<void(QFileDevice&)>& decrypt)
+{
+    try {
+        decrypt(out.device());
+    } catch (const IoError& e) {
+        // A write that failed speaks of the destination, not of the new file beside it.
+        const QString staged = out.device().fileName();
+        if (e.message() == cannotWriteFileText(staged)) throw IoError(cannotWriteFileText(out.destination()));
+        throw;
+    }
+    if (!out.commit()) throw IoError(cannotWriteFileText(out.destination()));
+}
+
 } // namespace
 
 void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan)
 {
     // The VAN does not stay in the long-lived component after the call.
     const LentPassword lent(CBCEncrypt, PWVan);
-    // A private file beside the working copy, created exclusively, takes its name when whole
-    // (named after it, so that the clean-up of stale working files finds it after a crash).
-    // It is not synced to disk: the working copy lives only while the filing is checked.
-    QTemporaryFile file(QFileInfo(FTmpSource).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    // A private file beside the working copy takes its name when whole. It is not synced to
+    // disk: the working copy lives only while the filing is checked.
+    OutputFile file(FTmpSource, OutputFile::Access::OwnerOnly, OutputFile::Durability::Buffered);
     if (FTmpSource.isEmpty() || !file.open()) {
         // Decrypted first, so that its failures come before the file's, as always.
         CBCEncrypt.decryptByFile(FSource);
         CBCEncrypt.saveToFile(FTmpSource);
         return;
     }
-    CBCEncrypt.decryptFileTo(FSource, file);
-    // Closed before it takes the name: Windows moves no file that is still open.
-    const bool flushed = file.flush();
-    file.close();
-    if (!flushed || !replaceInOneStep(file.fileName(), FTmpSource))
-        throw IoError(QStringLiteral("無法寫入檔案 \"%1\".").arg(FTmpSource));
-    file.setAutoRemove(false);
+    decryptInto(file, [&](QFileDevice& out) { CBCEncrypt.decryptFileTo(FSource, out); });
 }
 
 void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan)
@@ -238,6 +245,11 @@ void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVa
     FilingContainer component;
     const LentPassword lent(component, PWVan);
     component.decryptFileTo(FSource, out);
+}
+
+void decryptFiling(OutputFile& out, const QString& FSource, const QString& PWVan)
+{
+    decryptInto(out, [&](QFileDevice& device) { decryptFiling(device, FSource, PWVan); });
 }
 
 void decryptFiling(const QString& FTmpSource, const QString& FSource, const QString& PWVan)

@@ -10,6 +10,8 @@ class QFileDevice;
 
 namespace quillon {
 
+class OutputFile;
+
 // A VAN is 9 characters, each an ASCII letter, digit or punctuation sign: the rule of the
 // desktop program's VAN prompt and of the command-line tool's encrypt.
 inline constexpr int kVanLength = 9;
@@ -36,6 +38,9 @@ void decryptFiling(const QString& FTmpSource, const QString& FSource, const QStr
 // The same into a file the caller has created and keeps only on success (it holds a part of
 // the plain text after a failure): written from its position.
 void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan);
+// The same into a new output that takes its destination's place only when whole; a write
+// that fails is IoError naming the destination.
+void decryptFiling(OutputFile& out, const QString& FSource, const QString& PWVan);
 
 // The encrypting direction (command-line encrypt): seals the plain file FSource as an AES
 // container (or the legacy form when legacy is true) with the VAN into FDest.

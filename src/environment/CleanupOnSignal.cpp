@@ -1,5 +1,6 @@
 #include "environment/CleanupOnSignal.h"
 
+#include "platform/OutputFile.h"
 #include "platform/Termination.h"
 
 #include <QCoreApplication>
@@ -73,11 +74,14 @@ void removeRegisteredFiles()
 void installCleanupOnSignal()
 {
     installTerminationCleanup(removeRegisteredFiles);
+    setStagedFileWatch({&registerCleanup, &unregisterCleanup});
 }
 
 void installCleanupOnQuit(QCoreApplication& app)
 {
     installTerminationCleanup(removeRegisteredFiles);
+    installQuitOnTermination(app);
+    setStagedFileWatch({&registerCleanup, &unregisterCleanup});
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { removeRegisteredFiles(); });
 }
 

@@ -25,7 +25,8 @@ void removeRegisteredFiles();
 // with the signal (exit status 128 + signal).
 void installCleanupOnSignal();
 
-// The desktop program: the same on quitting and on those signals.
+// The desktop program: the same on quitting. SIGINT, SIGTERM or SIGHUP end its event loops,
+// so that it ends as at a normal quit; a second such signal ends it at once.
 void installCleanupOnQuit(QCoreApplication& app);
 
 } // namespace quillon

@@ -2,7 +2,9 @@
 
 #include "platform/Error.h"
 #include "platform/ExecutablePath.h"
+#include "platform/FileTexts.h"
 #include "platform/Seams.h"
+#include "platform/UserWorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,12 +110,7 @@ void setWorkingRoot(const QString& root)
 
 QString userWorkingRoot()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
-        return joinPath(runtime, QStringLiteral("quillon/"));
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
-    return joinPath(cache, QStringLiteral("quillon/"));
+    return userWorkFolder();
 }
 
 void setProgramFolder(const QString& programFolder)
@@ -136,7 +133,7 @@ QString getUploadPath(SettingsStore& store)
         store.writeString(kSystemRegistryKey, name, folders().defaultUploadFolder());
         path = store.readString(kSystemRegistryKey, name).value_or(QString());
     }
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) throw IoError(QStringLiteral("無法產生目錄:%1").arg(path));
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) throw IoError(cannotMakeFolderText(path));
     return withTrailingSeparator(path);
 }
 

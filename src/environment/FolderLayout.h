@@ -58,7 +58,7 @@ void resetProgramFolder();
 // command-line tool runs from a read-only tree); empty puts them back.
 void setWorkingRoot(const QString& root);
 // The user's own folder for them: $XDG_RUNTIME_DIR/quillon/, else
-// ${XDG_CACHE_HOME:-~/.cache}/quillon/.
+// ${XDG_CACHE_HOME:-~/.cache}/quillon/; on Windows %LOCALAPPDATA%\Quillon\quillon-cli\.
 QString userWorkingRoot();
 
 // `folder` with a trailing "/" added when it has none (an empty text stays empty).

@@ -3,13 +3,13 @@
 #include "environment/MessageCsv.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "platform/MessageFormat.h"
-#include "platform/SaveFileCommit.h"
+#include "platform/OutputFile.h"
 #include "platform/SysText.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace quillon {
@@ -28,7 +28,7 @@ QStringList splitLines(const QString& text)
 QString readText(const QString& fileName, TextEncoding encoding)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) throw StreamError(QStringLiteral("無法開啟檔案 \"%1\".").arg(fileName));
+    if (!f.open(QIODevice::ReadOnly)) throw StreamError(cannotOpenFileText(fileName));
     QByteArray bytes = f.readAll();
     if (encoding == TextEncoding::Ansi) return fromAnsi(bytes);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
@@ -158,10 +158,7 @@ QByteArray MessageList::toCSV(TextEncoding encoding, bool writeBOM) const
 
 void MessageList::saveToCSVFile(const QString& fileName, TextEncoding encoding, bool writeBOM) const
 {
-    QSaveFile f(fileName);
-    const QByteArray bytes = toCSV(encoding, writeBOM);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !commitSaveFile(f))
-        throw StreamError(QStringLiteral("無法寫入檔案 \"%1\".").arg(fileName));
+    if (!writeOutputFile(fileName, toCSV(encoding, writeBOM))) throw StreamError(cannotWriteFileText(fileName));
 }
 
 void MessageTable::setMsgForward(MessageTable* forward)

@@ -2,6 +2,7 @@
 
 #include "environment/FolderLayout.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "platform/PrivateFolders.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ QString ensurePrivateFolder(const QString& folder)
     const QString clean = QDir::cleanPath(folder);
     createPrivateFolder(clean);
     const QString problem = folderProblem(clean);
-    if (problem == QLatin1String("missing")) throw IoError(QStringLiteral("無法產生目錄:%1").arg(QDir::toNativeSeparators(clean)));
+    if (problem == QLatin1String("missing")) throw IoError(cannotMakeFolderText(QDir::toNativeSeparators(clean)));
     if (!problem.isEmpty()) throw IoError(unsafeFolderText(clean));
     return withTrailingSeparator(clean);
 }

@@ -7,6 +7,7 @@
 #include "environment/SharedSettings.h"
 #include "platform/Error.h"
 #include "platform/ExclusiveFile.h"
+#include "platform/FileTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ StagingFolder::StagingFolder(const QString& workingFolder) : m_parent(stagingPar
         const QString made = makeFreshPrivateFolder(m_parent + QStringLiteral("export-XXXXXX"));
         if (!made.isEmpty()) m_path = withTrailingSeparator(made);
     }
-    if (m_path.isEmpty()) throw IoError(QStringLiteral("無法產生目錄:%1").arg(QDir::toNativeSeparators(m_parent)));
+    if (m_path.isEmpty()) throw IoError(cannotMakeFolderText(QDir::toNativeSeparators(m_parent)));
     m_ticket = registerOwnFolderCleanup(m_path);
 }
 

@@ -9,7 +9,9 @@
 #include "platform/Error.h"
 #include "platform/ExclusiveFile.h"
 #include "platform/FileCopy.h"
+#include "platform/FileTexts.h"
 #include "platform/Links.h"
+#include "platform/OutputFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -146,11 +148,11 @@ void WorkingFile::copyFrom(const QString& source)
     case CopyResult::Done:
         return;
     case CopyResult::CannotRead:
-        throw IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(source));
+        throw IoError(cannotReadFileText(QDir::toNativeSeparators(source)));
     case CopyResult::CannotWrite:
         break;
     }
-    throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(m_path));
+    throw IoError(cannotWriteFileText(QDir::toNativeSeparators(m_path), PathInText::AfterColon));
 }
 
 void removeStaleWorkingFiles(qint64 maxAgeSeconds)
@@ -169,7 +171,7 @@ void removeStaleWorkingFiles(qint64 maxAgeSeconds)
             const QString name = info.fileName();
             if (info.isDir()) {
                 if (name.startsWith(kThreadFolderPrefix)) deleteFolderTree(info.absoluteFilePath(), DeleteRetry{0, {}});
-            } else if (name.startsWith(kWorkingCopyPrefix)) {
+            } else if (name.startsWith(kWorkingCopyPrefix) || name.startsWith(kStagedFilePrefix)) {
                 QFile::remove(info.absoluteFilePath());
             }
         }

@@ -2,6 +2,7 @@
 
 #include "formatdef/JsonLookup.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,8 +66,13 @@ std::optional<QJsonObject> parseDefinitions(QByteArrayView bytes)
 std::optional<QJsonObject> loadDefinitionsFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw IoError(QStringLiteral("無法開啟檔案：%1").arg(path));
-    return parseDefinitions(file.readAll());
+    if (!file.open(QIODevice::ReadOnly)) throw IoError(cannotOpenFileText(path, PathInText::AfterFullWidth));
+    // One byte more than allowed tells a file that is too large, without reading the rest.
+    const QByteArray bytes = file.read(kLargestDefinitions + 1);
+    if (bytes.size() > kLargestDefinitions)
+        throw IoError(
+            QStringLiteral("%1 is larger than %2 MiB: no table-definition document is").arg(path).arg(kLargestDefinitions >> 20));
+    return parseDefinitions(bytes);
 }
 
 std::optional<QJsonObject> loadDefinitionsResource(QStringView name)

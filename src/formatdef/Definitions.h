@@ -19,7 +19,12 @@ inline constexpr QStringView kDefinitionsResourceName = u"ORV_Def_114";
 // throws JsonError.
 std::optional<QJsonObject> parseDefinitions(QByteArrayView bytes);
 
-// As ParseDefinitions on the file's bytes; a file that cannot be read throws IoError.
+// The largest definitions document read: far more than any real one (the official documents
+// are some hundred kilobytes), and bounded, so that a device or a growing file is no document.
+inline constexpr qint64 kLargestDefinitions = qint64(4) * 1024 * 1024;
+
+// As ParseDefinitions on the file's bytes; a file that cannot be read, or one larger than
+// kLargestDefinitions, throws IoError.
 std::optional<QJsonObject> loadDefinitionsFile(const QString& path);
 
 // As ParseDefinitions on an embedded document, found by case-insensitive name; no document

@@ -5,6 +5,7 @@
 #include "formatdef/JsonLookup.h"
 #include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "platform/ParallelFor.h"
 #include "platform/SysText.h"
 
@@ -598,7 +599,7 @@ int checkTextFormat(const QString& fileName, const QJsonObject* definitions, boo
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         FormatCheckRun run(checkFields, tableSelector, onError);
-        run.failReading(QStringLiteral("無法讀取檔案：%1").arg(fileName));
+        run.failReading(cannotReadFileText(fileName, PathInText::AfterFullWidth));
     }
     return checkText(strictUtf8(bytes), fileName, *definitions, checkFields, tableSelector, onError);
 }

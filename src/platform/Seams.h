@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace quillon {
@@ -62,6 +63,10 @@ public:
     // Shown without blocking; the work that follows runs while it is up.
     virtual void showWait(const QString& message) = 0;
     virtual void hideWait() = 0;
+    // Runs long work (loading, checking) and returns when it has ended, passing on what it
+    // threw. The desktop program runs it beside its window, which keeps painting meanwhile
+    // and shows the wait cursor; the work may still use the other seams.
+    virtual void runLongWork(const std::function<void()>& work) { work(); }
 };
 
 // The error dialog: shows the framed error list modally.

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QCoreApplication;
+
 namespace quillon {
 
 // Must be safe inside a signal handler: no allocation, no lock (Windows calls it on a thread
@@ -15,6 +17,12 @@ using TerminationCleanup = void (*)();
 // Installs `cleanup` once; a signal ignored by whoever started the program stays ignored,
 // and a handler installed before gets its turn after it.
 void installTerminationCleanup(TerminationCleanup cleanup);
+
+// The desktop program: the first signal asks every event loop of `app` to end, the way a
+// normal quit goes; a second one, should the loop not come round, ends the program with the
+// clean-up at once. After installTerminationCleanup(). Windows sends a program without a
+// console no such event: its session's end comes as a normal quit.
+void installQuitOnTermination(QCoreApplication& app);
 
 // The form in which a path is kept for removal at termination (at most a few kilobytes).
 QByteArray encodeForRemoval(const QString& path);

@@ -4,6 +4,7 @@
 
 #include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "platform/MessageFormat.h"
 
 #include <QFileInfo>
@@ -22,7 +23,8 @@ bool LineReader::open(const QString& path)
     if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
     if (!m_file) m_file = std::make_unique<QFile>();
     m_file->setFileName(path);
-    if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw StreamError(formatMessage(u"無法開啟檔案:%s", {path}));
+    if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw StreamError(cannotOpenFileText(path, PathInText::AfterColon));
     m_size = m_file->size();
     m_open = true;
     // A small file gets a small buffer: zeroing a whole block for a few lines would cost more

@@ -160,6 +160,8 @@ void sizeWhenPrinted(ReportLabel& label, qsizetype sixAbove, qsizetype eightAbov
 }
 
 const char* const kMing8 = "細明體";
+// The smallest size the form's print-time rules choose.
+constexpr double kSmallestPoints = 6;
 
 } // namespace
 
@@ -203,6 +205,8 @@ DeliveryFormReport::DeliveryFormReport()
     sizeWhenPrinted(m_contactNameLabel, 30, 20, true);
     sizeWhenPrinted(m_departmentLabel, 30, 20, true);
     sizeWhenPrinted(m_addressLabel, 55, 36, false);
+    // The operator and the receiving office at their longest need less than the sizes above.
+    for (ReportLabel* l : {&m_operatorLabel, &m_taxOfficeLabel}) l->shrinkToPoints = kSmallestPoints;
 }
 
 QString DeliveryFormReport::taxArea(const QString& key, bool headerAtEnd) const

@@ -5,6 +5,7 @@
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 
 #include <QDir>
 
@@ -13,12 +14,15 @@ namespace quillon {
 namespace {
 
 constexpr double kBandHeightMm = 5.0;
+// Lines 1 to 10 of the framed list: the title, the kind, the file and version, the date, the
+// BAN and the column heading between its rules.
+constexpr int kErrorListHeadingLines = 10;
 
 // Creates `folder` when it is missing; a folder that cannot be made is an input/output error.
 void ensureFolder(const QString& folder)
 {
     if (QDir(folder).exists() || QDir().mkpath(folder)) return;
-    throw IoError(QStringLiteral("無法產生目錄:") + folder);
+    throw IoError(cannotMakeFolderText(folder));
 }
 
 } // namespace
@@ -29,6 +33,9 @@ ErrorListReport::ErrorListReport()
       m_listText(m_band.addRichText(QStringLiteral("QRRTErrLst"), QRectF(0, 0, printableWidthMm(), kBandHeightMm)))
 {
     m_listText.setFont(QStringLiteral("標楷體"), 10);
+    // The title and "版本：" lines are wider than the band at 10 point; the heading stays
+    // on its lines, each shrunk as much as it needs.
+    m_listText.fitFirstLines = kErrorListHeadingLines;
     m_band.beforePrint = [this](ReportBand& band, bool& printBand) { fillLines(band, printBand); };
 }
 
@@ -52,9 +59,10 @@ bool printErrLst(const QStringList& lines, const QString& ban, const QString& ou
     return exportReportToPdf(pages, folder + fileNamePart(ban) + QStringLiteral("-錯誤清單.pdf"), QString(), true, env);
 }
 
-bool printErrLst(const QStringList& lines, const QString& ban, const Seams& seams)
+bool printErrLst(const QStringList& lines, const QString& ban, const Seams& seams, std::function<bool(int, int)> progress)
 {
     PdfExportEnvironment env;
+    env.progress = std::move(progress);
     env.boxes = seams.boxes;
     env.shell = seams.shell;
     return printErrLst(lines, ban, getUploadPath(*seams.store), filingYear(), env);

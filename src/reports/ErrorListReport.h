@@ -31,7 +31,8 @@ private:
 // Produces the error-list PDF of `lines` for `ban` and opens it. The output folder comes from
 // getUploadPath (through seams.store), the filing year from the shared settings. Returns the
 // exporter's result; failures are thrown (IoError for a folder that cannot be created).
-bool printErrLst(const QStringList& lines, const QString& ban, const Seams& seams);
+bool printErrLst(const QStringList& lines, const QString& ban, const Seams& seams,
+                 std::function<bool(int done, int total)> progress = {});
 
 // The same with everything given (tests, the command-line tool): the PDF goes to
 // `outputFolder` + "ErrLst/" + year + "/" + ban + "-錯誤清單.pdf".

@@ -146,16 +146,21 @@ bool exportReportsToPdf(const QList<const ReportPageStore*>& reports, const QStr
         StagingFolder staging(workingFolderOf(env));
         ImageFolderGuard guard{staging, env};
         PdfExportDocument document;
+        int total = 0, done = 0;
+        for (const ReportPageStore* pages : reports) total += pages ? pages->pageCount() : 0;
+        const auto goOn = [&] { return !env.progress || env.progress(done, total); };
         for (int r = 0; r < reports.size(); ++r) {
             const ReportPageStore* pages = reports.at(r);
             if (!pages) continue;
-            for (int p = 1; p <= pages->pageCount(); ++p) {
+            for (int p = 1; p <= pages->pageCount(); ++p, ++done) {
+                if (!goOn()) return false; // the staged pages go with the guard
                 const QString base = imageBaseName(staging.path(), r, p);
                 staging.track(base + QStringLiteral(".png"));
                 const QString png = renderPageImage(*pages, p - 1, base);
                 document.addPngPage(png, pages->pageSizeNameWithOrientation(), pages->pageSizeMm());
             }
         }
+        if (!goOn()) return false;
         document.encrypt(password);
         written = document.save(fileName);
         if (!written) throw Error(kPdfNotProducedText + fileName);

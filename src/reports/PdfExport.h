@@ -21,10 +21,13 @@ struct PdfExportEnvironment {
     // Reports a staged file that cannot be deleted (folder with "/", file name). Empty: the
     // message "TAXE0102" of the message table, as an error box.
     std::function<void(const QString& folder, const QString& fileName)> reportUndeletable;
+    // Told the pages done of all before each page and once all are done; false cancels the
+    // export, which then writes nothing and returns false.
+    std::function<bool(int done, int total)> progress;
 };
 
 // Exports the prepared pages of one report into `fileName`. False when the target stayed
-// locked and the user cancelled. Throws Error "產製PDF失敗:無法產製PDF檔案:<file>" (or
+// locked and the user cancelled, or the progress callback cancelled. Throws Error "產製PDF失敗:無法產製PDF檔案:<file>" (or
 // "產製PDF失敗:<cause>") when the PDF cannot be built or saved.
 bool exportReportToPdf(const ReportPageStore& pages, const QString& fileName, const QString& password, bool openAfter,
                        const PdfExportEnvironment& env);

@@ -1,7 +1,8 @@
 #include "reports/PdfExportDocument.h"
 
 #include "platform/Error.h"
-#include "platform/SaveFileCommit.h"
+#include "platform/FileTexts.h"
+#include "platform/OutputFile.h"
 #include "reports/ReportEngine.h"
 
 #include <QFile>
@@ -191,7 +192,7 @@ bool PdfExportDocument::save(const QString& fileName)
     if (!buffer) return false;
     const QByteArray bytes(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
     if (bytes.isEmpty()) return false;
-    if (!saveWholeFile(fileName, bytes)) throw Error(QStringLiteral("無法寫入檔案:") + fileName);
+    if (!writeOutputFile(fileName, bytes)) throw Error(cannotWriteFileText(fileName, PathInText::AfterColon));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "formatdef/TextHelpers.h"
 #include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "record/RecordType.h"
 #include "record/StructuredFile.h"
 #include "reports/CsvParser.h"
@@ -109,11 +110,11 @@ int PrintJob::countCases(const QString& file, const QString& key)
     // run alone owns.
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly))
-        throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(file));
+        throw IoError(cannotWriteFileText(QDir::toNativeSeparators(file), PathInText::AfterColon));
     QByteArray bytes;
     for (const QString& line : kept) bytes += line.toUtf8() + "\r\n";
     if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError)
-        throw IoError(QStringLiteral("無法寫入檔案:") + QDir::toNativeSeparators(file));
+        throw IoError(cannotWriteFileText(QDir::toNativeSeparators(file), PathInText::AfterColon));
     return int(lines.size()) - i;
 }
 
@@ -143,18 +144,19 @@ bool PrintJob::loadFile(const QString& chosenFile)
     }
 
     ban = banOfFileName(chosen);
-    if (isPlainFiling(chosen, ban)) {
-        working.copyFrom(chosen);
-    } else {
-        const std::optional<QString> van = m_seams.prompts->askVan();
+    std::optional<QString> van;
+    if (!isPlainFiling(chosen, ban)) {
+        van = m_seams.prompts->askVan();
         if (!van) return false;
-        m_data.decryptFiling(working.path(), chosen, *van);
     }
-
-    caseCount = countCases(working.path(), QStringLiteral("0000001"));
-    clearReadOnly(working.path());
-
-    loadWithoutVerifying(working.path());
+    // A large filing takes a while to copy or decrypt, count and load; the window paints on.
+    m_seams.notices->runLongWork([&] {
+        if (van) m_data.decryptFiling(working.path(), chosen, *van);
+        else working.copyFrom(chosen);
+        caseCount = countCases(working.path(), QStringLiteral("0000001"));
+        clearReadOnly(working.path());
+        loadWithoutVerifying(working.path());
+    });
 
     setButtons(true, true, true);
     return true;
@@ -260,8 +262,9 @@ void PrintJob::printReport(Which which, bool blnFlg, const QString& pdfPW)
         fillReport(which);
         Report& report = which == Which::Label ? static_cast<Report&>(*m_rptP03A4) : *m_rptP04A4;
         produce(report, which, blnFlg, pdfPW, copies);
-    } catch (const Error&) {
+    } catch (const Error& e) {
         // One report failing must not stop the dialog: the request just produces nothing.
+        if (onReportFailed) onReportFailed(e.message());
     }
     setButton(which, true);
     letMessagesRun();

@@ -63,6 +63,8 @@ public:
     // Looks up the receiving tax office for the delivery form (empty: the encrypted table
     // beside the program).
     std::function<QString(const QString& key, bool headerAtEnd)> taxOfficeLookup;
+    // Told why one report produced nothing (a full disk, ...); the dialog goes on without a word.
+    std::function<void(const QString& message)> onReportFailed;
     // Called whenever a report button is enabled or disabled.
     std::function<void()> onButtonsChanged;
 

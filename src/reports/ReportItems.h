@@ -60,6 +60,11 @@ public:
     // Called when the label prints, with the text about to be printed; it may change the
     // text and the label's font (the change stays on the label).
     std::function<void(ReportLabel& label, QString& text)> onPrint;
+
+    // Above 0: the text shrinks from the label's size (after onPrint) down to this many
+    // points until the whole of it fits the rectangle, clear of a rule along its bottom
+    // edge; lines that still do not fit at this size are left out, never painted in part.
+    double shrinkToPoints = 0;
 };
 
 enum class ShapeKind { Rectangle, HorizontalLine, VerticalLine };
@@ -96,6 +101,9 @@ public:
     using ReportItem::ReportItem;
 
     QStringList lines;
+    // The first this many lines (a heading) each stay on one line: one wider than the item
+    // is printed in a font just small enough to fit it, at the same line spacing.
+    int fitFirstLines = 0;
 };
 
 } // namespace quillon

@@ -14,6 +14,7 @@ namespace quillon {
 namespace {
 
 constexpr double kEpsilonMm = 0.01;
+constexpr double kRuleClearanceMm = 0.3;
 
 double px(double mm)
 {
@@ -73,6 +74,30 @@ QList<TextLine> wrapAnywhere(const QString& text, const QFont& font, double wrap
         }
     }
     return lines;
+}
+
+QFont fittingFont(const QString& text, const QFont& font, int smallestPixels, const QSizeF& box, bool wrap)
+{
+    const auto fits = [&](int pixels) {
+        QFont f = font;
+        f.setPixelSize(pixels);
+        const QList<TextLine> lines = wrapAnywhere(text, f, wrap ? box.width() : 0.0);
+        if (double(pixels) * lines.size() > box.height() + 1e-6) return false;
+        for (const TextLine& line : lines)
+            if (line.width > box.width() + 1e-6) return false;
+        return true;
+    };
+    // The largest size that fits: the test only gets easier as the size goes down.
+    int low = std::max(1, std::min(smallestPixels, font.pixelSize())), high = std::max(low, font.pixelSize());
+    if (fits(high)) low = high;
+    else
+        while (high - low > 1) {
+            const int mid = (low + high) / 2;
+            (fits(mid) ? low : high) = mid;
+        }
+    QFont fitted = font;
+    fitted.setPixelSize(low);
+    return fitted;
 }
 
 QList<TextLine> wrapAtWords(const QString& line, const QFont& font, double wrapWidth)
@@ -146,12 +171,20 @@ void ReportLayout::placeLabel(ReportLabel& label, int page, double left, double 
 {
     QString text = label.caption;
     if (label.onPrint) label.onPrint(label, text);
-    const QFont font = reportFont(label.fontName, label.fontSize, label.bold);
-    const QFontMetricsF fm(font);
+    QFont font = reportFont(label.fontName, label.fontSize, label.bold);
     QRectF rect(px(left + label.geometry.left()), px(top + label.geometry.top()), px(label.geometry.width()),
                 px(label.geometry.height()));
     const bool autoSize = label.geometry.width() <= 0;
-    const QList<TextLine> lines = wrapAnywhere(text, font, (label.wordWrap && !autoSize) ? rect.width() : 0.0);
+    const bool shrinks = label.shrinkToPoints > 0 && !autoSize && rect.height() > 0;
+    // Half a 1-point rule and a hair: a rule along the box's bottom edge stays clear.
+    const QSizeF fitBox(rect.width(), rect.height() - px(kRuleClearanceMm));
+    if (shrinks)
+        font = fittingFont(text, font, reportFont(label.fontName, label.shrinkToPoints, label.bold).pixelSize(), fitBox,
+                           label.wordWrap);
+    const QFontMetricsF fm(font);
+    QList<TextLine> lines = wrapAnywhere(text, font, (label.wordWrap && !autoSize) ? rect.width() : 0.0);
+    if (shrinks)
+        while (!lines.isEmpty() && double(font.pixelSize()) * lines.size() > fitBox.height() + 1e-6) lines.removeLast();
     // Lines advance by the point size, as the forms were laid out; the font's own spacing
     // (about 1.1 em for the Kai face) would push the last line of a full box onto the rule below.
     const double lineHeight = font.pixelSize();
@@ -236,13 +269,18 @@ ReportLayout::Position ReportLayout::flowRichText(const ReportRichText& text, in
     const double width = px(text.geometry.width() > 0 ? text.geometry.width() : m_report.printableWidthMm());
     Position at{page, top + text.geometry.top()};
     const QColor color = text.color;
-    for (const QString& source : text.lines) {
-        for (const TextLine& line : wrapAtWords(source, font, width)) {
+    for (qsizetype i = 0; i < text.lines.size(); ++i) {
+        const QString& source = text.lines[i];
+        // A heading line wider than the item keeps to one line in a smaller font.
+        QFont lineFont = font;
+        if (i < text.fitFirstLines && fm.horizontalAdvance(source) > width)
+            lineFont = fittingFont(source, font, 1, QSizeF(width, 1e12), false);
+        for (const TextLine& line : wrapAtWords(source, lineFont, width)) {
             if (at.y + lineMm > m_bottom + kEpsilonMm && at.y > m_top + kEpsilonMm) at = {at.page + 1, m_top};
             const double baseline = px(at.y) + ascent;
             const QString s = line.text;
             addOp(at.page, [=](QPainter& p) {
-                p.setFont(font);
+                p.setFont(lineFont);
                 p.setPen(color);
                 p.drawText(QPointF(x, baseline), s);
             });

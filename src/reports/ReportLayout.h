@@ -36,6 +36,11 @@ struct TextLine {
 // dropped. A character wider than the whole width still gets a line of its own.
 QList<TextLine> wrapAnywhere(const QString& text, const QFont& font, double wrapWidth);
 
+// The largest font, from `font`'s pixel size down to `smallestPixels`, in which `text` fits
+// `box` (picture pixels): on one line when `wrap` is false, else wrapped as wrapAnywhere does
+// with lines advancing by the pixel size. `smallestPixels` when none is small enough.
+QFont fittingFont(const QString& text, const QFont& font, int smallestPixels, const QSizeF& box, bool wrap);
+
 // Wraps one line of rich text at `wrapWidth`: at word boundaries where possible.
 QList<TextLine> wrapAtWords(const QString& line, const QFont& font, double wrapWidth);
 

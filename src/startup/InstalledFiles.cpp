@@ -3,6 +3,7 @@
 #include "crypto/Crc32.h"
 #include "environment/FileHelpers.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "platform/Seams.h"
 
 #include <QDir>
@@ -22,8 +23,7 @@ struct ListedLibrary {
 QList<ListedLibrary> readList(const QString& listFile)
 {
     QFile f(listFile);
-    if (!f.open(QIODevice::ReadOnly))
-        throw StreamError(QStringLiteral("無法開啟檔案 \"%1\".").arg(QDir::toNativeSeparators(listFile)));
+    if (!f.open(QIODevice::ReadOnly)) throw StreamError(cannotOpenFileText(QDir::toNativeSeparators(listFile)));
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));

@@ -4,9 +4,11 @@
 #include "environment/CommonServices.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
+#include "environment/PrivateFolder.h"
 #include "environment/ProgramEnd.h"
 #include "environment/SharedSettings.h"
 #include "platform/Error.h"
+#include "platform/FileReplace.h"
 #include "platform/Seams.h"
 #include "startup/InstalledFiles.h"
 #include "startup/StartupSettings.h"
@@ -33,9 +35,11 @@ StartupResult mainSequence(const QStringList& arguments, const Seams& seams, Sta
     com.versionInfo.loaded();
 
     const QString working = f.workingFolder();
+    // A link in the working folder's place is refused at once: nothing is removed, made or
+    // written through it. The folder made anew is checked as every working folder is.
+    if (entryFacts(working).link) throw IoError(unsafeFolderText(QDir::cleanPath(working)));
     deleteFolderTree(working);
-    forceFolder(working);
-    makePrivateFolder(working);
+    ensurePrivateFolder(working);
     setHidden(working);
     initSystemSettings(seams, com);
 

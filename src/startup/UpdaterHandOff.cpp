@@ -4,14 +4,14 @@
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "platform/Error.h"
-#include "platform/SaveFileCommit.h"
+#include "platform/FileTexts.h"
+#include "platform/OutputFile.h"
 #include "platform/Seams.h"
 #include "startup/StartupSettings.h"
 #include "startup/UpdaterConfig.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace quillon {
 namespace {
@@ -64,9 +64,7 @@ QString handOffToUpdater(const Seams& seams)
     const QString folder = s.workingFolder.isEmpty() ? folders().workingFolder() : s.workingFolder;
     const QString path = joinPath(folder, kUpdaterConfigName);
     const QByteArray xml = buildUpdaterConfig().toXml();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size() || !commitSaveFile(out))
-        throw StreamError(QStringLiteral("無法寫入檔案 \"%1\".").arg(native(path)));
+    if (!writeOutputFile(path, xml)) throw StreamError(cannotWriteFileText(native(path)));
 
     const QString copy = updaterCopyPath();
     const QString source = updaterSourcePath();

@@ -2,10 +2,10 @@
 
 #include "environment/IniLines.h"
 #include "platform/AnsiCodec.h"
+#include "platform/OutputFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -36,13 +36,7 @@ UploadIni keysOf(const IniLines& lines)
 
 bool save(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeOutputFile(path, bytes);
 }
 
 } // namespace

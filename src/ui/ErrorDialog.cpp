@@ -3,19 +3,18 @@
 #include "environment/FolderLayout.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "platform/Seams.h"
 #include "reports/ErrorListReport.h"
 #include "ui/DialogParts.h"
-#include "verify/ErrorListText.h"
+#include "ui/ExportProgress.h"
+#include "ui/LineListView.h"
 
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
-#include <QTextBlockFormat>
-#include <QTextCursor>
-#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -44,7 +43,11 @@ ErrorDialog::ErrorDialog(const Seams& seams, QWidget* parent) : QDialog(parent),
     setMinimumSize(669, 459);
     resize(kClientWidth, kClientHeight);
 
-    m_listView = makeReadOnlyMemo(this, QTextEdit::NoWrap);
+    // A list of millions of lines shows as fast as a short one: only the lines on screen
+    // are laid out, each one cell of the font high, whichever fonts its characters come from.
+    m_listView = new LineListView(this);
+    m_listView->setObjectName(QStringLiteral("Memo1"));
+    m_listView->setFont(uiFont(kMingFont, 16));
 
     const QFont buttonFont = uiFont(kKaiFont, 16, true);
     auto button = [&](const QString& caption, const char* name) {
@@ -61,7 +64,10 @@ ErrorDialog::ErrorDialog(const Seams& seams, QWidget* parent) : QDialog(parent),
     connect(m_saveButton, &QPushButton::clicked, this, &ErrorDialog::saveList);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_print = [this](const QStringList& lines, const QString& ban) { printErrLst(lines, ban, m_seams); };
+    m_print = [this](const QStringList& lines, const QString& ban) {
+        ExportProgress progress(this);
+        printErrLst(lines, ban, m_seams, [&](int done, int total) { return progress.update(done, total); });
+    };
     placeControls();
 }
 
@@ -93,19 +99,66 @@ void ErrorDialog::resizeEvent(QResizeEvent* event)
     placeControls();
 }
 
+void ErrorDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen();
+    // The first time, the frame is a guess until the window manager has framed and placed the
+    // window (a loaded machine may take a while, and place it after our move); until the
+    // dialog has stood centred for a moment it is centred again by its real frame.
+    if (windowHandle() && windowHandle()->frameMargins().isNull()) {
+        auto* poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [this, poll, tries = 0, centred = 0]() mutable {
+            const bool framed = windowHandle() && !windowHandle()->frameMargins().isNull();
+            if (framed && isCentred()) ++centred;
+            else if (framed) centred = 0, centreOnScreen();
+            if (centred >= 10 || ++tries >= 250 || !isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+        });
+        poll->start();
+    }
+}
+
+bool ErrorDialog::isCentred() const
+{
+    const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
+    if (!screen) return true;
+    const QPoint off = frameGeometry().center() - screen->availableGeometry().center();
+    return qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
+}
+
+void ErrorDialog::centreOnScreen()
+{
+    const QScreen* screen =
+        windowHandle() && windowHandle()->screen() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // Before the window manager has framed the window the first time its frame is not
+    // known; the frame of another window of the program stands in for it.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull())
+        for (const QWindow* w : QGuiApplication::topLevelWindows())
+            if (w != windowHandle() && w->isVisible() && !w->frameMargins().isNull()) {
+                frame = w->frameMargins();
+                break;
+            }
+    const QSize outer = size().grownBy(frame);
+    const QRect area = screen->availableGeometry();
+    // move() places a window by its frame.
+    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+}
+
+QStringList ErrorDialog::lines() const
+{
+    return m_listView->lines();
+}
+
 void ErrorDialog::setErrorList(const QString& framedText, const QString& ban)
 {
     m_ban = ban;
-    m_lines = errorListBodyLines(framedText);
-    m_listView->clear();
-    m_listView->setPlainText(m_lines.join(QLatin1Char('\n')));
-    // Every line one cell high, whichever fonts its characters come from, so columns of
-    // the framed text stay in step.
-    QTextBlockFormat block;
-    block.setLineHeight(QFontMetrics(m_listView->font()).height(), QTextBlockFormat::FixedHeight);
-    QTextCursor cursor(m_listView->document());
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(block);
+    m_listView->setText(framedText);
 }
 
 void ErrorDialog::showErrorList(const QString& framedText, const QString& ban)
@@ -117,7 +170,7 @@ void ErrorDialog::showErrorList(const QString& framedText, const QString& ban)
 void ErrorDialog::printList()
 {
     try {
-        if (m_print) m_print(m_lines, m_ban);
+        if (m_print) m_print(lines(), m_ban);
     } catch (const Error& e) {
         m_seams.boxes->showApplicationError(e.message());
     } catch (const std::exception& e) {
@@ -136,10 +189,11 @@ void ErrorDialog::saveList()
 
     // Each line followed by CR LF, in the ANSI code page; an existing file is replaced.
     QString text;
-    for (const QString& line : m_lines) text += line + QStringLiteral("\r\n");
-    QSaveFile file(*chosen);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toAnsi(text)) < 0 || !file.commit())
-        m_seams.boxes->showApplicationError(QStringLiteral("無法建立檔案 ") + *chosen);
+    for (qsizetype i = 0; i < m_listView->lineCount(); ++i) {
+        text += m_listView->line(i);
+        text += QStringLiteral("\r\n");
+    }
+    if (!writeOutputFile(*chosen, toAnsi(text))) m_seams.boxes->showApplicationError(QStringLiteral("無法建立檔案 ") + *chosen);
 }
 
 } // namespace quillon

@@ -9,9 +9,10 @@
 #include <functional>
 
 class QPushButton;
-class QTextEdit;
 
 namespace quillon {
+
+class LineListView;
 
 class ErrorDialog : public QDialog {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     void setErrorList(const QString& framedText, const QString& ban);
 
     // The lines of the text control, as its hard line breaks split them.
-    const QStringList& lines() const { return m_lines; }
+    QStringList lines() const;
     const QString& ban() const { return m_ban; }
 
     // The screen width the layout rule looks at; the real screen's unless set (tests).
@@ -40,7 +41,7 @@ public:
     };
     static ButtonPlaces layoutFor(int clientWidth, int screenWidth);
 
-    QTextEdit* listView() const { return m_listView; }
+    LineListView* listView() const { return m_listView; }
     QPushButton* printButton() const { return m_printButton; }
     QPushButton* saveButton() const { return m_saveButton; }
     QPushButton* closeButton() const { return m_closeButton; }
@@ -50,18 +51,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void placeControls();
+    void centreOnScreen();
+    bool isCentred() const;
 
-    QTextEdit* m_listView = nullptr;
+    LineListView* m_listView = nullptr;
     QPushButton* m_printButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_closeButton = nullptr;
 
     Seams m_seams;
     QString m_ban;
-    QStringList m_lines;
     std::function<int()> m_screenWidth;
     PrintHandler m_print;
 };

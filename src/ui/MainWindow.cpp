@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kLineSpacing = 17;
 constexpr int kNoticeOffset = 420;
+constexpr int kPictureGap = 8;
 
 QSize realScreenSize()
 {
@@ -93,16 +94,39 @@ QPoint versionAnchor(const QSize& screen)
     return {screen.width() - 330, screen.height() - 280 - 50};
 }
 
+TextBlockPlaces textBlockPlaces(const QSize& screen, const QRect& picture, const QSize& client)
+{
+    const QPoint anchor = versionAnchor(screen);
+    TextBlockPlaces places{{anchor.x() - kNoticeOffset, anchor.y()}, anchor};
+    const int blockHeight = kLineSpacing * 13;
+    // On a small screen (or a large one at a high scale factor) the formula puts the blocks
+    // over the picture, where they cannot be read: they move down below it, or where there is
+    // no room below, into one column beside it.
+    const QRect blocks(places.notices, QSize(kNoticeOffset + 330, blockHeight));
+    if (!blocks.intersects(picture)) return places;
+    const int below = picture.bottom() + 1 + kPictureGap;
+    if (below + blockHeight <= client.height()) {
+        places.notices.setY(below);
+        places.versions.setY(below);
+        return places;
+    }
+    const int beside = picture.right() + 1 + kPictureGap;
+    places.notices = {beside, picture.top()};
+    places.versions = {beside, picture.top() + blockHeight + kPictureGap};
+    return places;
+}
+
 void paintMainBackground(QPainter& p, const QRect& client, const QSize& screen, const QImage& logo, const BackgroundTexts& texts)
 {
     p.fillRect(client, Qt::white);
     p.drawImage(20, 20, logo);
     p.setBackgroundMode(Qt::TransparentMode);
     p.setFont(uiFont(kNewMingFont, 11));
-    const QPoint anchor = versionAnchor(screen);
-    drawBlock(p, anchor.x(), anchor.y(), texts.versions,
+    const TextBlockPlaces places =
+        textBlockPlaces(screen, QRect(QPoint(20, 20), logo.deviceIndependentSize().toSize()), client.size());
+    drawBlock(p, places.versions.x(), places.versions.y(), texts.versions,
               [](int i) { return (i >= 3 && i <= 5) ? QColor(Qt::blue) : QColor(Qt::black); });
-    drawBlock(p, anchor.x() - kNoticeOffset, anchor.y(), texts.notices,
+    drawBlock(p, places.notices.x(), places.notices.y(), texts.notices,
               [](int i) { return (i >= 3 && i <= 6) ? QColor(Qt::red) : QColor(Qt::black); });
 }
 

@@ -43,6 +43,12 @@ QStringList versionLines(const ContactTexts& contacts, int major, int minor, int
 void paintMainBackground(QPainter& p, const QRect& client, const QSize& screen, const QImage& logo, const BackgroundTexts& texts);
 // Where line 0 of the version block sits; the notice block starts 420 pixels to its left.
 QPoint versionAnchor(const QSize& screen);
+// Where line 0 of each block sits in a client area of `client`: the formula's places, unless
+// the blocks would cover part of `picture`; then below it, or beside it when there is no room.
+struct TextBlockPlaces {
+    QPoint notices, versions;
+};
+TextBlockPlaces textBlockPlaces(const QSize& screen, const QRect& picture, const QSize& client);
 
 // The client window: every erase and resize repaints the background.
 class MainWindowBackground : public QMdiArea {

@@ -5,6 +5,8 @@
 #include "ui/InputRules.h"
 #include "ui/UiFonts.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -45,8 +47,10 @@ bool isPasswordCharacter(QChar c)
 PdfPasswordDialog::PdfPasswordDialog(MessageBoxes& boxes, QWidget* parent) : QDialog(parent), m_boxes(boxes)
 {
     setWindowTitle(QStringLiteral("密碼設定"));
-    // A title bar without buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A title bar without buttons. X window managers give a dialog their buttons whatever
+    // it asks for, but no minimise or maximise to a utility window.
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    setWindowFlags((x11 ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(582, 285);
     setFont(QFont(QStringLiteral("Tahoma")));
 
@@ -115,6 +119,13 @@ void PdfPasswordDialog::showEvent(QShowEvent* event)
         edit->setEchoMode(QLineEdit::Password);
     }
     m_passwordEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void PdfPasswordDialog::keyPressEvent(QKeyEvent* event)
+{
+    // 確定 is the default button: Enter in either edit submits.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return acceptPassword();
+    QDialog::keyPressEvent(event);
 }
 
 void PdfPasswordDialog::acceptPassword()

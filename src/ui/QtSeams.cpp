@@ -8,12 +8,20 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace quillon {
 
@@ -44,12 +52,60 @@ QWidget* activeParent()
 QMessageBox::StandardButton box(QMessageBox::Icon icon, const QString& caption, const QString& text,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox b(icon, caption, text, buttons, activeParent());
-    b.setDefaultButton(defaultButton);
-    return QMessageBox::StandardButton(b.exec());
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    onGuiThread([&] {
+        QMessageBox b(icon, caption, text, buttons, activeParent());
+        b.setDefaultButton(defaultButton);
+        answer = QMessageBox::StandardButton(b.exec());
+    });
+    return answer;
 }
 
+bool onGuiThreadNow()
+{
+    return !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// xdg-open with the path or address as its one argument, never through a shell. Its exit
+// status tells whether a program took the file; QDesktopServices only tells that it started.
+bool openWithXdgOpen(const QUrl& url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return false;
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    // The window keeps painting while the opener looks for a program.
+    QEventLoop loop;
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(QtShell::kOpenerWaitMs, &loop, &QEventLoop::quit);
+    if (process->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) {
+        // It runs the program it found in the foreground. Never killed: it is the user's viewer.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened;
+}
+#endif
+
 } // namespace
+
+void onGuiThread(const std::function<void()>& call)
+{
+    if (onGuiThreadNow()) return call();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::BlockingQueuedConnection);
+}
 
 QString toQtFilter(const QString& systemFilter)
 {
@@ -111,7 +167,16 @@ std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& r)
 bool QtShell::open(const QString& fileOrAddress)
 {
     const QUrl url = QUrl::fromUserInput(fileOrAddress, QString(), QUrl::AssumeLocalFile);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    if (!url.isValid()) return false;
+    bool opened = false;
+    onGuiThread([&] {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        opened = openWithXdgOpen(url);
+#else
+        opened = QDesktopServices::openUrl(url);
+#endif
+    });
+    return opened;
 }
 
 bool QtShell::startProgram(const QString& program, const QStringList& arguments)
@@ -168,34 +233,67 @@ ErrorDialog& QtSeams::errorDialog()
 
 std::optional<QString> QtSeams::askVan()
 {
-    VanDialog& prompt = vanPrompt();
-    if (prompt.exec() != QDialog::Accepted) return std::nullopt;
-    return prompt.vanNo();
+    std::optional<QString> van;
+    onGuiThread([&] {
+        VanDialog& prompt = vanPrompt();
+        if (prompt.exec() == QDialog::Accepted) van = prompt.vanNo();
+    });
+    return van;
 }
 
 std::optional<QString> QtSeams::askPdfPassword()
 {
-    return quillon::askPdfPassword(boxes, m_parent);
+    std::optional<QString> password;
+    onGuiThread([&] { password = quillon::askPdfPassword(boxes, m_parent); });
+    return password;
 }
 
 void QtSeams::showMessageBoard(const QString& text)
 {
-    messageBoard().showMessageBoard(text);
+    onGuiThread([&] { messageBoard().showMessageBoard(text); });
 }
 
 void QtSeams::showWait(const QString& message)
 {
-    waitDialog().showWait(message);
+    onGuiThread([&] { waitDialog().showWait(message); });
 }
 
 void QtSeams::hideWait()
 {
-    if (m_wait) m_wait->hideWait();
+    onGuiThread([&] {
+        if (m_wait) m_wait->hideWait();
+    });
+}
+
+void QtSeams::runLongWork(const std::function<void()>& work)
+{
+    if (!onGuiThreadNow()) return work();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The work runs on a thread of its own while this one goes on painting the windows
+    // (input waits, so no second command starts meanwhile); the other seams it calls come
+    // back here.
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // A quit of the application ends the loop early; the work may still want this thread.
+    while (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    QGuiApplication::restoreOverrideCursor();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void QtSeams::showErrorList(const QString& framedText, const QString& ban)
 {
-    errorDialog().showErrorList(framedText, ban);
+    onGuiThread([&] { errorDialog().showErrorList(framedText, ban); });
 }
 
 } // namespace quillon

@@ -34,13 +34,21 @@ public:
     std::optional<QString> saveFile(const FileDialogRequest& request) override;
 };
 
-// The desktop shell: documents and addresses through QDesktopServices, programs detached
-// with an argument list.
+// The desktop shell: documents and addresses through the desktop's opener, programs
+// detached with an argument list.
 class QtShell : public Shell {
 public:
+    // False when nothing opened it. Where the desktop's opener is xdg-open, its exit status
+    // says so (it succeeds when it has handed the file to a program); one that is still
+    // running after kOpenerWaitMs has found its program and counts as success.
     bool open(const QString& fileOrAddress) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
+    static constexpr int kOpenerWaitMs = 5000;
 };
+
+// Runs `call` on the thread of the application's windows and waits for it; at once when
+// called there.
+void onGuiThread(const std::function<void()>& call);
 
 class QtPrinters : public Printers {
 public:
@@ -67,6 +75,7 @@ public:
     void showMessageBoard(const QString& text) override;
     void showWait(const QString& message) override;
     void hideWait() override;
+    void runLongWork(const std::function<void()>& work) override;
     void showErrorList(const QString& framedText, const QString& ban) override;
 
     QtMessageBoxes boxes;

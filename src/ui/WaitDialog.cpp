@@ -3,9 +3,13 @@
 #include "ui/UiFonts.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
+#include <QWindow>
 #include <QtMath>
 
 namespace quillon {
@@ -78,7 +82,7 @@ void WaitAnimation::paintEvent(QPaintEvent*)
 
 WaitDialog::WaitDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("請稍候...Wait..."));
+    setWindowTitle(kWaitCaption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(355, 140);
     setFont(uiFont(kNewMingFont, 16));
@@ -96,19 +100,31 @@ WaitDialog::WaitDialog(QWidget* parent) : QDialog(parent)
 
 void WaitDialog::showWait(const QString& message)
 {
+    if (!m_cursorSet) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_cursorSet = true;
     m_animation->start();
     m_messageLabel->setText(message);
     if (!isVisible()) show();
     raise();
+    // Under a window manager the window is mapped some time after show(); painted before
+    // that, its message would never reach the screen.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(5);
+    }
     repaint();
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void WaitDialog::hideWait()
 {
     m_animation->stop();
     hide();
-    QCoreApplication::processEvents();
+    if (m_cursorSet) QGuiApplication::restoreOverrideCursor();
+    m_cursorSet = false;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace quillon

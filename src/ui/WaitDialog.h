@@ -9,6 +9,8 @@ class QLabel;
 
 namespace quillon {
 
+inline const QString kWaitCaption = QStringLiteral("請稍候...Wait...");
+
 class WaitAnimation : public QWidget {
     Q_OBJECT
 public:
@@ -34,10 +36,12 @@ class WaitDialog : public QDialog {
 public:
     explicit WaitDialog(QWidget* parent = nullptr);
 
-    // Sets the message, starts the animation and shows the dialog without blocking; pending
-    // window messages run afterwards so that it is drawn at once.
+    // Sets the message, starts the animation, sets the wait cursor and shows the dialog
+    // without blocking; it returns once the dialog is on screen with its message painted
+    // (or after kExposeWaitMs). hideWait() closes it and gives the cursor back.
     void showWait(const QString& message);
     void hideWait();
+    static constexpr int kExposeWaitMs = 2000;
 
     WaitAnimation* animation() const { return m_animation; }
     QLabel* messageLabel() const { return m_messageLabel; }
@@ -45,6 +49,7 @@ public:
 private:
     WaitAnimation* m_animation = nullptr;
     QLabel* m_messageLabel = nullptr;
+    bool m_cursorSet = false;
 };
 
 } // namespace quillon

@@ -10,6 +10,7 @@
 #include "formatdef/FormatCheck.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
+#include "platform/FileTexts.h"
 #include "platform/LargeMemory.h"
 #include "platform/ParallelFor.h"
 #include "platform/SysText.h"
@@ -96,7 +97,7 @@ qsizetype readOnCores(QFile& file, QByteArray& bytes)
 // meanwhile is read on to its end, one that shrank ends where its bytes do.
 QByteArray readWholeFile(const QString& path)
 {
-    const auto failed = [&] { return IoError(QStringLiteral("無法讀取檔案:") + QDir::toNativeSeparators(path)); };
+    const auto failed = [&] { return IoError(cannotReadFileText(QDir::toNativeSeparators(path))); };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw failed();
     QByteArray bytes(qsizetype(std::max<qint64>(file.size(), 0)), Qt::Uninitialized);
@@ -222,9 +223,13 @@ private:
         // Its outcome, or what it threw, once it has ended; a future of std::async waits for
         // the load however this scope is left.
         std::future<LoadOutcome> early;
-        if (bytes.size() >= kLoadBesideCheck) {
+        bool passed = false;
+        m_seams.notices->runLongWork([&] {
+            if (bytes.size() < kLoadBesideCheck) {
+                passed = formatCheck(bytes, name);
+                return;
+            }
             early = std::async(std::launch::async, [&] { return data.loadFiling(bytes, name, ban); });
-            bool passed = false;
             try {
                 passed = formatCheck(bytes, name);
             } catch (...) {
@@ -233,13 +238,9 @@ private:
                 throw;
             }
             early.wait();
-            if (!passed) {
-                data.clear();
-                return;
-            }
-        } else if (!formatCheck(bytes, name)) {
-            return;
-        }
+            if (!passed) data.clear();
+        });
+        if (!passed) return;
         loadAndVerify(*chosen, ban, bytes, name, early);
     }
 
@@ -284,7 +285,7 @@ private:
         {
             WaitDialog wait(*m_seams.notices, kPleaseWait);
             try {
-                outcome = early.valid() ? early.get() : data.loadFiling(bytes, name, ban);
+                m_seams.notices->runLongWork([&] { outcome = early.valid() ? early.get() : data.loadFiling(bytes, name, ban); });
             } catch (const Error& e) {
                 throw Error(e.message() + QLatin1Char('\r') + QString(kLoadFailure).replace(QStringLiteral("%s"), chosen));
             }
@@ -318,10 +319,20 @@ private:
 
         ErrorList& errors = *m_ctx.errors;
         m_ctx.rules->setMessageBoxes(m_seams.boxes);
-        const int count = data.applyRules(*m_ctx.rules, errors);
-        // Nothing reads the cards past the rules (printing loads its own): a large filing's
-        // bytes go before its error list is put together.
-        data.clear();
+        int count = 0;
+        m_seams.notices->runLongWork([&] {
+            count = data.applyRules(*m_ctx.rules, errors);
+            // Nothing reads the cards past the rules (printing loads its own): a large filing's
+            // bytes go before its error list is put together.
+            data.clear();
+            if (count == 0) return;
+            m_report.errors.reserve(errors.count());
+            for (int i = 0; i < errors.count(); ++i) {
+                const ErrorEntry* item = errors.getErrorMsg(i);
+                m_report.errors.append({item->code, ErrorList::getStringId(item->code), item->message, item->detail});
+            }
+            m_report.errorList = frameErrorList(errors.composeErrorStr(), QStringLiteral("2"), count, frameFor(data));
+        });
         if (count == 0) {
             m_report.outcome = VerifyOutcome::Clean;
             m_seams.boxes->showInfo(QStringLiteral("【 媒申檔案：") + ban + QStringLiteral(".C01")
@@ -331,11 +342,7 @@ private:
             return;
         }
         m_report.outcome = VerifyOutcome::ContentErrors;
-        for (int i = 0; i < errors.count(); ++i) {
-            const ErrorEntry* item = errors.getErrorMsg(i);
-            m_report.errors.append({item->code, ErrorList::getStringId(item->code), item->message, item->detail});
-        }
-        showErrorList(errors.composeErrorStr(), QStringLiteral("2"), errors.count());
+        m_seams.errorList->showErrorList(m_report.errorList, data.fMainBAN());
         m_seams.boxes->showError(kRulesFound, kErrorCaption);
     }
 

@@ -175,3 +175,29 @@ TEST(CliLibraries, WithoutItsPaintingLibraryTheToolStillVerifiesAndSaysWhatIsMis
         EXPECT_FALSE(verify.loaded.contains(kPaintLibrary));
     }
 }
+
+TEST(CliLibraries, ThePaintingLibraryIsLoadedByItsFullPathOnly)
+{
+    // The real library beside a copy of the tool, and one of the same name in every hardware
+    // sub-folder the system's loader knows.
+    QTemporaryDir dir, out;
+    const QString copy = copyOfTheTool(dir, nullptr);
+    const QString realFolder = QFileInfo(qEnvironmentVariable("QUILLON_CLI")).absolutePath();
+    ASSERT_TRUE(QFile::copy(realFolder + "/" + kPaintLibrary, dir.filePath(kPaintLibrary)));
+    for (const char* sub :
+         {"haswell", "x86_64", "tls", "avx512_1", "glibc-hwcaps/x86-64-v2", "glibc-hwcaps/x86-64-v3", "glibc-hwcaps/x86-64-v4"}) {
+        QDir().mkpath(dir.filePath(sub));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUILLON_PLANTED_PAINT"), dir.filePath(sub) + "/" + kPaintLibrary)) << sub;
+    }
+    const QString marker = out.filePath("loaded");
+    QProcess p;
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert(QStringLiteral("QUILLON_PLANTED_MARKER"), marker);
+    pe.insert(QStringLiteral("XDG_RUNTIME_DIR"), out.path());
+    p.setProcessEnvironment(pe);
+    p.start(copy, {"forms", sample("clean"), "--label", "--pdf", out.filePath("label.pdf")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "a library from a hardware sub-folder ran inside the tool";
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("label.pdf")));
+}

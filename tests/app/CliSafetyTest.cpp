@@ -236,6 +236,8 @@ TEST(CliSafety, AFullDiskFailsEveryWriteAndKeepsTheOldFile)
         {"encrypt", {"encrypt", "--van-stdin", sample("clean"), "@/out.sealed"}, kVan.toUtf8() + "\n", "out.sealed"},
         {"forms", {"forms", sample("clean"), "--all", "--pdf", "@/forms.pdf"}, {}, "forms.pdf"},
         {"save-text", {"verify", "--save-text", "@/errors.txt", sample("rule-errors")}, {}, "errors.txt"},
+        {"forms --label", {"forms", sample("clean"), "--label", "--pdf", "@/label.pdf"}, {}, "label.pdf"},
+        {"datafile", {"datafile", "encrypt", sample("clean"), "@/out.dat"}, {}, "out.dat"},
     };
     for (const Case& c : cases) {
         FullDisk disk([&](const QString& path) { ASSERT_TRUE(write(path + "/" + c.output, old)); });
@@ -244,6 +246,8 @@ TEST(CliSafety, AFullDiskFailsEveryWriteAndKeepsTheOldFile)
         for (QString& a : args) a.replace("@", disk.path());
         const CliRun r = cli(args, runtime.path(), c.input);
         EXPECT_NE(r.status, 0) << c.name << ": a full disk reported as success";
+        // The message names the file that could not be written.
+        EXPECT_TRUE(r.err.contains(QFile::encodeName(disk.path()))) << c.name << ": " << r.err.toStdString();
         EXPECT_EQ(readAll(disk.path() + "/" + c.output), old) << c.name << ": the old file was not kept";
         QStringList left = entries(disk.path());
         left.sort();
@@ -487,4 +491,211 @@ TEST(CliSafety, StaleWorkingFilesOfThisUserAreRemovedAtStart)
     EXPECT_EQ(entries(temp), (QStringList{"ORVC2", "ORVCjob-new", "keep"})) << "only stale working copies go";
     EXPECT_EQ(entries(temp + "/ORVCjob-new"), QStringList{"ORVC4"});
     EXPECT_FALSE(QFileInfo::exists(staging));
+}
+
+TEST(CliSafety, NoOutputIsWrittenThroughALinkAnotherUserPlanted)
+{
+    if (!isRoot()) GTEST_SKIP() << "planting a link as a second user needs root (setpriv)";
+    QTemporaryDir dir, runtime;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    // A sticky shared folder like /tmp, and a folder of the other user's own.
+    const QString sticky = dir.path() + "/sticky";
+    QDir().mkpath(sticky);
+    ::chmod(QFile::encodeName(sticky).constData(), 01777);
+    const QString theirs = dir.path() + "/theirs";
+    ASSERT_TRUE(QDir().mkpath(theirs) && ::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0);
+    const QString victim = dir.path() + "/precious";
+    ASSERT_TRUE(write(victim, "keep me"));
+    ::chmod(QFile::encodeName(victim).constData(), 0666);
+
+    const QByteArray van = kVan.toUtf8() + "\n";
+    struct Writer {
+        const char* name;
+        QStringList args; // @ is the output
+        QByteArray input;
+    };
+    const QList<Writer> writers{
+        {"verify --save-text", {"verify", "--save-text", "@", sample("rule-errors")}, {}},
+        {"encrypt", {"encrypt", "--van-stdin", sample("clean"), "@"}, van},
+        {"convert", {"convert", sample("clean"), "@"}, {}},
+        {"decrypt", {"decrypt", "--van-stdin", sample("sealed-aes"), "@"}, van},
+        {"forms --pdf", {"forms", sample("clean"), "--label", "--pdf", "@"}, {}},
+        {"datafile", {"datafile", "encrypt", sample("clean"), "@"}, {}},
+    };
+    int n = 0;
+    for (const QString& folder : {sticky, theirs}) {
+        for (const Writer& w : writers) {
+            const QString out = folder + QStringLiteral("/out%1").arg(++n);
+            ASSERT_TRUE(asNobody({"ln", "-s", victim, out})) << w.name;
+            QStringList args = w.args;
+            args.replaceInStrings("@", out);
+            const CliRun r = cli(args, runtime.path(), w.input);
+            EXPECT_EQ(readAll(victim), "keep me") << w.name << " in " << folder.toStdString() << " wrote through the link";
+            // Replacing the link is fine (root may); following it never is.
+            if (r.status == 0) {
+                EXPECT_FALSE(QFileInfo(out).isSymLink()) << w.name << ": reported success and left the link";
+            }
+            EXPECT_EQ(entries(folder).filter(".quillon-"), QStringList()) << w.name << ": a new file was left";
+        }
+    }
+
+    // The error-list PDF's own name, a link in the other user's real ErrLst folders.
+    for (const QString& folder : {sticky, theirs}) {
+        const QString year = folder + "/list/ErrLst/114";
+        ASSERT_TRUE(asNobody({"mkdir", "-p", year}));
+        ASSERT_TRUE(asNobody({"ln", "-s", victim, year + "/76397250-錯誤清單.pdf"}));
+        const CliRun r = cli({"verify", "--error-pdf", folder + "/list", sample("rule-errors")}, runtime.path());
+        EXPECT_EQ(readAll(victim), "keep me") << "--error-pdf in " << folder.toStdString() << " wrote through the link";
+        EXPECT_EQ(r.status, 1) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo(year + "/76397250-錯誤清單.pdf").isSymLink());
+    }
+
+    // An ErrLst link of the other user's inside the output folder is refused and named.
+    const QString victims = dir.path() + "/victims";
+    QDir().mkpath(victims);
+    ::chmod(QFile::encodeName(victims).constData(), 0777);
+    for (const QString& folder : {sticky, theirs}) {
+        const QString errLst = folder + "/ErrLst";
+        ASSERT_TRUE(asNobody({"ln", "-s", victims, errLst}));
+        const CliRun r = cli({"verify", "--error-pdf", folder, sample("rule-errors")}, runtime.path());
+        EXPECT_EQ(r.status, 3) << folder.toStdString();
+        EXPECT_TRUE(r.err.contains(QFile::encodeName(errLst))) << r.err.toStdString();
+        EXPECT_EQ(entries(victims), QStringList()) << "an error list was written through the link";
+    }
+}
+
+TEST(CliSafety, StagingLeftByAKilledRunIsRemovedByALaterOneInTheSameFolder)
+{
+    QTemporaryDir work;
+    const QString out = work.path() + "/out";
+    QDir().mkpath(out);
+    // What a run killed outright left: its page pictures and a new file not yet named.
+    const QString killed = out + "/.quillon-errlst-AbC123";
+    QDir().mkpath(killed + "/c01PDF");
+    ::chmod(QFile::encodeName(killed).constData(), 0700);
+    ASSERT_TRUE(write(killed + "/c01PDF/testPDF_00001.png", "page"));
+    ASSERT_TRUE(write(out + "/.quillon-new-AbCdEf12", "part"));
+    // One of a run still going, one that is open to others (not one of ours), and a user's own file.
+    const QString running = out + "/.quillon-forms-XyZ789";
+    QDir().mkpath(running);
+    ::chmod(QFile::encodeName(running).constData(), 0700);
+    const QString open = out + "/.quillon-shared";
+    QDir().mkpath(open);
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    ASSERT_TRUE(write(out + "/notes.txt", "mine"));
+    const time_t twoDaysAgo = ::time(nullptr) - 2 * 24 * 60 * 60;
+    const struct utimbuf times {
+        twoDaysAgo, twoDaysAgo
+    };
+    for (const QString& name : {killed, out + "/.quillon-new-AbCdEf12", open, out + "/notes.txt"})
+        ASSERT_EQ(::utime(QFile::encodeName(name).constData(), &times), 0);
+
+    QTemporaryDir runtime;
+    const CliRun r = cli({"verify", "--error-pdf", out, sample("clean")}, runtime.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(entries(out), (QStringList{".quillon-forms-XyZ789", ".quillon-shared", "notes.txt"}));
+}
+
+TEST(CliSafety, AKilledErrorPdfExportIsCleanedUpByTheNextRun)
+{
+    QTemporaryDir work;
+    QByteArray filing = "76397250|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|"
+                        "臺北市中正區忠孝西路一段1號|02-23456780\r\n";
+    for (int i = 1; i < 20000; ++i)
+        filing += QStringLiteral("76397250|%1|2|%2|陳美玲|A123456788|0|12.5|10000|125000|1|10000|0|1|00012345|||\r\n")
+                      .arg(i, 7, 10, QLatin1Char('0'))
+                      .arg(i % 4 + 1, 2, 10, QLatin1Char('0'))
+                      .toUtf8();
+    QDir().mkpath(work.path() + "/in");
+    const QString in = work.path() + "/in/76397250.C01";
+    ASSERT_TRUE(write(in, filing));
+    const QString out = work.path() + "/out";
+    QDir().mkpath(out);
+    QProcess* p = start({"verify", "--error-pdf", out, in}, work.path());
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(60);
+    auto staged = [&] { return entries(out).filter(".quillon-"); };
+    auto pagesStarted = [&] {
+        QDirIterator it(out, {"*.png"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        return it.hasNext();
+    };
+    while (!pagesStarted() && QDateTime::currentDateTime() < deadline) ::usleep(20000);
+    ASSERT_TRUE(pagesStarted()) << "the export never started";
+    ::kill(pid_t(p->processId()), SIGKILL);
+    finish(p);
+    const QStringList left = staged();
+    ASSERT_EQ(left.size(), 1) << "a run killed outright leaves its staging folder";
+    // A later run leaves one of today alone, and removes it once it is a day old.
+    QTemporaryDir runtime;
+    EXPECT_EQ(cli({"verify", "--error-pdf", out, sample("clean")}, runtime.path()).status, 0);
+    EXPECT_EQ(staged(), left);
+    const time_t twoDaysAgo = ::time(nullptr) - 2 * 24 * 60 * 60;
+    const struct utimbuf times {
+        twoDaysAgo, twoDaysAgo
+    };
+    ASSERT_EQ(::utime(QFile::encodeName(out + "/" + left[0]).constData(), &times), 0);
+    EXPECT_EQ(cli({"verify", "--error-pdf", out, sample("clean")}, runtime.path()).status, 0);
+    EXPECT_EQ(staged(), QStringList());
+}
+
+namespace {
+
+// A run whose standard input is `input` (a device or FIFO); killed when it takes too long.
+CliRun cliReading(const QStringList& args, const QString& input, const QString& runtime)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(input);
+    p.start(qEnvironmentVariable("QUILLON_CLI"), args);
+    EXPECT_TRUE(p.waitForStarted());
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return CliRun{-1, {}, "<still running after 20 s>"};
+    }
+    return CliRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+} // namespace
+
+TEST(CliSafety, EveryInputIsBounded)
+{
+    QTemporaryDir dir, runtime;
+    const QString fifo = dir.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = dir.path() + "/large.json";
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(64) << 20)); // sparse: costs no space
+    }
+    const QString out = dir.path() + "/out.C01";
+    const struct {
+        const char* name;
+        QStringList args;
+        QString input;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--definitions /dev/zero", {"verify", "--definitions", "/dev/zero", sample("clean")}, "/dev/null", 3, "/dev/zero"},
+        {"--definitions FIFO", {"verify", "--definitions", fifo, sample("clean")}, "/dev/null", 3, "not a regular file"},
+        {"--definitions too large", {"verify", "--definitions", large, sample("clean")}, "/dev/null", 3, "larger than 4 MiB"},
+        {"verify --van-stdin", {"verify", "--json", "--van-stdin", sample("sealed-aes")}, "/dev/zero", 3, "the VAN"},
+        {"decrypt --van-stdin", {"decrypt", "--van-stdin", sample("sealed-aes"), out}, "/dev/zero", 3, "the VAN"},
+        {"encrypt --van-stdin", {"encrypt", "--van-stdin", sample("clean"), out}, "/dev/zero", 3, "the VAN"},
+        {"forms --password-stdin",
+         {"forms", sample("clean"), "--label", "--password-stdin", "--pdf", dir.path() + "/f.pdf"},
+         "/dev/zero",
+         3,
+         "the PDF password"},
+        {"--files-from -", {"verify", "--files-from", "-"}, "/dev/zero", 3, "longest path"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = cliReading(c.args, c.input, runtime.path());
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says) || r.out.contains(c.says))
+            << c.name << ": " << r.err.toStdString() << r.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << c.name;
+    }
 }

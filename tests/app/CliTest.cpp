@@ -67,11 +67,16 @@ TEST(Cli, WrongUsageIsStatusTwoWithOneLine)
           QStringList{"encrypt", "--van", "123456789", "a", "b"}}) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
-        if (!args.isEmpty()) // no command at all shows the overview
+        if (!args.isEmpty()) { // no command at all shows the overview
             EXPECT_TRUE(r.err.startsWith("quillon-cli: ") && r.err.count('\n') == 1) << r.err.toStdString();
+        }
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_EQ(cli({"verify", "--bogus", "x"}).err, "quillon-cli: verify: unknown option --bogus\n");
+    // A folder without a filing is said as such, not as a missing argument.
+    QTemporaryDir empty;
+    EXPECT_EQ(cli({"verify", empty.path()}).err,
+              ("quillon-cli: verify: " + empty.path() + " holds no filing (no *.C01 file)\n").toUtf8());
     for (const char* command : {"verify", "decrypt", "encrypt", "datafile", "forms", "convert"}) {
         for (const char* help : {"--help", "-h"}) {
             const CliRun r = cli({QString::fromLatin1(command), QString::fromLatin1(help)});
@@ -426,6 +431,14 @@ TEST(Cli, ErrorPdfsOfOneBanNeverReplaceEachOtherAndNoStaleListStays)
     EXPECT_EQ(cli({"verify", "--save-text", text, sample("clean")}).status, 0);
     EXPECT_FALSE(QFileInfo::exists(text)) << "a clean file leaves no older list";
 
+    // A FIFO (or /dev/null) named for the list is neither removed nor replaced.
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(cli({"verify", "--save-text", fifo, sample("clean")}).status, 0);
+    EXPECT_EQ(cli({"verify", "--save-text", fifo, sample("rule-errors")}).status, 3);
+    struct stat st {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO is gone";
+
     const QString input = dir.filePath("76397250.C01");
     ASSERT_TRUE(QFile::copy(sample("rule-errors"), input));
     EXPECT_EQ(cli({"verify", "--save-text", input, input}).status, 2);
@@ -537,4 +550,24 @@ TEST(Cli, ConvertRemovesAByteOrderMark)
     EXPECT_EQ(cli({"convert", in, out}).status, 0);
     EXPECT_EQ(quillon::test::readBytes(out), QByteArray("76397250|C01\r\n"));
     EXPECT_EQ(cli({"convert", dir.path(), out}).status, 3);
+}
+
+// The system's own notices keep their line breaks; only outside text is escaped.
+TEST(Cli, TheTaxOfficeNoticeKeepsItsLineBreak)
+{
+    // The tool's tree without the tax-office table.
+    QTemporaryDir tree;
+    const QString from = QFileInfo(qEnvironmentVariable("QUILLON_CLI")).absolutePath();
+    for (const char* file : {"quillon-cli", "libquillon-cli-paint.so", "c01.dat"})
+        ASSERT_TRUE(QFile::copy(from + "/" + file, tree.filePath(file))) << file;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", tree.path());
+    p.setProcessEnvironment(env);
+    p.start(tree.filePath("quillon-cli"), {"forms", sample("clean"), "--delivery", "--pdf", tree.filePath("d.pdf")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_TRUE(err.contains("TaxAdd.dat！\n媒體檔案遞送單")) << err.toStdString();
+    EXPECT_FALSE(err.contains("\\x0A")) << err.toStdString();
 }

@@ -63,6 +63,18 @@ TEST(FolderLayout, DefaultsToTheRunningExecutableAndCanBeOverridden)
     EXPECT_EQ(folders(), FolderLayout::forExecutable(runningExecutablePath()));
 }
 
+#if defined(Q_OS_WIN)
+TEST(FolderLayout, TakesADriveLetterAndBackslashesAndStopsAtTheDrive)
+{
+    const FolderLayout l = FolderLayout::forExecutable(QStringLiteral("C:\\KOVA\\ORV\\BIN\\Quillon.exe"));
+    EXPECT_EQ(l.programFolder(), "C:/KOVA/ORV/BIN/");
+    EXPECT_EQ(l.baseFolder(), "C:/KOVA/ORV/");
+    EXPECT_EQ(l.rootFolder(), "C:/KOVA/");
+    EXPECT_EQ(l.documentFolder(), "C:/");
+    EXPECT_EQ(parentFolder(QStringLiteral("D:\\")), "D:/");
+}
+#endif
+
 TEST(PathJoin, AddsTheSeparatorOnlyWhenMissing)
 {
     EXPECT_EQ(joinPath("/a/b", "c"), "/a/b/c");

@@ -139,6 +139,23 @@ TEST(PassWdSetUp, AskReturnsPasswordOrNothing)
     EXPECT_EQ(askPdfPassword(fake, nullptr), std::nullopt);
 }
 
+TEST(PassWdSetUp, EnterInEitherEditIsTheOkButton)
+{
+    test::FakeSeams fake;
+    PdfPasswordDialog dialog(fake);
+    dialog.show();
+    QTest::keyClicks(dialog.passwordEdit(), QStringLiteral("Secret1"));
+    QTest::keyClick(dialog.passwordEdit(), Qt::Key_Return);
+    ASSERT_EQ(fake.shownOf("info").size(), 1);
+    EXPECT_EQ(fake.shownOf("info")[0].text, QStringLiteral("密碼需為8位以上英文數字！"));
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClicks(dialog.passwordEdit(), QStringLiteral("2"));
+    QTest::keyClicks(dialog.confirmationEdit(), QStringLiteral("Secret12"));
+    QTest::keyClick(dialog.confirmationEdit(), Qt::Key_Enter);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.password(), QStringLiteral("Secret12"));
+}
+
 TEST(VeriVersion, TextsOnShow)
 {
     ContactTexts contacts;

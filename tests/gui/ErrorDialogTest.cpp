@@ -4,10 +4,13 @@
 #include "platform/Error.h"
 #include "support/FakeSeams.h"
 #include "support/TestFiles.h"
+#include "ui/ExportProgress.h"
+#include "ui/LineListView.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace quillon;
@@ -60,8 +63,10 @@ TEST(ErrorDialog, ResizeMovesTheButtons)
     dialog.resize(669, 500);
     EXPECT_EQ(dialog.closeButton()->x(), 439);
     EXPECT_EQ(dialog.printButton()->x(), 1);
-    EXPECT_EQ(dialog.listView()->lineWrapMode(), QTextEdit::NoWrap);
-    EXPECT_TRUE(dialog.listView()->isReadOnly());
+    // No line wraps: a long one is one line that scrolls sideways.
+    dialog.setErrorList(QString(400, QChar(0x932F)) + QStringLiteral("\r\n"), QStringLiteral("12345678"));
+    EXPECT_EQ(dialog.listView()->lineCount(), 1);
+    EXPECT_GT(dialog.listView()->horizontalScrollBar()->maximum(), 400 * 12);
 }
 
 TEST(ErrorDialog, SavesLinesInCp950UnderTheChosenName)
@@ -105,6 +110,23 @@ TEST(ErrorDialog, CancelledSaveWritesNothingAndPrintGetsTheLines)
     dialog.printList();
     ASSERT_EQ(fake.shownOf("app-error").size(), 1);
     EXPECT_EQ(fake.shownOf("app-error")[0].text, QStringLiteral("產製PDF失敗:x"));
+}
+
+TEST(ExportProgress, ShowsPagesDoneOfPagesAndCancels)
+{
+    {
+        ExportProgress progress(nullptr);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_TRUE(progress.update(0, 572));
+        EXPECT_TRUE(progress.update(41, 572));
+        EXPECT_EQ(progress.dialog()->maximum(), 572);
+        EXPECT_EQ(progress.dialog()->value(), 41);
+        EXPECT_TRUE(progress.dialog()->labelText().endsWith(QStringLiteral("41 / 572")));
+        progress.dialog()->cancel();
+        EXPECT_FALSE(progress.update(42, 572));
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

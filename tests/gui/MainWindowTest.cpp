@@ -3,9 +3,11 @@
 #include "platform/Error.h"
 #include "reports/ViewerNotice.h"
 #include "support/FakeSeams.h"
+#include "support/OpenerEnvironment.h"
 #include "support/TestFiles.h"
 #include "ui/ErrorDialog.h"
 #include "ui/GradientButton.h"
+#include "ui/LineListView.h"
 #include "ui/QtSeams.h"
 #include "ui/TitlePicture.h"
 #include "ui/VanDialog.h"
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -106,7 +109,33 @@ TEST(MainWindow, BackgroundFollowsTheScreenAndRepaintsOnResize)
     form.setScreenSize([] { return QSize(800, 600); });
     form.resize(800, 600);
     bg = form.renderBackground();
-    EXPECT_TRUE(hasColourNear(bg, QRect(470, 270 + 4 * 17, 150, 13), QColor(Qt::blue)));
+    // The formula's y of 270 would put the notice block over the picture: it moves below.
+    EXPECT_TRUE(hasColourNear(bg, QRect(470, 309 + 4 * 17, 150, 13), QColor(Qt::blue)));
+    EXPECT_TRUE(hasColourNear(bg, QRect(50, 309 + 3 * 17, 250, 13), QColor(Qt::red)));
+}
+
+TEST(MainWindow, TheTextBlocksNeverCoverThePicture)
+{
+    const QRect picture(20, 20, kTitlePictureWidth, kTitlePictureHeight);
+    const struct {
+        QSize screen, client;
+        QPoint notices, versions;
+    } cases[] = {
+        {{1024, 768}, {1024, 700}, {274, 438}, {694, 438}}, // the formula's places, clear of the picture
+        {{1280, 1024}, {1280, 950}, {530, 694}, {950, 694}},
+        {{800, 600}, {800, 550}, {50, 309}, {470, 309}}, // below the picture
+        {{960, 540}, {960, 500}, {456, 20}, {456, 249}}, // 1920 x 1080 at scale factor 2: beside it
+        {{1920, 1080}, {1920, 1000}, {1170, 750}, {1590, 750}},
+    };
+    for (const auto& c : cases) {
+        const TextBlockPlaces p = textBlockPlaces(c.screen, picture, c.client);
+        EXPECT_EQ(p.notices, c.notices) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_EQ(p.versions, c.versions) << c.screen.width() << "x" << c.screen.height();
+        for (const QPoint& at : {p.notices, p.versions}) {
+            EXPECT_FALSE(QRect(at, QSize(330, 13 * 17)).intersects(picture));
+            EXPECT_LE(at.y() + 13 * 17, c.client.height());
+        }
+    }
 }
 
 TEST(MainWindow, UsageHelpOpensTheHelpPage)
@@ -129,6 +158,25 @@ TEST(MainWindow, AHelpPageNoBrowserOpensIsNamedInANotice)
     ASSERT_EQ(infos.size(), 2);
     EXPECT_EQ(infos[1].text, noBrowserText(QStringLiteral("https://portal.example.invalid/alltax.html?id=4")));
     EXPECT_EQ(infos[1].caption, "系統提示訊息");
+}
+
+TEST(MainWindow, AHelpPageNoProgramIsRegisteredForIsNamedInANotice)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) GTEST_SKIP() << "xdg-open is not installed";
+    QTemporaryDir dir;
+    const QByteArray path = qgetenv("PATH");
+    test::OpenerEnvironment env;
+    qputenv("PATH", path);
+    test::clearOpenerHandlers(dir.path());
+    test::FakeSeams fake;
+    QtShell shell;
+    Seams seams = fake.seams();
+    seams.shell = &shell;
+    MainWindow form(seams, sampleContacts());
+    form.usageHelpAction()->trigger();
+    const auto infos = fake.shownOf("info");
+    ASSERT_EQ(infos.size(), 2);
+    EXPECT_EQ(infos[1].text, noBrowserText(QStringLiteral("https://portal.example.invalid/alltax.html?id=4")));
 }
 
 TEST(MainWindow, MenuItemsReachTheirDialogs)

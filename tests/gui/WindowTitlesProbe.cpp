@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -30,9 +32,21 @@ QString titleSeen(const QWidget& window)
     return QString::fromUtf8(out);
 }
 
+// The actions the window manager offers for the window (_NET_WM_ALLOWED_ACTIONS), its
+// title bar buttons among them.
+QString actionsSeen(const QWidget& window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                          QStringLiteral("_NET_WM_ALLOWED_ACTIONS"), QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    if (!xprop.waitForFinished(10000)) return QStringLiteral("<xprop did not answer>");
+    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed().replace(QLatin1Char('\n'), QStringLiteral("; "));
+}
+
 void report(const char* name, const QWidget& window)
 {
     std::printf("%s\t%s\n", name, titleSeen(window).toUtf8().constData());
+    std::printf("%s-actions\t%s\n", name, actionsSeen(window).toUtf8().constData());
     std::fflush(stdout);
 }
 
@@ -62,6 +76,7 @@ int main(int argc, char** argv)
     windows.initApplication(kApplicationTitle);
 
     MainWindow main(seams.seams(), currentContactTexts());
+    seams.setDialogParent(&main);
     main.show();
     QTimer::singleShot(500, [&] {
         report("main", main);
@@ -70,6 +85,27 @@ int main(int argc, char** argv)
         reportModal("open", [&] {
             seams.files.openFile({QStringLiteral(" 開 啟 媒 申 檔 案 Open File"), QStringLiteral("*.C01|*.C01|*.*|*.*"), {}, {}});
         });
+        reportModal("password", [&] { seams.askPdfPassword(); });
+        // The error dialog the first time it shows: where its frame is against the screen, once
+        // the window manager has framed it (and the dialog has had a moment to answer that).
+        auto* poll = new QTimer(&app);
+        poll->setInterval(50);
+        QObject::connect(poll, &QTimer::timeout, [poll, tries = 0, steady = 0, last = QRect()]() mutable {
+            QWidget* w = QApplication::activeModalWidget();
+            const bool framed = w && w->windowHandle() && !w->windowHandle()->frameMargins().isNull();
+            const QRect now = w ? w->frameGeometry() : QRect();
+            steady = framed && now == last ? steady + 1 : 0;
+            last = now;
+            if (steady < 10 && ++tries < 200) return;
+            poll->stop();
+            if (!w) return;
+            const QRect f = w->frameGeometry(), screen = w->screen()->availableGeometry();
+            std::printf("errorlist-offset\t%d %d\n", f.center().x() - screen.center().x(), f.center().y() - screen.center().y());
+            std::fflush(stdout);
+            w->close();
+        });
+        poll->start();
+        seams.showErrorList(QStringLiteral("\r\n錯誤\r\n"), QStringLiteral("76397250"));
         app.quit();
     });
     return app.exec();

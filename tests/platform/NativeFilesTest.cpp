@@ -3,7 +3,8 @@
 #include "platform/FileFacts.h"
 #include "platform/Links.h"
 #include "platform/PrivateFolders.h"
-#include "platform/ReplaceFile.h"
+#include "platform/FileReplace.h"
+#include "platform/OutputFile.h"
 #include "platform/UserRegistry.h"
 #include "support/TestFiles.h"
 
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +83,7 @@ bool makeFileLink(const QString& target, const QString& link)
 
 } // namespace
 
-TEST(ExclusiveFile, CreatesOnceAndRefusesWhatIsThereLinksIncluded)
+TEST(ExclusiveFile, CreatesOnceAndRefusesWhatIsThere)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ORVC1"));
@@ -93,8 +95,14 @@ TEST(ExclusiveFile, CreatesOnceAndRefusesWhatIsThereLinksIncluded)
     EXPECT_EQ(createNewPrivateFile(path), NewFile::Taken);
     EXPECT_EQ(test::readBytes(path), QByteArray("taken"));
     EXPECT_EQ(createNewPrivateFile(dir.filePath(QStringLiteral("missing/ORVC2"))), NewFile::Failed);
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("folder"))));
+    EXPECT_EQ(createNewPrivateFile(dir.filePath(QStringLiteral("folder"))), NewFile::Taken);
+}
 
+TEST(ExclusiveFile, TakesALinkForATakenName)
+{
     // A link to a file elsewhere (dangling or not) is as taken as the file.
+    QTemporaryDir dir;
     const QString outside = dir.filePath(QStringLiteral("outside"));
     const QString planted = dir.filePath(QStringLiteral("ORVC3"));
     if (!makeFileLink(outside, planted)) GTEST_SKIP() << "this system makes no file links here";
@@ -124,7 +132,12 @@ TEST(ExclusiveFile, EmptiesOnlyAPlainPrivateFileOfOurs)
     EXPECT_TRUE(emptyOwnPrivateFile(own));
     EXPECT_EQ(QFileInfo(own).size(), 0);
     EXPECT_FALSE(emptyOwnPrivateFile(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(emptyOwnPrivateFile(dir.path()));
+}
 
+TEST(ExclusiveFile, NeverEmptiesAFileThroughALink)
+{
+    QTemporaryDir dir;
     const QString outside = dir.filePath(QStringLiteral("outside"));
     ASSERT_EQ(createNewPrivateFile(outside), NewFile::Created);
     ASSERT_TRUE(test::writeBytes(outside, "keep"));
@@ -134,7 +147,7 @@ TEST(ExclusiveFile, EmptiesOnlyAPlainPrivateFileOfOurs)
     EXPECT_EQ(test::readBytes(outside), QByteArray("keep"));
 }
 
-TEST(PrivateFolders, RefusesLinksAndFilesAndMakesWhatIsMissing)
+TEST(PrivateFolders, RefusesFilesAndMakesWhatIsMissing)
 {
     QTemporaryDir dir;
     const QString made = dir.filePath(QStringLiteral("a/b/Temp"));
@@ -145,7 +158,13 @@ TEST(PrivateFolders, RefusesLinksAndFilesAndMakesWhatIsMissing)
     const QString file = dir.filePath(QStringLiteral("file"));
     ASSERT_TRUE(test::writeBytes(file, "x"));
     EXPECT_EQ(folderProblem(file), QStringLiteral("not a folder"));
+}
 
+TEST(PrivateFolders, RefusesALinkOrJunction)
+{
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("Temp"));
+    createPrivateFolder(made);
     const QString link = dir.filePath(QStringLiteral("link"));
     if (!makeFolderLink(made, link)) GTEST_SKIP() << "this system makes no folder links here";
     EXPECT_TRUE(isLink(link));
@@ -157,37 +176,77 @@ TEST(PrivateFolders, RefusesLinksAndFilesAndMakesWhatIsMissing)
     EXPECT_EQ(folderProblem(link), QStringLiteral("a link"));
 }
 
-TEST(ReplaceFile, PutsTheNewFileInPlaceOrLeavesBothAsTheyWere)
+TEST(OneStepReplace, PutsTheNewFileInPlaceOrLeavesBothAsTheyWere)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("out.txt"));
     const QString fresh = dir.filePath(QStringLiteral("out.txt.new"));
     ASSERT_TRUE(test::writeBytes(target, "old"));
     ASSERT_TRUE(test::writeBytes(fresh, "new"));
-    ASSERT_TRUE(replaceInOneStep(fresh, target));
+    ASSERT_TRUE(replaceFile(fresh, target));
     EXPECT_EQ(test::readBytes(target), QByteArray("new"));
     EXPECT_FALSE(QFileInfo::exists(fresh));
 
-    EXPECT_FALSE(replaceInOneStep(dir.filePath(QStringLiteral("missing")), target));
+    EXPECT_FALSE(replaceFile(dir.filePath(QStringLiteral("missing")), target));
     EXPECT_EQ(test::readBytes(target), QByteArray("new"));
 
     // A folder in the way is not replaced.
     const QString folder = dir.filePath(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_TRUE(test::writeBytes(fresh, "newer"));
-    EXPECT_FALSE(replaceInOneStep(fresh, folder));
+    EXPECT_FALSE(replaceFile(fresh, folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(test::readBytes(fresh), QByteArray("newer"));
+}
 
-    // A link in the way is replaced itself; its target stays untouched.
+TEST(OneStepReplace, ReplacesALinkItselfAndNotItsTarget)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("out.txt.new"));
+    ASSERT_TRUE(test::writeBytes(fresh, "newer"));
     const QString outside = dir.filePath(QStringLiteral("outside"));
     ASSERT_TRUE(test::writeBytes(outside, "outside"));
     const QString link = dir.filePath(QStringLiteral("linked.txt"));
     if (!makeFileLink(outside, link)) GTEST_SKIP() << "this system makes no file links here";
-    ASSERT_TRUE(replaceInOneStep(fresh, link));
+    ASSERT_TRUE(replaceFile(fresh, link));
     EXPECT_FALSE(isLink(link));
     EXPECT_EQ(test::readBytes(link), QByteArray("newer"));
     EXPECT_EQ(test::readBytes(outside), QByteArray("outside"));
+}
+
+TEST(OneStepReplace, AnOutputTakesTheOldOnesPlaceAndRefusesWhatIsNoFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("plain.C01"));
+    ASSERT_TRUE(test::writeBytes(target, "old"));
+    ASSERT_TRUE(writeOutputFile(target, "new", OutputFile::Access::OwnerOnly));
+    EXPECT_EQ(test::readBytes(target), QByteArray("new"));
+    EXPECT_TRUE(ownerOnly(target));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plain.C01")});
+    const EntryFacts file = entryFacts(target);
+    EXPECT_TRUE(file.exists && file.regular && !file.link && !file.folder && file.ownedByUser);
+    // A folder at the name is no output to replace.
+    EXPECT_FALSE(writeOutputFile(dir.path(), "x"));
+    EXPECT_TRUE(entryFacts(dir.path()).folder);
+    EXPECT_FALSE(entryFacts(dir.filePath(QStringLiteral("missing"))).exists);
+}
+
+TEST(LongPaths, WorkPastTheOldLimitOf260Characters)
+{
+    QTemporaryDir dir;
+    QString deep = dir.path();
+    while (deep.size() < 300) deep += QStringLiteral("/一個很長的資料夾名稱-long-folder-name");
+    createPrivateFolder(deep);
+    ASSERT_EQ(folderProblem(deep), QString());
+    const QString file = deep + QStringLiteral("/ORVC1");
+    ASSERT_EQ(createNewPrivateFile(file), NewFile::Created);
+    EXPECT_EQ(createNewPrivateFile(file), NewFile::Taken);
+    ASSERT_TRUE(writeOutputFile(file, "12345"));
+    EXPECT_EQ(factsOf(file).size, 5);
+    const QString moved = deep + QStringLiteral("/ORVC2");
+    ASSERT_TRUE(replaceFile(file, moved));
+    EXPECT_TRUE(isSameFile(moved, deep + QStringLiteral("/./ORVC2")));
+    EXPECT_FALSE(isLink(moved));
 }
 
 TEST(FileAttributes, ReadOnlyIsClearedAndHiddenSet)

@@ -287,10 +287,51 @@ TEST_F(DeliveryFormTest, EveryLabelKeepsItsTextInsideItsBoxAtTheLongestValues)
 
         EXPECT_EQ(inBox.outside, 0) << label->name.toStdString();
         EXPECT_GT(inBox.inside, 0) << label->name.toStdString();
-        EXPECT_GE(inBox.inside, unbounded.inside * 0.98) << label->name.toStdString() << " is cut off";
+        // A label that shrinks to fit prints larger in a taller box; the next test has it.
+        if (label->shrinkToPoints <= 0) {
+            EXPECT_GE(inBox.inside, unbounded.inside * 0.98) << label->name.toStdString() << " is cut off";
+        }
         ++checked;
     }
     EXPECT_GE(checked, 20);
+}
+
+// The operator and the receiving office at their longest shrink until the whole value fits
+// its box, clear of the rule below: the last character is painted and no line is cut.
+TEST_F(DeliveryFormTest, TheOperatorAndTheTaxOfficeFitTheirBoxesWhole)
+{
+    const QString office = QString(24, u'國') + QString(20, u'局');
+    const struct {
+        const char* name;
+        QString value;
+    } cases[] = {
+        {"qrlOP", QString(30, u'操')},
+        {"qrlOP", QString(30, u'W')},
+        {"qrlOP", QString(29, u'操') + QStringLiteral("W")},
+        {"qrlTaxArea", office},
+        {"qrlTaxArea", QStringLiteral("財政部臺北國稅局中正分局")},
+    };
+    const double left = 10, top = 10;
+    for (const auto& c : cases) {
+        DeliveryFormReport form;
+        ReportLabel* label = form.find<ReportLabel>(QString::fromUtf8(c.name));
+        ASSERT_NE(label, nullptr) << c.name;
+        for (const auto& other : form.band().items()) other->enabled = other.get() == label;
+        auto inkOf = [&](const QString& text) {
+            label->caption = text;
+            label->onPrint = nullptr;
+            return inkAround(renderAt254Dpi(form.prepare()), label->geometry.translated(left, top));
+        };
+        const Ink whole = inkOf(c.value);
+        EXPECT_EQ(whole.outside, 0) << c.name;
+        // Clear of the rule along the box's bottom edge.
+        const QRectF box = label->geometry.translated(left, top);
+        const Ink aboveRule = inkAround(renderAt254Dpi(form.prepare()), box.adjusted(0, 0, 0, -0.25));
+        EXPECT_EQ(aboveRule.outside, 0) << c.name;
+        // The value's last character is on the page: without it there is less ink.
+        const Ink shorter = inkOf(c.value.chopped(1));
+        EXPECT_LT(shorter.inside, whole.inside) << c.name << " drops its end";
+    }
 }
 
 TEST_F(DeliveryFormTest, ExportedFormsRenderInAPdfReader)

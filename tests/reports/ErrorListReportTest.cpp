@@ -7,6 +7,7 @@
 #include "ReportTestSupport.h"
 
 #include "environment/FolderLayout.h"
+#include "support/TestFiles.h"
 #include "verify/ErrorListText.h"
 
 #include <QDir>
@@ -63,6 +64,32 @@ TEST_F(ErrorListExport, AThreePageListIsWrittenUnderErrLstAndOpened)
     EXPECT_TRUE(enc.out.contains(QStringLiteral("extract for any purpose: not allowed")));
     EXPECT_FALSE(QFileInfo::exists(env.workingFolder + QStringLiteral("c01PDF")));
     test::keepForLooking(pdf, QStringLiteral("error-list.pdf"));
+}
+
+TEST_F(ErrorListExport, ProgressCountsThePagesAndCancelLeavesNothing)
+{
+    const QString pdf = dir.filePath(QStringLiteral("ErrLst/114/12345678-錯誤清單.pdf"));
+    QList<std::pair<int, int>> seen;
+    env.progress = [&](int done, int total) {
+        seen.append({done, total});
+        return true;
+    };
+    ASSERT_TRUE(printErrLst(dialogLines(85), QStringLiteral("12345678"), dir.path(), QStringLiteral("114"), env));
+    EXPECT_EQ(seen, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    const QByteArray old = test::readBytes(pdf);
+
+    // Cancelled after the first page: no new file, the old one stays, no page left behind.
+    fake.opened.clear();
+    env.progress = [](int done, int) { return done < 1; };
+    EXPECT_FALSE(printErrLst(dialogLines(170), QStringLiteral("12345678"), dir.path(), QStringLiteral("114"), env));
+    EXPECT_EQ(test::readBytes(pdf), old);
+    EXPECT_TRUE(fake.opened.isEmpty());
+    EXPECT_TRUE(QDir(env.workingFolder + QStringLiteral("c01PDF"))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
+    QFile::remove(pdf);
+    EXPECT_FALSE(printErrLst(dialogLines(170), QStringLiteral("12345678"), dir.path(), QStringLiteral("114"), env));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 TEST_F(ErrorListExport, APdfNoViewerOpensIsNamedInANotice)

@@ -6,6 +6,7 @@
 
 #include "PdfClients.h"
 #include "ReportTestSupport.h"
+#include "verify/ErrorListText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -206,12 +207,32 @@ TEST(ReportEngine, RichTextRunsOverPagesInsideTheMargins)
 
 TEST(ReportEngine, LongRichTextLinesWrapAtTheBandWidth)
 {
+    // Past the ten heading lines a long line wraps.
     ErrorListReport report;
-    report.setErrData(
-        {QStringLiteral("　媒申檔案：12345678.C01") + QString(89, QLatin1Char(' ')) + QStringLiteral("版本：115.00 1150415")});
+    QStringList lines(10, QString());
+    lines << QStringLiteral("　媒申檔案：12345678.C01") + QString(89, QLatin1Char(' ')) + QStringLiteral("版本：115.00 1150415");
+    report.setErrData(lines);
     const QRectF ink = inkOfPage(report.prepare());
     EXPECT_LE(ink.right(), 200.0);
     EXPECT_GT(ink.height(), 6.0); // two lines
+}
+
+TEST(ReportEngine, TheErrorListHeadingKeepsEachLineOnOneLineInsideTheBand)
+{
+    const ErrorListFrame frame{QStringLiteral("114"), QStringLiteral("76397250"), QStringLiteral(".C01"),
+                               QStringLiteral("115.00 1150415"), QStringLiteral("114/06/05")};
+    const QStringList framed = errorListBodyLines(frameErrorList(QString(), QStringLiteral("2"), 0, frame));
+    for (int line : {1, 3}) {
+        ErrorListReport report;
+        QStringList lines(10, QString());
+        lines[line] = framed[line];
+        report.setErrData(lines);
+        const QRectF ink = inkOfPage(report.prepare());
+        EXPECT_LE(ink.right(), 200.2) << line;
+        EXPECT_LT(ink.height(), 4.5) << line << ": one line";
+        // Shrunk only as much as it needs: it still fills most of the band.
+        EXPECT_GT(ink.right(), 185.0) << line;
+    }
 }
 
 TEST(ReportEngine, PaperSizeAndOrientation)

@@ -13,8 +13,10 @@
 #include "crypto/Crc32.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,30 @@ TEST_F(StartupTest, AMissingUpdaterEndsWithoutAWindowOrMessage)
     EXPECT_TRUE(fake.started.isEmpty());
     EXPECT_TRUE(fake.shown.isEmpty());
     EXPECT_FALSE(windows.calls.contains("main"));
+}
+
+} // namespace
+} // namespace quillon
+
+namespace quillon {
+namespace {
+
+TEST_F(StartupTest, AWorkingFolderThatIsALinkEndsTheStartAtOnceAndNothingGoesThroughIt)
+{
+    QTemporaryDir elsewhere;
+    QDir().rmdir(tree.base + "Temp");
+    ASSERT_TRUE(QFile::link(elsewhere.path(), tree.base + "Temp"));
+    const auto modeBefore = QFileInfo(elsewhere.path()).permissions();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(run({}).path, StartupPath::Ended);
+    EXPECT_LT(timer.elapsed(), 2000) << "the link was retried before it was refused";
+    ASSERT_EQ(fake.shownOf("app-error").size(), 1);
+    EXPECT_TRUE(fake.shown[0].text.endsWith(QDir::toNativeSeparators(tree.base + "Temp"))) << fake.shown[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo(tree.base + "Temp").isSymLink());
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QFileInfo(elsewhere.path()).permissions(), modeBefore);
+    EXPECT_TRUE(fake.started.isEmpty());
 }
 
 } // namespace

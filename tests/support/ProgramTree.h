@@ -4,6 +4,8 @@
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "platform/AnsiCodec.h"
+#include "platform/FileAttributes.h"
+#include "platform/FileFacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,12 +54,23 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The permission bits of a file or folder (0600, 0700, ...).
+// The permission bits of a file or folder (0600, 0700, ...). Windows has none: there they
+// are the bits the Linux build gives a file or folder that is as private (its access list
+// lets in its owner alone) and as read-only.
 inline int posixMode(const QString& path)
 {
+#if defined(Q_OS_WIN)
+    const QFileInfo info(path);
+    if (!info.exists()) return -1;
+    const bool folder = info.isDir();
+    int mode = ownerOnly(path) ? (folder ? 0700 : 0600) : (folder ? 0755 : 0644);
+    if (!folder && isReadOnly(path)) mode &= ~0200;
+    return mode;
+#else
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
     return static_cast<int>(st.st_mode & 07777);
+#endif
 }
 
 // Lines of a text file (without their ends).

@@ -1,10 +1,11 @@
 #include "Utf8Conversion.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/FileTexts.h"
+#include "platform/OutputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace quillon {
@@ -35,16 +36,7 @@ bool strictAnsiToUtf8(const QByteArray& in, QByteArray& out)
 
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
-    // The new content goes to an exclusively created file beside the destination, which
-    // takes the destination's place only when every byte reached the disk.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    return writeOutputFile(path, bytes);
 }
 
 QString messageFor(Utf8Outcome outcome, const QString& source, const QString& destination)
@@ -56,8 +48,9 @@ QString messageFor(Utf8Outcome outcome, const QString& source, const QString& de
     case Utf8Outcome::FromAnsi:
         return QStringLiteral("檔案 %1 是 Big5 (CP950) 文字, 已轉成沒有 BOM 符號的 UTF-8 寫入 %2.").arg(source, destination);
     case Utf8Outcome::NotText: return QStringLiteral("檔案 %1 既不是 UTF-8 也不是 Big5 (CP950) 文字, 未做任何變更.").arg(source);
-    case Utf8Outcome::ReadFailed: return QStringLiteral("無法讀取檔案 %1, 未做任何變更.").arg(source);
-    case Utf8Outcome::WriteFailed: return QStringLiteral("無法寫入檔案 %1, 該檔案維持原狀.").arg(destination);
+    case Utf8Outcome::ReadFailed: return cannotReadFileText(source, PathInText::Plain) + QStringLiteral(", 未做任何變更.");
+    case Utf8Outcome::WriteFailed:
+        return cannotWriteFileText(destination, PathInText::Plain) + QStringLiteral(", 該檔案維持原狀.");
     }
     return {};
 }

@@ -6,6 +6,10 @@
 
 #include "Utf8Conversion.h"
 
+#include "environment/OutputStaging.h"
+
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace quillon::cli {
@@ -26,6 +30,7 @@ int ConvertCommandLine::run(const QStringList& args)
     const QStringList io = line.positional();
     if (io.size() != 2) throw UsageError(QStringLiteral("convert: needs IN and OUT"));
     if (const auto problem = inputFileProblem(io[0])) return failed(*problem);
+    removeStaleOutputStaging(QFileInfo(io[1]).absolutePath());
     const Utf8ConversionReport report = convertFileToUtf8(io[0], io[1]);
     if (!report.succeeded()) return failed(report.message);
     std::fprintf(stderr, "%s\n", visible(report.message).toLocal8Bit().constData());

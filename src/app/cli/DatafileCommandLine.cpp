@@ -6,7 +6,10 @@
 
 #include "crypto/CryptoSettings.h"
 #include "crypto/FileCipher.h"
+#include "environment/OutputStaging.h"
 #include "platform/Error.h"
+
+#include <QFileInfo>
 
 namespace quillon::cli {
 namespace {
@@ -38,6 +41,7 @@ int DatafileCommandLine::run(const QStringList& args)
     if (rest.size() != 2) throw UsageError(QStringLiteral("datafile: needs IN and OUT"));
     if (const auto problem = inputFileProblem(rest[0])) return failed(*problem);
 
+    removeStaleOutputStaging(QFileInfo(rest[1]).absolutePath());
     FileCipher cipher;
     cipher.sourceFile = rest[0];
     cipher.destinationFile = rest[1];

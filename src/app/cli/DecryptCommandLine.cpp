@@ -6,14 +6,11 @@
 #include "Usage.h"
 
 #include "crypto/SealedFiling.h"
+#include "environment/OutputStaging.h"
 #include "platform/Error.h"
-#include "platform/ReplaceFile.h"
+#include "platform/OutputFile.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace quillon::cli {
 namespace {
@@ -36,26 +33,20 @@ int DecryptCommandLine::run(const QStringList& args)
     if (const auto problem = inputFileProblem(io[0])) return failed(*problem);
 
     const bool fromStdin = line.isSet(QStringLiteral("van-stdin"));
-    if (!fromStdin && !stdinIsTerminal()) return failed(QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal"));
+    if (!fromStdin && !stdinIsTerminal()) return failed(vanNeededText());
     const std::optional<QString> van = fromStdin ? readStdinLine() : askHidden(QStringLiteral("VAN: "));
-    if (!van || van->isEmpty()) return failed(QStringLiteral("no VAN given"));
+    if (!van || van->isEmpty()) return failed(noVanText());
 
-    // The plain text is written into a private file beside OUT (created exclusively), which
-    // takes OUT's name only when it is whole.
-    QTemporaryFile plain(QDir(QFileInfo(io[1]).absolutePath()).filePath(QStringLiteral(".quillon-decrypt-XXXXXX")));
-    if (!plain.open()) return failed(QStringLiteral("cannot write into the folder of %1").arg(io[1]));
+    // The plain text is private from its first byte. Not synced to disk: an ordinary output,
+    // as any copy leaves it; the sealed file stays.
+    removeStaleOutputStaging(QFileInfo(io[1]).absolutePath());
+    OutputFile plain(io[1], OutputFile::Access::OwnerOnly, OutputFile::Durability::Buffered);
+    if (!plain.open()) return failed(cannotWriteBesideText(io[1]));
     try {
         decryptFiling(plain, io[0], *van);
     } catch (const Error& e) {
         return failed(e.message());
     }
-    // Not synced to disk: an ordinary output, as openssl or cp leave it; the sealed file stays.
-    if (!plain.flush()) return failed(QStringLiteral("無法寫入檔案 \"%1\".").arg(plain.fileName()));
-    // One step from the old OUT to the new: there is never a moment without OUT. Closed
-    // first: Windows moves no file that is still open.
-    plain.close();
-    if (!replaceInOneStep(plain.fileName(), io[1])) return failed(QStringLiteral("cannot write %1").arg(io[1]));
-    plain.setAutoRemove(false);
     return code(ExitStatus::Clean);
 }
 

@@ -6,8 +6,11 @@
 #include "Usage.h"
 
 #include "crypto/SealedFiling.h"
+#include "environment/OutputStaging.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
+
+#include <QFileInfo>
 
 namespace quillon::cli {
 namespace {
@@ -50,10 +53,11 @@ int EncryptCommandLine::run(const QStringList& args)
     }
 
     const bool fromStdin = line.isSet(QStringLiteral("van-stdin"));
-    if (!fromStdin && !stdinIsTerminal()) return failed(QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal"));
+    if (!fromStdin && !stdinIsTerminal()) return failed(vanNeededText());
     const std::optional<QString> van = fromStdin ? readStdinLine() : askVanTwice();
-    if (!van || van->isEmpty()) return failed(QStringLiteral("no VAN given"));
+    if (!van || van->isEmpty()) return failed(noVanText());
     if (!isWellFormedVan(*van)) return failed(QStringLiteral("a VAN is 9 letters, digits or signs"));
+    removeStaleOutputStaging(QFileInfo(io[1]).absolutePath());
     try {
         encryptFiling(io[1], io[0], *van, line.isSet(QStringLiteral("legacy")));
     } catch (const Error& e) {

@@ -5,11 +5,12 @@
 
 #include "environment/CleanupOnSignal.h"
 #include "environment/FolderLayout.h"
+#include "environment/OutputStaging.h"
 #include "environment/SharedSettings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Error.h"
-#include "platform/ReplaceFile.h"
-#include "platform/SaveFileCommit.h"
+#include "platform/FileReplace.h"
+#include "platform/OutputFile.h"
 #include "platform/SysText.h"
 #include "verify/ErrorListText.h"
 
@@ -25,14 +26,30 @@ namespace {
 
 bool removeStale(const QString& path, const QString& file)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return true;
+    // Only a file or a link can be an older list: a device or FIFO named (/dev/null) stays.
+    const EntryFacts facts = entryFacts(path);
+    if (!facts.regular && !facts.link) return true;
     if (!QFile::remove(path)) {
         complain(QStringLiteral("cannot remove the older error list %1").arg(path));
         return false;
     }
     complain(QStringLiteral("removed the older error list %1: %2 has no error list now").arg(path, file));
     return true;
+}
+
+// A link another user planted at ErrLst or its year folder would take the lists elsewhere
+// (as root, anywhere): it is refused, never followed.
+bool foreignLinkOnTheWay(const QString& folder)
+{
+    const QString errLst = QDir(folder).absoluteFilePath(QStringLiteral("ErrLst"));
+    for (const QString& step : {errLst, errLst + QLatin1Char('/') + filingYear()}) {
+        const EntryFacts facts = entryFacts(step);
+        if (facts.link && !facts.ownedByUser) {
+            complain(QStringLiteral("refusing %1: it is a link of another user's").arg(step));
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -56,17 +73,22 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
     const QString target =
         QDir(folder).absoluteFilePath(QStringLiteral("ErrLst/") + filingYear() + QLatin1Char('/') + pdfName(i));
     const QString shownFile = r.report.file.isEmpty() ? QStringLiteral("the file of BAN ") + r.report.ban : r.report.file;
+    if (!m_swept) {
+        removeStaleOutputStaging(folder);
+        m_swept = true;
+    }
+    if (foreignLinkOnTheWay(folder)) return false;
     if (r.report.errorList.isEmpty()) return removeStale(target, shownFile);
 
     // The report writes its own name; it is written in a private folder and then takes
     // the name of its place in the batch.
     if (!QDir().mkpath(QFileInfo(target).path())) {
-        complain(QStringLiteral("cannot write into %1").arg(QFileInfo(target).path()));
+        complain(cannotWriteIntoText(QFileInfo(target).path()));
         return false;
     }
     QTemporaryDir staging(QDir(folder).absoluteFilePath(QStringLiteral(".quillon-errlst-XXXXXX")));
     if (!staging.isValid()) {
-        complain(QStringLiteral("cannot write into %1").arg(folder));
+        complain(cannotWriteIntoText(folder));
         return false;
     }
     // Left by a signal, the staging folders go too (the page images inside are the painting
@@ -94,7 +116,7 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
             const QDir written(output + QStringLiteral("ErrLst/") + filingYear());
             const QStringList pdfs = written.entryList({QStringLiteral("*.pdf")}, QDir::Files);
             // An older list is replaced in one step: no moment without either.
-            if (pdfs.size() == 1 && replaceInOneStep(written.filePath(pdfs[0]), target)) return true;
+            if (pdfs.size() == 1 && moveIntoPlace(written.filePath(pdfs[0]), target)) return true;
         }
         complain(error.isEmpty() ? QStringLiteral("the error-list PDF of %1 could not be written").arg(shownFile) : error);
     } catch (const Error& e) {
@@ -106,9 +128,10 @@ bool ErrorListOutputs::updatePdf(const QString& folder, size_t i) const
 bool ErrorListOutputs::updateText(const QString& path, const VerifyJobResult& result)
 {
     const QString shownFile = result.report.file.isEmpty() ? QStringLiteral("the file") : result.report.file;
+    removeStaleOutputStaging(QFileInfo(path).absolutePath());
     if (result.report.errorList.isEmpty()) return removeStale(path, shownFile);
-    if (!saveWholeFile(path, toAnsi(result.report.errorList))) {
-        complain(QStringLiteral("cannot write %1").arg(path));
+    if (!writeOutputFile(path, toAnsi(result.report.errorList))) {
+        complain(cannotWriteText(path));
         return false;
     }
     return true;

@@ -32,6 +32,7 @@ public:
 private:
     const std::vector<VerifyJobResult>& m_results;
     std::vector<int> m_ordinal; // 1 for the first file of its BAN, 2 for the second, ...
+    mutable bool m_swept = false; // the output folder's stale staging removed
 };
 
 } // namespace quillon::cli

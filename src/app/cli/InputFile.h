@@ -13,7 +13,8 @@ namespace quillon::cli {
 // (about one and a half times its size at the peak), and its lines are numbered with 32 bits.
 constexpr qint64 kLargestInput = qint64(2000) * 1024 * 1024;
 
-// Why path cannot be read as an input file, as one line; nothing when it can.
-std::optional<QString> inputFileProblem(const QString& path);
+// Why path cannot be read as an input file, as one line; nothing when it can. `largest` is
+// the size above which it is refused.
+std::optional<QString> inputFileProblem(const QString& path, qint64 largest = kLargestInput);
 
 } // namespace quillon::cli

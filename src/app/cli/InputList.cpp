@@ -1,6 +1,7 @@
 #include "InputList.h"
 
 #include "InputFile.h"
+#include "Terminal.h"
 #include "Usage.h"
 
 #include "platform/FileFacts.h"
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <climits>
 #include <iostream>
 #include <string>
 
@@ -58,12 +60,18 @@ std::vector<PathKind> kindsOf(const QStringList& paths)
     return kinds;
 }
 
+// Each line a path, so at most the system's longest path: an endless line does not grow.
 QStringList linesOf(std::istream& in)
 {
     QStringList lines;
     std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (;;) {
+        const LineRead read = readBoundedLine(in, line, PATH_MAX);
+        if (read == LineRead::End) break;
+        if (read == LineRead::TooLong)
+            throw LineTooLong(QStringLiteral("verify: --files-from -: a line is longer than %1 bytes, the longest path; "
+                                             "nothing more was read")
+                                  .arg(PATH_MAX));
         if (!line.empty()) lines.append(QFile::decodeName(QByteArray::fromStdString(line)));
     }
     return lines;

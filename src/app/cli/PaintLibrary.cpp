@@ -2,18 +2,18 @@
 
 #include "environment/FolderLayout.h"
 #include "platform/ExecutablePath.h"
+#include "platform/LoadableModule.h"
 
 #include "Usage.h"
 
 #include <QFileInfo>
-#include <QLibrary>
 
 namespace quillon::cli {
 namespace {
 
 const PaintEntry* g_entry = nullptr;
 // The library itself, kept to the end of the process with what it holds.
-QLibrary* g_library = nullptr;
+void* g_library = nullptr;
 
 // The application object does not exist yet when the library is needed: it makes it.
 QString executableFolder()
@@ -42,20 +42,19 @@ const PaintEntry* PaintLibrary::load()
         complain(QStringLiteral("cannot paint: %1 is missing (forms and --error-pdf need it)").arg(file));
         return nullptr;
     }
-    // Never unloaded: the application object and the fonts live in it until the end.
-    auto* library = new QLibrary(file);
-    library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    if (!library->load()) {
-        complain(QStringLiteral("cannot paint: %1 could not be loaded: %2").arg(file, library->errorString()));
-        delete library;
+    // Never unloaded: the application object and the fonts live in it until the end. Loaded
+    // by this full path alone.
+    QString error;
+    void* library = loadModule(file, &error);
+    if (!library) {
+        complain(QStringLiteral("cannot paint: %1 could not be loaded: %2").arg(file, error));
         return nullptr;
     }
-    const auto entryOf = reinterpret_cast<QuillonCliPaintEntryFunction>(library->resolve(kPaintEntrySymbol));
+    const auto entryOf = reinterpret_cast<QuillonCliPaintEntryFunction>(moduleEntry(library, kPaintEntrySymbol));
     const PaintEntry* entry = entryOf ? entryOf() : nullptr;
     if (!entry || entry->version != kPaintEntryVersion) {
         complain(QStringLiteral("cannot paint: %1 does not belong to this quillon-cli").arg(file));
-        library->unload();
-        delete library;
+        unloadModule(library);
         return nullptr;
     }
     entry->useWorkingRoot(folders().workingRoot());

@@ -23,7 +23,8 @@ public:
     void showApplicationError(const QString& text) override { say(text); }
 
 private:
-    static void say(const QString& text) { complain(text); }
+    // The system's notices have lines of their own; no text of a filing reaches them unescaped.
+    static void say(const QString& text) { complain(text, true); }
 };
 
 class NoOpenShell final : public Shell {

@@ -5,6 +5,7 @@
 #include "DecryptCommandLine.h"
 #include "EncryptCommandLine.h"
 #include "FormsCommandLine.h"
+#include "Terminal.h"
 #include "Usage.h"
 #include "VerifyCommandLine.h"
 
@@ -72,6 +73,8 @@ int runTool(QStringList args)
         const std::unique_ptr<Subcommand> subcommand = subcommandNamed(command);
         if (!subcommand) throw UsageError(QStringLiteral("unknown command %1 (try --help)").arg(command));
         return subcommand->run(args);
+    } catch (const LineTooLong& e) { // input the tool cannot take, not wrong usage
+        return failed(QString::fromStdString(e.what()));
     } catch (const UsageError& e) {
         complain(QString::fromStdString(e.what()));
         return code(ExitStatus::Usage);

@@ -19,10 +19,38 @@ public:
 // nothing from a filing drives the terminal: "\x1B" for ESC. Line breaks and tabs stay.
 QString visible(const QString& text, bool keepLineBreaks = false);
 
-// One line "quillon-cli: <message>" on standard error.
-inline void complain(const QString& message)
+// One line "quillon-cli: <message>" on standard error. A message of the system's own that has
+// lines of its own keeps its line breaks (`keepLineBreaks`).
+inline void complain(const QString& message, bool keepLineBreaks = false)
 {
-    std::fprintf(stderr, "quillon-cli: %s\n", visible(message).toLocal8Bit().constData());
+    std::fprintf(stderr, "quillon-cli: %s\n", visible(message, keepLineBreaks).toLocal8Bit().constData());
+}
+
+// The tool's texts of one kind, each from one function.
+inline QString vanNeededText()
+{
+    return QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal");
+}
+inline QString noVanText()
+{
+    return QStringLiteral("no VAN given");
+}
+// "cannot read PATH", or "cannot read PATH: why".
+inline QString cannotReadText(const QString& path, const QString& why = {})
+{
+    return QStringLiteral("cannot read ") + path + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+inline QString cannotWriteText(const QString& path)
+{
+    return QStringLiteral("cannot write ") + path;
+}
+inline QString cannotWriteIntoText(const QString& folder)
+{
+    return QStringLiteral("cannot write into ") + folder;
+}
+inline QString cannotWriteBesideText(const QString& file)
+{
+    return cannotWriteIntoText(QStringLiteral("the folder of ") + file);
 }
 
 // Complains and gives the status of a failure.

@@ -1,6 +1,7 @@
 #include "VanFile.h"
 
 #include "InputFile.h"
+#include "Usage.h"
 
 #include "platform/FileFacts.h"
 
@@ -12,12 +13,12 @@ namespace quillon::cli {
 std::optional<QString> VanFile::load(const QString& path)
 {
     if (const auto problem = inputFileProblem(path)) return problem;
-    if (!factsOf(path).found) return QStringLiteral("cannot read %1").arg(path);
+    if (!factsOf(path).found) return cannotReadText(path);
     if (!ownerOnly(path)) {
         return QStringLiteral("%1 can be read by others; make it private (chmod 600 %1)").arg(path);
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read %1").arg(path);
+    if (!file.open(QIODevice::ReadOnly)) return cannotReadText(path);
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
     int lineNo = 0;
     for (const QByteArray& raw : file.readAll().split('\n')) {

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ErrorListOutputs.h"
+#include "InputFile.h"
 #include "InputList.h"
 #include "MemoryBudget.h"
 #include "Terminal.h"
@@ -13,7 +14,6 @@
 #include "formatdef/Definitions.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
-#include "platform/SaveFileCommit.h"
 
 #include <QHash>
 #include <QMutex>
@@ -99,7 +99,17 @@ std::optional<VerifyOptions> parse(const QStringList& args)
     if (filesFrom == QLatin1String("-") && o.vanStdin)
         throw UsageError(QStringLiteral("verify: --files-from - and --van-stdin both want standard input"));
     o.files = expandInputs(line.positional(), filesFrom, &o.sizes);
-    if (o.files.isEmpty()) throw UsageError(QStringLiteral("verify: no FILE given"));
+    if (o.files.isEmpty()) {
+        // Only folders give no file: every other path is taken as one.
+        if (!line.positional().isEmpty())
+            throw UsageError(
+                QStringLiteral("verify: %1 holds no filing (no *.C01 file)").arg(line.positional().join(QStringLiteral(", "))));
+        if (!filesFrom.isEmpty()) {
+            const QString list = filesFrom == QLatin1String("-") ? QStringLiteral("standard input") : filesFrom;
+            throw UsageError(QStringLiteral("verify: %1 lists no filing (no *.C01 file)").arg(list));
+        }
+        throw UsageError(QStringLiteral("verify: no FILE given"));
+    }
     if (!o.saveText.isEmpty() && o.files.size() != 1)
         throw UsageError(QStringLiteral("verify: --save-text takes exactly one FILE"));
     if (!o.saveText.isEmpty() && sameFile(o.saveText, o.files[0]))
@@ -135,16 +145,26 @@ public:
         if (const auto listed = m_vans.vanFor(banOfFileName(file))) return listed;
         if (m_o.vanStdin) {
             if (!m_stdinRead) {
-                m_stdinVan = readStdinLine();
                 m_stdinRead = true;
+                try {
+                    m_stdinVan = readStdinLine();
+                } catch (const LineTooLong& e) {
+                    m_stdinProblem = QString::fromStdString(e.what());
+                }
             }
+            if (!m_stdinProblem.isEmpty()) m_problems.insert(file, m_stdinProblem);
             return m_stdinVan;
         }
         if (!stdinIsTerminal()) {
-            m_problems.insert(file, QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal"));
+            m_problems.insert(file, vanNeededText());
             return std::nullopt;
         }
-        return askHidden(QStringLiteral("VAN for %1: ").arg(visible(file)));
+        try {
+            return askHidden(QStringLiteral("VAN for %1: ").arg(visible(file)));
+        } catch (const LineTooLong& e) { // on a worker thread: told with the file's result
+            m_problems.insert(file, QString::fromStdString(e.what()));
+            return std::nullopt;
+        }
     }
 
     QString problemOf(const QString& file)
@@ -159,6 +179,7 @@ private:
     QMutex m_lock;
     std::optional<QString> m_stdinVan;
     bool m_stdinRead = false;
+    QString m_stdinProblem; // the VAN line was too long
     QHash<QString, QString> m_problems;
 };
 
@@ -180,6 +201,9 @@ int VerifyCommandLine::run(const QStringList& args)
     if (o.definitions.isEmpty()) {
         definitions = embeddedDefinitions().get();
     } else {
+        // A regular file of a bounded size: a FIFO would block, a device grow without end.
+        if (const auto problem = inputFileProblem(o.definitions, kLargestDefinitions))
+            return failed(QStringLiteral("--definitions: ") + *problem);
         try {
             fromFile = loadDefinitionsFile(o.definitions);
         } catch (const Error& e) {

@@ -5,10 +5,12 @@
 
 #include "environment/PrivateWorkspace.h"
 #include "platform/ProcessHardening.h"
+#include "platform/StandardStreams.h"
 
 int main(int argc, char** argv)
 {
     quillon::forbidCoreDumps();
+    quillon::keepStandardStreamsBinary();
     // Before the painting library can come in: its signal handler then runs first and hands
     // on to this one, and the working root does not depend on the runtime folder it sets up.
     quillon::startPrivateWorkspace();

@@ -1,6 +1,7 @@
-// quillon-screenshots <folder>: shows the main window, each dialog and the error dialog with
-// the errors of the sample filings, and writes a PNG of each into <folder>. Run under a
-// display (scripts/screenshots uses Xvfb); the dialogs are shown without waiting.
+// quillon-screenshots <folder> <samples> [--main-window NAME]: shows the main window, each
+// dialog, the wait window of a large filing and the error dialog with the errors of the sample
+// filings, and writes a PNG of each into <folder> (with --main-window, only the main window).
+// Run under a display (scripts/screenshots uses Xvfb); the dialogs are shown without waiting.
 #include "environment/FolderLayout.h"
 #include "platform/Seams.h"
 #include "record/RecordType.h"
@@ -10,11 +11,14 @@
 #include "support/FakeSeams.h"
 #include "ui/ContactTexts.h"
 #include "ui/ErrorDialog.h"
+#include "ui/ExportProgress.h"
 #include "ui/GradientButton.h"
+#include "ui/LineListView.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoard.h"
 #include "ui/PdfPasswordDialog.h"
 #include "ui/PrintDialog.h"
+#include "ui/QtSeams.h"
 #include "ui/StandardTranslations.h"
 #include "ui/VanDialog.h"
 #include "ui/VersionDialog.h"
@@ -32,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -144,6 +149,78 @@ test::FakeSeams verifySample(const QString& samples, const QString& sample, cons
     return fake;
 }
 
+// Forwards to the desktop's own notices; the first long step that runs while the wait window
+// is up has the window photographed (from the screen) before the window closes.
+class PhotographedWait final : public Notices {
+public:
+    explicit PhotographedWait(QtSeams& desktop, QString name) : m_desktop(desktop), m_name(std::move(name)) {}
+    void showMessageBoard(const QString& text) override { m_desktop.showMessageBoard(text); }
+    void showWait(const QString& message) override
+    {
+        m_desktop.showWait(message);
+        m_waiting = true;
+    }
+    void hideWait() override
+    {
+        m_waiting = false;
+        m_desktop.hideWait();
+    }
+    void runLongWork(const std::function<void()>& work) override
+    {
+        m_desktop.runLongWork([&] {
+            work();
+            if (m_waiting && !m_done) onGuiThread([&] { save(m_desktop.waitDialog(), m_name); });
+            m_done = m_done || m_waiting;
+        });
+    }
+
+private:
+    QtSeams& m_desktop;
+    QString m_name;
+    bool m_waiting = false, m_done = false;
+};
+
+// The wait window as the Verify command of a large filing shows it, then the error dialog with
+// that filing's list scrolled to its end, and the progress of its PDF export.
+void photographLargeFilingWait(const QString& work, QWidget& parent, const QString& name)
+{
+    const QString filing = work + QStringLiteral("/large/76397250.C01");
+    QDir().mkpath(work + QStringLiteral("/large"));
+    QFile file(filing);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+    QByteArray text = "76397250|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|"
+                      "臺北市中正區忠孝西路一段1號|02-23456780\r\n"
+                      "76397250|0000001|1|01|低功耗感測晶片專利|經授字第11400012345號|113|1|114\r\n";
+    for (int i = 2; i < 400000; ++i)
+        text += "76397250|" + QByteArray::number(i).rightJustified(7, '0')
+                + "|2|01|陳美玲|A123456788|0|12.5|10000|125000|1|10000|0|1|00012345|||\r\n";
+    file.write(text);
+    file.close();
+
+    test::FakeSeams fake;
+    QtSeams desktop;
+    desktop.setDialogParent(&parent);
+    PhotographedWait notices(desktop, name);
+    Seams seams = fake.seams();
+    seams.notices = &notices;
+    fake.openAnswers.push_back(filing);
+    FilingModule data;
+    MainWindow form(seams, ContactTexts{}, &data);
+    form.verifyAction()->trigger();
+
+    const auto lists = fake.shownOf(QStringLiteral("errorlist"));
+    if (lists.isEmpty()) return;
+    ErrorDialog dialog(seams, &parent);
+    dialog.setErrorList(lists[0].text, lists[0].caption);
+    dialog.show();
+    dialog.listView()->verticalScrollBar()->setValue(dialog.listView()->verticalScrollBar()->maximum());
+    save(dialog, name + QStringLiteral("-error-dialog-end"));
+    ExportProgress progress(&dialog);
+    progress.update(41, 572);
+    progress.dialog()->show();
+    save(*progress.dialog(), name + QStringLiteral("-export-progress"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,6 +244,16 @@ int main(int argc, char** argv)
     test::FakeSeams fake;
     const Seams seams = fake.seams();
     const ContactTexts contacts = currentContactTexts();
+
+    // --main-window NAME: only the main window, maximised on the screen as it is (for a run
+    // at another screen size or scale factor).
+    if (argc >= 5 && QByteArray(argv[3]) == "--main-window") {
+        MainWindow main(seams, contacts);
+        main.showMaximized();
+        settle();
+        save(main, QString::fromLocal8Bit(argv[4]));
+        return 0;
+    }
 
     MainWindow main(seams, contacts);
     main.setWindowState(Qt::WindowNoState);
@@ -211,6 +298,8 @@ int main(int argc, char** argv)
     wait.animation()->setFrame(WaitAnimation::kFrames / 2);
     save(wait, QStringLiteral("09-wait-dialog"));
     wait.hideWait();
+
+    photographLargeFilingWait(work.path(), main, QStringLiteral("09-wait-dialog-large-filing"));
 
     MessageBoard board(&main);
     const test::FakeSeams formatRun = verifySample(samples, QStringLiteral("format-errors"), work.path());

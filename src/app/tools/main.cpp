@@ -7,6 +7,7 @@
 #include "crypto/DataFileCrypt.h"
 #include "environment/MessageTable.h"
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "startup/InstalledFiles.h"
 #include "startup/SystemSettings.h"
 
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -67,9 +67,7 @@ void dlist(const QString& target, const QString& folder)
     const QFileInfoList libraries = QDir(folder).entryInfoList(libraryPatterns(), QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& library : libraries)
         text += library.fileName().toUtf8() + '|' + Crc32::calcFileByName(library.absoluteFilePath()).toLatin1() + "\r\n";
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        throw IoError(QStringLiteral("cannot write %1").arg(target));
+    if (!writeOutputFile(target, text)) throw IoError(QStringLiteral("cannot write %1").arg(target));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "platform/Termination.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -27,6 +30,23 @@ extern "C" void onSignal(int signal)
     // it before us, and in the end to its default action, so the parent sees 128 + signal.
     sigaction(signal, &previous[signal], nullptr);
     std::raise(signal);
+}
+
+// The desktop program's first signal asks its event loop to end, through a pipe (a handler
+// may only write); a second one, should the loop not come round, ends it at once.
+int quitPipe[2] = {-1, -1};
+
+extern "C" void onQuitSignal(int signal)
+{
+    const int saved = errno;
+    const char byte = char(signal);
+    (void)!::write(quitPipe[1], &byte, 1);
+    struct sigaction now {};
+    now.sa_handler = onSignal;
+    sigemptyset(&now.sa_mask);
+    now.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(signal, &now, nullptr);
+    errno = saved;
 }
 
 #if defined(__linux__)
@@ -77,6 +97,26 @@ void installTerminationCleanup(TerminationCleanup cleanup)
         if (sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
         if (old.sa_handler == onSignal) continue; // installed already
         previous[s] = old;
+        sigaction(s, &action, nullptr);
+    }
+}
+
+void installQuitOnTermination(QCoreApplication& app)
+{
+    if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return; // the immediate clean-up stays
+    auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte;
+        while (::read(quitPipe[0], &byte, 1) == 1) {}
+        // Every event loop ends, a dialog's too, and the program goes the way of a normal quit.
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
         sigaction(s, &action, nullptr);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "NativePath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <windows.h>
@@ -78,6 +79,11 @@ void installTerminationCleanup(TerminationCleanup cleanup)
     g_cleanup = cleanup;
     // Whoever started us with ^C turned off keeps it off: the system then does not call us.
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+void installQuitOnTermination(QCoreApplication& app)
+{
+    Q_UNUSED(app);
 }
 
 QByteArray encodeForRemoval(const QString& path)

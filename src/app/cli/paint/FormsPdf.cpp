@@ -7,6 +7,9 @@
 #include "Usage.h"
 
 #include "environment/FolderLayout.h"
+#include "environment/OutputStaging.h"
+#include "platform/OutputFile.h"
+#include "platform/FileTexts.h"
 #include "platform/SystemSeams.h"
 #include "reports/PrintJob.h"
 #include "verify/FilingModule.h"
@@ -111,7 +114,7 @@ public:
     {
         if (m_o.vanStdin) return readStdinLine();
         if (!stdinIsTerminal()) {
-            complain(QStringLiteral("a VAN is needed: give --van-stdin or run on a terminal"));
+            complain(vanNeededText());
             return std::nullopt;
         }
         return askHidden(QStringLiteral("VAN for %1: ").arg(visible(m_o.file)));
@@ -120,7 +123,7 @@ public:
     std::optional<QString> askPdfPassword() override
     {
         if (!m_o.passwordStdin) return QString();
-        const std::optional<QString> password = readStdinLine();
+        const std::optional<QString> password = readStdinLine(QStringLiteral("the PDF password"));
         static const QRegularExpression rule(QStringLiteral("^[A-Za-z0-9]{8,10}$"));
         if (!password || !rule.match(*password).hasMatch()) {
             complain(QStringLiteral("the PDF password must be 8 to 10 letters or digits"));
@@ -157,8 +160,9 @@ int writeForms(const QStringList& args)
     if (!parsed) return code(ExitStatus::Clean);
     const FormsOptions& o = *parsed;
     if (const auto problem = inputFileProblem(o.file)) return failed(*problem);
+    removeStaleOutputStaging(QFileInfo(o.out).absolutePath());
     QTemporaryDir staging(QDir(QFileInfo(o.out).absolutePath()).filePath(QStringLiteral(".quillon-forms-XXXXXX")));
-    if (!staging.isValid()) return failed(QStringLiteral("cannot write into the folder of %1").arg(o.out));
+    if (!staging.isValid()) return failed(cannotWriteBesideText(o.out));
 
     FormsSeams seams(o, withTrailingSeparator(staging.path()));
     FilingModule data(nullptr, seams.seams().boxes);
@@ -169,13 +173,15 @@ int writeForms(const QStringList& args)
     // The page images of this run only, as the PDF itself: another run at the same time
     // would write its own pages over them in the program's shared working folder.
     job.pdfEnvironment.workingFolder = withTrailingSeparator(staging.path());
+    // A report that fails is said with its cause (the file a full disk could not take).
+    job.onReportFailed = [](const QString& message) { complain(message); };
     job.formShow();
     if (!job.openFileBtnClick(o.file)) return failed(QStringLiteral("%1 could not be loaded").arg(o.file));
     job.printCommand(o.which);
     if (job.writtenFiles().isEmpty()) return failed(QStringLiteral("no PDF was written"));
     const QString written = job.writtenFiles().last();
-    QFile::remove(o.out);
-    if (!QFile::rename(written, o.out)) return failed(QStringLiteral("cannot write %1").arg(o.out));
+    // OUT, or a link planted at its name, is replaced in one step; a link is never followed.
+    if (!moveIntoPlace(written, o.out)) return failed(cannotWriteFileText(o.out));
     return code(ExitStatus::Clean);
 }
 
@@ -185,6 +191,8 @@ int runFormsCommand(const QStringList& args)
 {
     try {
         return writeForms(args);
+    } catch (const LineTooLong& e) {
+        return failed(QString::fromStdString(e.what()));
     } catch (const UsageError& e) { // as the tool's dispatcher says it
         complain(QString::fromStdString(e.what()));
         return code(ExitStatus::Usage);
