@@ -53,6 +53,17 @@ function(quillon_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLON_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLON_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}")
+  quillon_test_pending(${name})
+endfunction()
+
+# A test built and registered but not yet run on this platform (cmake/Windows.cmake names it
+# with the reason): ctest lists it as not run, disabled, and `ctest -R <name>` after clearing
+# the property runs it by hand.
+function(quillon_test_pending name)
+  if(DEFINED QUILLON_TEST_PENDING_${name})
+    message(STATUS "Not run on this platform yet: ${name}: ${QUILLON_TEST_PENDING_${name}}")
+    set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+  endif()
 endfunction()
 
 # quillon_layer_tests(<prefix> [GUI] DEPENDS ...)

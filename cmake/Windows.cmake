@@ -43,3 +43,32 @@ list(APPEND CMAKE_AUTORCC_OPTIONS --no-zstd)
 # Tests of what Windows does not have; they show as skipped, with these reasons.
 set(QUILLON_TEST_ELSEWHERE_app_CliSafetyTest "mounts a full filesystem, sends POSIX signals, plants symbolic links as another uid")
 set(QUILLON_TEST_ELSEWHERE_gui_PrintDialogCupsTest "prints through CUPS")
+set(QUILLON_TEST_ELSEWHERE_app_DesktopSignalTest "sends POSIX signals to the desktop program")
+
+# Tests that build for Windows but do not pass under Wine yet: listed by ctest as not run
+# (disabled), each with what stands in the way.
+set(quillon_pending
+  environment_ActionLogTest "expects '/' in the paths of its texts"
+  environment_FileAccessTest "expects '/' in the paths of its texts"
+  environment_FolderLayoutTest "its fixtures are Unix paths and modes"
+  verify_VerifyCommandTest "names the tool without .exe"
+  startup_InstalledFilesTest "its fixtures are .so libraries"
+  startup_StartupSequenceTest "its fixtures are .so libraries"
+  startup_SystemSettingsTest "Wine keeps no access list set on an existing folder"
+  startup_UpdaterHandOffTest "expects the Linux paths in the updater configuration"
+  reports_DeliveryFormReportTest "the offscreen platform draws no glyphs under Wine"
+  reports_ErrorListReportTest "the offscreen platform draws no glyphs under Wine"
+  reports_MediaLabelReportTest "the offscreen platform draws no glyphs under Wine"
+  reports_PdfExportTest "the offscreen platform draws no glyphs under Wine"
+  reports_PrintJobTest "starts the host's pdfinfo"
+  reports_ReportEngineTest "the offscreen platform draws no glyphs under Wine"
+  app_CliTest "starts the host's pdfinfo and python3"
+  app_CliLibrariesTest "reads the loader's account of ELF libraries"
+  gui_PluginFoldersTest "copies its probe without .exe"
+  gui_QtSeamsTest "opens files through the desktop's shell"
+  gui_StandardDialogsTest "looks for Qt's translations in the build tree"
+  windows_pdf-pages "the offscreen platform draws no glyphs under Wine")
+while(quillon_pending)
+  list(POP_FRONT quillon_pending test reason)
+  set(QUILLON_TEST_PENDING_${test} "${reason}")
+endwhile()

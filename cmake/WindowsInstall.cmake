@@ -5,7 +5,8 @@
 set(quillon_tree_dir "${QUILLON_INSTALL_BIN_DIR}")
 
 set(quillon_qt_plugins)
-foreach(plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll)
+# qoffscreen: quillon-cli paints its PDFs without a display.
+foreach(plugin platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll)
   if(EXISTS "${QUILLON_WIN_PREFIX}/plugins/${plugin}")
     get_filename_component(kind "${plugin}" DIRECTORY)
     install(FILES "${QUILLON_WIN_PREFIX}/plugins/${plugin}" DESTINATION "${quillon_tree_dir}/plugins/${kind}")

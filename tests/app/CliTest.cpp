@@ -431,6 +431,7 @@ TEST(Cli, ErrorPdfsOfOneBanNeverReplaceEachOtherAndNoStaleListStays)
     EXPECT_EQ(cli({"verify", "--save-text", text, sample("clean")}).status, 0);
     EXPECT_FALSE(QFileInfo::exists(text)) << "a clean file leaves no older list";
 
+#ifndef _WIN32
     // A FIFO (or /dev/null) named for the list is neither removed nor replaced.
     const QString fifo = dir.filePath("fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -438,6 +439,7 @@ TEST(Cli, ErrorPdfsOfOneBanNeverReplaceEachOtherAndNoStaleListStays)
     EXPECT_EQ(cli({"verify", "--save-text", fifo, sample("rule-errors")}).status, 3);
     struct stat st {};
     EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO is gone";
+#endif
 
     const QString input = dir.filePath("76397250.C01");
     ASSERT_TRUE(QFile::copy(sample("rule-errors"), input));
