@@ -82,7 +82,7 @@ bench::Timing timeCheck(const QString& path, int& code, int& reportLines)
     const double cpu = bench::cpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    code = checkTextFormat(path, embeddedDefinitions().get(), true, kC00Selector,
+    code = checkTextFormat(path, embeddedDefinitions().get(), {},
                            [&](QObject*, const QString& text) { reportLines = int(text.count(u'\n')); });
     return {timer.nsecsElapsed() / 1e9, bench::cpuSeconds() - cpu};
 }

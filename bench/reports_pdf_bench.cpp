@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -118,8 +119,10 @@ int main(int argc, char** argv)
 
     const QString source = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath();
     FilingModule filing;
-    if (filing.loadFiling(source + QStringLiteral("/samples/clean/76397250.C01"), QStringLiteral("76397250"))
-        != LoadOutcome::Loaded) {
+    const QString sample = source + QStringLiteral("/samples/clean/76397250.C01");
+    QFile sampleFile(sample);
+    if (!sampleFile.open(QIODevice::ReadOnly)
+        || filing.loadFiling(sampleFile.readAll(), sample, QStringLiteral("76397250")) != LoadOutcome::Loaded) {
         std::fprintf(stderr, "run from the source folder (or name it): samples/clean/76397250.C01 did not load\n");
         return 1;
     }

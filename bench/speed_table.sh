@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The speed and memory figures of quillon-cli in one run, each beside the floor it is held
-# against (wc -l, qtpaths6, openssl, pdftoppm), measured on inputs this script generates.
+# against (wc -l, qtpaths6, openssl, pdftoppm), measured on inputs this script generates:
+# the generated filing (about 2 % of its lines wrong) and one with 10 % of its lines wrong,
+# each with its peak memory against its size and its CPU time per line.
 #
 #   bash bench/speed_table.sh [BUILD_DIR] [--large]
 #
-# --large adds the 10,000,000-line filing (about 840 MB of disk for a minute or two).
+# --large adds the 10,000,000-line filings (about 840 MB of disk each, one at a time, for a
+# few minutes).
 set -euo pipefail
 build=build
 large=0
@@ -43,30 +46,41 @@ row() { printf '%-58s %10s %10s %8s\n' "$1" "$2" "$3" "$4"; }
 
 row "figure" "quillon" "floor" "ratio"
 
-# Verifying one large filing against counting its lines.
+# Wall seconds, CPU seconds (user + system) and peak resident KB of one command, its output
+# thrown away.
+measure_cpu() { /usr/bin/time -f '%e %U %S %M' "$@" 2>&1 >/dev/null | tail -1; }
+
+# Verifying one large filing against counting its lines: the generated filing (about 2 % of
+# its lines wrong) and, with EVERY 10, one with 10 % of its lines wrong.
 verify_row() {
-  local lines=$1 f="$work/big$1/76397250.C01"
-  mkdir -p "$work/big$1"; generate "$lines" "$f"
+  local lines=$1 every=${2:-50} dir="$work/big$1-${2:-50}" f
+  f="$dir/76397250.C01"
+  mkdir -p "$dir"; generate "$lines" "$f" "$every"
   cat "$f" > /dev/null
-  local qs ws
+  local qs ws what=""
+  [ "$every" = 10 ] && what=" with 10 % wrong"
   qs=$(best "$cli" verify --json "$f")
   ws=$(best wc -l "$f")
-  row "verify $lines lines / wc -l (wall s)" "$qs" "$ws" "$(ratio "$qs" "$ws")"
-  if [ "$lines" = 1000000 ]; then
-    local size peak
-    size=$(stat -c %s "$f")
-    read -r _ peak < <(measure "$cli" verify --json "$f")
-    one_peak=$peak
-    row "peak RSS / file size, one $lines-line file (MB)" "$(gawk -v k="$peak" 'BEGIN{printf "%.0f", k/1024}')" \
-      "$(gawk -v s="$size" 'BEGIN{printf "%.0f", s/1048576}')" "$(ratio "$((peak * 1024))" "$size")"
-  fi
+  row "verify $lines lines$what / wc -l (wall s)" "$qs" "$ws" "$(ratio "$qs" "$ws")"
+  local size wall user sys peak
+  size=$(stat -c %s "$f")
+  read -r wall user sys peak < <(measure_cpu "$cli" verify --json "$f")
+  row "  peak RSS / file size (MB)" "$(gawk -v k="$peak" 'BEGIN{printf "%.0f", k/1024}')" \
+    "$(gawk -v s="$size" 'BEGIN{printf "%.0f", s/1048576}')" "$(ratio "$((peak * 1024))" "$size")"
+  row "  CPU ns per line / wall ns per line (cores busy)" "$(gawk -v u="$user" -v s="$sys" -v n="$lines" 'BEGIN{printf "%.0f", (u + s) * 1e9 / n}')" \
+    "$(gawk -v w="$wall" -v n="$lines" 'BEGIN{printf "%.0f", w * 1e9 / n}')" "$(ratio "$(gawk -v u="$user" -v s="$sys" 'BEGIN{print u + s}')" "$wall")"
+  if [ "$lines" = 1000000 ] && [ "$every" = 50 ]; then one_peak=$peak; fi
 }
 verify_row 1000000
-if [ "$large" = 1 ]; then verify_row 10000000; rm -rf "$work/big10000000"; fi
+verify_row 1000000 10; rm -rf "$work/big1000000-10"
+if [ "$large" = 1 ]; then
+  verify_row 10000000; rm -rf "$work/big10000000-50"
+  verify_row 10000000 10; rm -rf "$work/big10000000-10"
+fi
 
 # Fifteen large files at once: the peak against twice one file's peak plus 100 MB.
 mkdir -p "$work/many"
-for i in $(seq 1 15); do mkdir -p "$work/many/$i"; cp "$work/big1000000/76397250.C01" "$work/many/$i/"; done
+for i in $(seq 1 15); do mkdir -p "$work/many/$i"; cp "$work/big1000000-50/76397250.C01" "$work/many/$i/"; done
 read -r _ peak15 < <(measure "$cli" verify --json --jobs 15 "$work"/many/*/76397250.C01)
 allowed=$((2 * one_peak + 100 * 1024))
 row "peak RSS, --jobs 15 over 15 files (MB) / 2 x one + 100 MB" "$((peak15 / 1024))" "$((allowed / 1024))" \

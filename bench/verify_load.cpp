@@ -1,7 +1,10 @@
-// verify_load [lines ...]: LoadFiling + ApplyRules over generated filings (a header, five
-// 01 cards, the rest 02 cards, about 3 % of them with rule errors). Each size is measured in
-// a child process of its own so that its peak memory is its own; `wc -l` on the same file
-// in the same run is the baseline.
+// verify_load [lines ...]: the steps of the Verify command over generated filings (a header,
+// five 01 cards, the rest 02 cards, about 3 % of them with rule errors) as the program takes
+// them: the file read into memory once, its format check with the load of those bytes beside
+// it, then the rules. Each size is measured in a child process of its own so that its peak
+// memory is its own; `wc -l` on the same file in the same run is the baseline.
+#include "formatdef/Definitions.h"
+#include "formatdef/FormatCheck.h"
 #include "verify/ErrorList.h"
 #include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 
 using namespace quillon;
 
@@ -63,7 +67,8 @@ bool writeFiling(const QString& path, int lines)
     return true;
 }
 
-// The child: one load and one rules run; prints "seconds peak-KiB errors outcome".
+// The child: one read, format check, load and rules run; prints "seconds peak-KiB errors
+// outcome" (outcome -1 when the format check fails).
 int runChild(const QString& path)
 {
     FilingModule module;
@@ -71,11 +76,17 @@ int runChild(const QString& path)
     ErrorList errors;
     QElapsedTimer t;
     t.start();
-    const LoadOutcome outcome = module.loadFiling(path, QString::fromLatin1(kBan));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    const QByteArray bytes = file.readAll();
+    std::future<LoadOutcome> load =
+        std::async(std::launch::async, [&] { return module.loadFiling(bytes, path, QString::fromLatin1(kBan)); });
+    const int format = checkTextFormatBytes(bytes, path, embeddedDefinitions().get(), {});
+    const LoadOutcome outcome = load.get();
     int count = -1;
-    if (outcome == LoadOutcome::Loaded) count = module.applyRules(rules, errors);
+    if (format == kFormatPassed && outcome == LoadOutcome::Loaded) count = module.applyRules(rules, errors);
     const double seconds = t.nsecsElapsed() / 1e9;
-    std::printf("%.6f %ld %d %d\n", seconds, bench::peakKiB(), count, int(outcome));
+    std::printf("%.6f %ld %d %d\n", seconds, bench::peakKiB(), count, format == kFormatPassed ? int(outcome) : -1);
     return 0;
 }
 

@@ -51,3 +51,21 @@ if(TARGET quillon-datafile)
     endif()
     message(STATUS \"Installing: \${bin}/Dlist.dat\")")
 endif()
+
+# The Debian package's tree gets BUILD last: a checksum of every file of the installed tree,
+# so that the launcher refreshes a user's copy from any other build, also of the same version.
+if(QUILLON_PACKAGE_LAYOUT)
+  install(CODE "
+    get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    set(tree \"\$ENV{DESTDIR}\${prefix}/${QUILLON_TREE_DIR}\")
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE \"\${tree}\" \"\${tree}/KOVA/*\")
+    list(SORT files)
+    set(sums \"\")
+    foreach(f IN LISTS files)
+      file(SHA256 \"\${tree}/\${f}\" sum)
+      string(APPEND sums \"\${sum}  \${f}\\n\")
+    endforeach()
+    string(SHA256 id \"\${sums}\")
+    file(WRITE \"\${tree}/BUILD\" \"\${id}\\n\")
+    message(STATUS \"Installing: \${tree}/BUILD\")")
+endif()

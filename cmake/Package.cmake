@@ -5,7 +5,8 @@
 #   bin/quillon                      launcher that runs the desktop program from a per-user copy
 #   bin/quillon-cli                  link to the installed tool, which runs in place
 #   share/...                        desktop entry, icons, AppStream metainfo, man pages,
-#                                    bash completion, copyright and changelog
+#                                    bash completion; in doc/quillon the README, the user
+#                                    guide, the JSON schema, the samples, copyright, changelog
 # Without the option nothing here applies and scripts/stage keeps its KOVA/ORV tree.
 option(QUILLON_PACKAGE_LAYOUT "Install as a Linux program under the prefix, for the Debian package" OFF)
 if(NOT QUILLON_PACKAGE_LAYOUT)
@@ -34,9 +35,10 @@ install(FILES ${pkg_out}/VERSION DESTINATION ${QUILLON_TREE_DIR})
 
 string(TIMESTAMP RELEASE_DATE "%Y-%m-%d" UTC)
 configure_file(${pkg_src}/quillon.desktop.in ${pkg_out}/quillon.desktop @ONLY)
-configure_file(${pkg_src}/quillon.metainfo.xml.in ${pkg_out}/quillon.metainfo.xml @ONLY)
+# AppStream wants a reverse-DNS id, and the file named after it.
+configure_file(${pkg_src}/quillon.metainfo.xml.in ${pkg_out}/invalid.quillon.Quillon.metainfo.xml @ONLY)
 install(FILES ${pkg_out}/quillon.desktop DESTINATION share/applications)
-install(FILES ${pkg_out}/quillon.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${pkg_out}/invalid.quillon.Quillon.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${pkg_src}/quillon-cli.bash-completion DESTINATION share/bash-completion/completions RENAME quillon-cli)
 
 # Icons at the usual sizes, from the program's stamp picture.
@@ -54,16 +56,11 @@ foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND package_files ${icon})
 endforeach()
 
-# Man pages: quillon-cli's from its own help, quillon's written by hand; both gzipped
-# without a time stamp so the package is the same from one build to the next.
-find_program(QUILLON_HELP2MAN help2man REQUIRED)
+# Man pages, written for readers; both gzipped without a time stamp so the package is the
+# same from one build to the next.
 find_program(QUILLON_GZIP gzip REQUIRED)
 configure_file(${pkg_src}/quillon.1 ${pkg_out}/quillon.1 @ONLY)
-add_custom_command(OUTPUT ${pkg_out}/quillon-cli.1
-  COMMAND ${QUILLON_HELP2MAN} --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
-          --name=verify\ the\ C01\ schedule\ of\ an\ income-tax\ media\ filing --output=${pkg_out}/quillon-cli.1
-          $<TARGET_FILE:quillon-cli>
-  DEPENDS quillon-cli VERBATIM)
+configure_file(${pkg_src}/quillon-cli.1 ${pkg_out}/quillon-cli.1 @ONLY)
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(CHANGELOG_DATE ${changelog_date})
 configure_file(${pkg_src}/changelog ${pkg_out}/changelog @ONLY)
@@ -75,6 +72,13 @@ foreach(page quillon.1 quillon-cli.1 changelog)
 endforeach()
 install(FILES ${pkg_out}/quillon.1.gz ${pkg_out}/quillon-cli.1.gz DESTINATION share/man/man1)
 install(FILES ${pkg_out}/changelog.gz ${pkg_src}/copyright DESTINATION share/doc/quillon)
+# What a user reads: the README, the user guide, the JSON form of verify --json, the samples.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/使用說明.md
+              ${CMAKE_SOURCE_DIR}/docs/behaviour.md ${CMAKE_SOURCE_DIR}/docs/verify-json.schema.json
+        DESTINATION share/doc/quillon)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/images/main-window.png DESTINATION share/doc/quillon/images)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION share/doc/quillon/samples
+        FILES_MATCHING PATTERN "*.C01" PATTERN "README.md" PATTERN "*.csv")
 add_custom_target(quillon_package_files ALL DEPENDS ${package_files})
 
 set(CPACK_GENERATOR DEB)
@@ -98,6 +102,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opening what the program wrote, and the fonts of the forms.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-arphic-ukai, fonts-arphic-uming, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -9,9 +9,13 @@ foreach(layer IN LISTS QUILLON_ALL_LAYERS)
   endif()
 endforeach()
 
-# Warnings for our own code.
+# Warnings for our own code; errors with QUILLON_WERROR (scripts/test and CI), so that a
+# newer compiler's new warnings do not break anyone else's build.
 function(quillon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(QUILLON_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # quillon_library(<layer> DEPENDS ...)
@@ -51,7 +55,8 @@ function(quillon_test name)
   target_link_libraries(${name} PRIVATE ${main} ${ARG_DEPENDS} quillon_test_support GTest::gtest GTest::gmock)
   quillon_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(${name} PROPERTIES
+  # Status 77: every test passed, some were skipped (see tests/support/SkipStatus.h).
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLON_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLON_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}")
   quillon_test_pending(${name})
 endfunction()

@@ -27,11 +27,11 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome checkOnce(QByteArrayView filing, const QJsonObject* definitions, bool checkFields, QStringView selector)
+Outcome checkOnce(QByteArrayView filing, const QJsonObject* definitions, const quillon::FormatCheckOptions& options)
 {
     Outcome outcome;
     try {
-        outcome.code = quillon::checkTextFormatBytes(filing, definitions, checkFields, selector,
+        outcome.code = quillon::checkTextFormatBytes(filing, definitions, options,
                                                      [&](QObject*, const QString& text) { outcome.report += text; });
     } catch (const quillon::Error& e) {
         outcome.error = e.message(); // a document error or undecodable text: reported, not a crash
@@ -41,11 +41,10 @@ Outcome checkOnce(QByteArrayView filing, const QJsonObject* definitions, bool ch
 
 void check(QByteArrayView filing, const QJsonObject* definitions, bool checkFields, QStringView selector)
 {
-    quillon::setFormatCheckReading(quillon::FormatCheckReading::Utf8);
-    const Outcome bytes = checkOnce(filing, definitions, checkFields, selector);
-    quillon::setFormatCheckReading(quillon::FormatCheckReading::DecodedText);
-    const Outcome text = checkOnce(filing, definitions, checkFields, selector);
-    quillon::setFormatCheckReading(quillon::FormatCheckReading::Utf8);
+    quillon::FormatCheckOptions options{.checkFields = checkFields, .tableSelector = selector};
+    const Outcome bytes = checkOnce(filing, definitions, options);
+    options.reading = quillon::FormatCheckReading::DecodedText;
+    const Outcome text = checkOnce(filing, definitions, options);
     if (!(bytes == text)) __builtin_trap();
 }
 

@@ -5,9 +5,6 @@
 #include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -15,23 +12,14 @@ using namespace quillon;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
     static FilingModule module; // reused, as the program does between runs
     static ScheduleRules rules;
     static ErrorList errors;
-    if (!dir.isValid()) return 0;
-
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString path = dir.filePath(QStringLiteral("76397250.C01"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-        file.write(bytes);
-    }
     // The first byte picks the file-name BAN: the usual valid one, or the first line's own.
     const QString ban = !bytes.isEmpty() && (bytes[0] & 1) ? QString::fromUtf8(bytes.left(8)) : QStringLiteral("76397250");
     try {
-        if (module.loadFiling(path, ban) == LoadOutcome::Loaded) {
+        if (module.loadFiling(bytes, QStringLiteral("76397250.C01"), ban) == LoadOutcome::Loaded) {
             module.applyRules(rules, errors);
             (void)errors.composeErrorStr();
         }

@@ -1,33 +1,41 @@
 #!/bin/sh
 # Starts Quillon from the user's own copy of the installed program tree. The program finds its
 # log, message table, working and output folders beside itself and writes there, so every
-# user gets a tree to write in; the copy is made on first start and refreshed when the
-# installed version is newer, and the user's own files in it (log, output, working folders,
-# updater files) are kept. quillon-cli needs none of this: it runs from the installed tree.
+# user gets a tree to write in. The copy is made on first start and its program files are
+# refreshed whenever the installed tree is another build (BUILD, a checksum of the tree, made
+# when the package is built), also one of the same version; the user's own files in it (log,
+# output, working folders, updater files) are kept. SOURCE tells the copy where it came from,
+# so that it refuses to run once that tree is removed. quillon-cli needs none of this: it
+# runs from the installed tree.
 set -eu
 
 installed=@QUILLON_TREE@
-installed_stamp=$installed/VERSION
 
 home=${XDG_DATA_HOME:-$HOME/.local/share}/quillon
 program=KOVA/ORV/BIN/Quillon
 parts=KOVA
 
-newer() { # newer A B: version A is later than version B
-  [ "$1" != "$2" ] && [ "$(printf '%s\n%s\n' "$2" "$1" | sort -V | tail -n 1)" = "$1" ]
+build_of() { # the build of a tree: its BUILD, or its version for a tree made before BUILD
+  cat "$1/BUILD" 2>/dev/null || cat "$1/VERSION" 2>/dev/null || true
+}
+
+put() { # put FILE TEXT: replaces FILE in one step
+  printf '%s\n' "$2" > "$1.new" && mv -f "$1.new" "$1"
 }
 
 sync_copy() {
-  want=$(cat "$installed_stamp")
-  have=$(cat "$home/VERSION" 2>/dev/null || true)
-  if [ -x "$home/$program" ] && [ -n "$have" ] && ! newer "$want" "$have"; then return 0; fi
+  want=$(build_of "$installed")
+  have=$(cat "$home/BUILD" 2>/dev/null || true)
+  if [ -x "$home/$program" ] && [ -n "$have" ] && [ "$have" = "$want" ]; then return 0; fi
   for part in $parts; do
     mkdir -p "$home/$(dirname "$part")"
     # A new file for every program file: a running older program keeps its own.
     cp -R --remove-destination "$installed/$part" "$home/$(dirname "$part")/"
   done
   chmod -R u+w "$home/KOVA"
-  printf '%s\n' "$want" > "$home/VERSION.new" && mv -f "$home/VERSION.new" "$home/VERSION"
+  put "$home/VERSION" "$(cat "$installed/VERSION")"
+  put "$home/SOURCE" "$installed"
+  put "$home/BUILD" "$want"
 }
 
 umask 077

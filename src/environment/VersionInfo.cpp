@@ -64,4 +64,14 @@ int VersionInfo::productVersion(int index) const
     return index >= 0 && index < 4 ? m_product[static_cast<size_t>(index)] : 0;
 }
 
+QString versionRecord(const QString& program)
+{
+    const VersionInfo v;
+    auto numbers = [](int a, int b, int c, int d) { return QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d); };
+    const QString file = numbers(v.fileVersionMajor(), v.fileVersionMinor(), v.fileVersionRelease(), v.fileVersionBuild());
+    const QString product =
+        numbers(v.productVersionMajor(), v.productVersionMinor(), v.productVersionRelease(), v.productVersionBuild());
+    return QStringLiteral("%1 %2\nfile version %2\nproduct version %3\n").arg(program, file, product);
+}
+
 } // namespace quillon

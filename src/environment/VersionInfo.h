@@ -46,4 +46,8 @@ private:
     std::array<int, 4> m_product{};
 };
 
+// The running program's version record as its --version prints it: the program's name and
+// file version, then "file version" and "product version" lines.
+QString versionRecord(const QString& program);
+
 } // namespace quillon

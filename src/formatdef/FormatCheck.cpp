@@ -244,17 +244,16 @@ inline bool isChar(QByteArrayView utf8, char c)
     return utf8.size() == 1 && utf8[0] == c;
 }
 
-std::atomic<qsizetype> g_pieceSize{qsizetype(1) << 16};
-std::atomic<FormatCheckReading> g_reading{FormatCheckReading::Utf8};
-
 class FormatCheckRun {
 public:
-    FormatCheckRun(bool checkFields, QStringView selector, const FormatErrorCallback& onError)
-        : m_checkFields(checkFields),
-          m_selector(selector),
+    FormatCheckRun(const FormatCheckOptions& options, const FormatErrorCallback& onError)
+        : m_options(options),
+          m_checkFields(options.checkFields),
+          m_selector(options.tableSelector),
           m_onError(onError),
-          m_reading(g_reading.load(std::memory_order_relaxed))
+          m_reading(options.reading)
     {
+        const QStringView selector = m_selector;
         // The codes a line's table may be, by its third value (slots 1 and 2).
         m_tableCodes[0] = m_tableCodes[1] = m_tableCodes[2] = selector;
         if (selector == u"C00" || selector == u"X00") {
@@ -272,7 +271,7 @@ public:
     int run(QByteArrayView utf8, const QJsonObject& root)
     {
         // Pieces end after any break forEachLine knows, a lone CR too.
-        const std::vector<qsizetype> bounds = lineCuts(utf8, g_pieceSize.load(std::memory_order_relaxed), true);
+        const std::vector<qsizetype> bounds = lineCuts(utf8, std::max<qsizetype>(m_options.pieceSize, 1), true);
         const qsizetype pieces = qsizetype(bounds.size()) - 1;
         try {
             if (pieces <= 1) {
@@ -333,7 +332,7 @@ private:
             std::optional<DocumentRules> rules;
             for (qsizetype i; (i = next.fetch_add(1, std::memory_order_relaxed)) < pieces;) {
                 Part& part = parts[size_t(i)];
-                part.run = std::make_unique<FormatCheckRun>(m_checkFields, m_selector, m_onError);
+                part.run = std::make_unique<FormatCheckRun>(m_options, m_onError);
                 try {
                     if (!rules) rules.emplace(root);
                     part.run->checkPiece(*rules, piece(i), before[size_t(i)]);
@@ -518,6 +517,7 @@ private:
         m_onError(nullptr, text);
     }
 
+    const FormatCheckOptions& m_options;
     const bool m_checkFields;
     const QStringView m_selector;
     const FormatErrorCallback& m_onError;
@@ -546,25 +546,15 @@ QString notUtf8Message(const QString& name)
     return QStringLiteral("檔案不是有效的 UTF-8 文字：%1").arg(name);
 }
 
-int checkText(const std::optional<QByteArrayView>& utf8, const QString& name, const QJsonObject& root, bool checkFields,
-              QStringView selector, const FormatErrorCallback& onError)
+int checkText(const std::optional<QByteArrayView>& utf8, const QString& name, const QJsonObject& root,
+              const FormatCheckOptions& options, const FormatErrorCallback& onError)
 {
-    FormatCheckRun run(checkFields, selector, onError);
+    FormatCheckRun run(options, onError);
     if (!utf8) run.failReading(notUtf8Message(name));
     return run.run(*utf8, root);
 }
 
 } // namespace
-
-void setFormatCheckPieceSize(qsizetype bytes)
-{
-    g_pieceSize.store(std::max<qsizetype>(bytes, 1));
-}
-
-void setFormatCheckReading(FormatCheckReading reading)
-{
-    g_reading.store(reading);
-}
 
 bool hasUTF8BOM(const QString& fileName)
 {
@@ -590,7 +580,7 @@ bool hasUTF8BOMBytes(QByteArrayView bytes)
     return bytes.startsWith("\xEF\xBB\xBF") && isValidUtf8OnCores(bytes);
 }
 
-int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
+int checkTextFormat(const QString& fileName, const QJsonObject* definitions, const FormatCheckOptions& options,
                     const FormatErrorCallback& onError)
 {
     if (!definitions || !QFile::exists(fileName)) return kFormatPassed;
@@ -598,23 +588,23 @@ int checkTextFormat(const QString& fileName, const QJsonObject* definitions, boo
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        FormatCheckRun run(checkFields, tableSelector, onError);
+        FormatCheckRun run(options, onError);
         run.failReading(cannotReadFileText(fileName, PathInText::AfterFullWidth));
     }
-    return checkText(strictUtf8(bytes), fileName, *definitions, checkFields, tableSelector, onError);
+    return checkText(strictUtf8(bytes), fileName, *definitions, options, onError);
 }
 
-int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
+int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, const FormatCheckOptions& options,
                          const FormatErrorCallback& onError)
 {
-    return checkTextFormatBytes(bytes, QString(), definitions, checkFields, tableSelector, onError);
+    return checkTextFormatBytes(bytes, QString(), definitions, options, onError);
 }
 
-int checkTextFormatBytes(QByteArrayView bytes, const QString& name, const QJsonObject* definitions, bool checkFields,
-                         QStringView tableSelector, const FormatErrorCallback& onError)
+int checkTextFormatBytes(QByteArrayView bytes, const QString& name, const QJsonObject* definitions,
+                         const FormatCheckOptions& options, const FormatErrorCallback& onError)
 {
     if (!definitions) return kFormatPassed;
-    return checkText(strictUtf8(bytes), name, *definitions, checkFields, tableSelector, onError);
+    return checkText(strictUtf8(bytes), name, *definitions, options, onError);
 }
 
 } // namespace quillon

@@ -27,19 +27,26 @@ enum FormatCheckCode : int {
 // The sender is always null; the text is the reported list, each line ended by CR LF.
 using FormatErrorCallback = std::function<void(QObject* sender, const QString& text)>;
 
-// A file is checked in pieces of about this many bytes of whole lines, on several cores when
-// it has several (64 KiB unless set). Tests make it small to put piece boundaries into small
-// files; the report does not depend on it.
-void setFormatCheckPieceSize(qsizetype bytes);
-
 // How a check reads the lines: from the UTF-8 bytes (the program's way), or from their
 // decoded text with every name looked up anew on each line, the plain reading tests hold
 // the first against. The report is the same.
 enum class FormatCheckReading { Utf8, DecodedText };
-void setFormatCheckReading(FormatCheckReading reading);
 
 // The table selector the Verify command passes.
 inline constexpr QStringView kC00Selector = u"C00";
+
+// How one check runs. Only checkFields and tableSelector change the report.
+struct FormatCheckOptions {
+    // Lengths and values are checked as well as each line's table, card and field count.
+    bool checkFields = true;
+    // The table every line belongs to ("C00" and "X00" pick it by the third value); empty
+    // names it by the second value.
+    QStringView tableSelector = kC00Selector;
+    // A file is checked in pieces of about this many bytes of whole lines, on several cores
+    // when it has several. Tests make it small to put piece boundaries into small files.
+    qsizetype pieceSize = qsizetype(1) << 16;
+    FormatCheckReading reading = FormatCheckReading::Utf8;
+};
 
 // True when the file exists, is valid UTF-8 and starts with EF BB BF.
 bool hasUTF8BOM(const QString& fileName);
@@ -50,14 +57,14 @@ bool hasUTF8BOMBytes(QByteArrayView bytes);
 // the check needs throws JsonError, an unreadable file StreamError, a file that is not valid
 // UTF-8 StreamError; in each case the gathered list is still reported first.
 // Safe to run on several threads at once with the same document.
-int checkTextFormat(const QString& fileName, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
+int checkTextFormat(const QString& fileName, const QJsonObject* definitions, const FormatCheckOptions& options,
                     const FormatErrorCallback& onError = {});
 
 // The same check on the file's bytes already in memory.
-int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, bool checkFields, QStringView tableSelector,
+int checkTextFormatBytes(QByteArrayView bytes, const QJsonObject* definitions, const FormatCheckOptions& options,
                          const FormatErrorCallback& onError = {});
 // The same, naming the file `name` where the bytes are not UTF-8.
-int checkTextFormatBytes(QByteArrayView bytes, const QString& name, const QJsonObject* definitions, bool checkFields,
-                         QStringView tableSelector, const FormatErrorCallback& onError = {});
+int checkTextFormatBytes(QByteArrayView bytes, const QString& name, const QJsonObject* definitions,
+                         const FormatCheckOptions& options, const FormatErrorCallback& onError = {});
 
 } // namespace quillon

@@ -20,9 +20,10 @@ int defaultHelpers()
     return cores > 1 ? int(cores) - 1 : 0;
 }
 
-std::atomic<int>& helperLimit()
+// The helper threads the process runs at most.
+int helperLimit()
 {
-    static std::atomic<int> limit{defaultHelpers()};
+    static const int limit = defaultHelpers();
     return limit;
 }
 
@@ -65,7 +66,7 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         for (int h = 0; h < helpers; ++h) m_entries.push_back(job);
         // Threads are made up to the limit, for the entries that no idle one will take.
-        const int wanted = std::min(helperLimit().load(), m_threads + std::max(0, int(m_entries.size()) - m_idle));
+        const int wanted = std::min(helperLimit(), m_threads + std::max(0, int(m_entries.size()) - m_idle));
         for (; m_threads < wanted; ++m_threads) {
             try {
                 std::thread([this] { run(); }).detach();
@@ -101,15 +102,11 @@ private:
 
 } // namespace
 
-void setParallelHelperLimit(int helpers)
-{
-    helperLimit().store(helpers < 0 ? defaultHelpers() : helpers);
-}
-
-void parallelFor(qsizetype count, const std::function<void(qsizetype)>& body)
+void parallelFor(qsizetype count, const std::function<void(qsizetype)>& body, ParallelOptions options)
 {
     if (count <= 0) return;
-    const int helpers = int(std::min<qsizetype>(count - 1, helperLimit().load()));
+    const int limit = options.helperLimit < 0 ? helperLimit() : std::min(options.helperLimit, helperLimit());
+    const int helpers = int(std::min<qsizetype>(count - 1, limit));
     if (helpers <= 0) {
         for (qsizetype i = 0; i < count; ++i) body(i);
         return;

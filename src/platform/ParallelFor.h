@@ -11,15 +11,17 @@
 
 namespace quillon {
 
-void parallelFor(qsizetype count, const std::function<void(qsizetype)>& body);
+// How one call shares the cores.
+struct ParallelOptions {
+    // The most helper threads the call may use beside the calling thread; 0 runs it on the
+    // calling thread alone, a negative number lets it use the process's (the cores less one).
+    int helperLimit = -1;
+};
+
+void parallelFor(qsizetype count, const std::function<void(qsizetype)>& body, ParallelOptions options = {});
 
 // memcpy of `size` bytes, a large copy in slices on the cores: fresh memory costs far more
 // to touch the first time than to copy into, and that cost is shared out too.
 void copyOnCores(void* to, const void* from, qsizetype size);
-
-// The helper threads the process may run at once (by default the cores less one); 0 runs
-// every call on the calling thread, a negative number restores the default. For tests and
-// for tools that want one core.
-void setParallelHelperLimit(int helpers);
 
 } // namespace quillon

@@ -1,5 +1,6 @@
 #include "platform/SystemSeams.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/UserRegistry.h"
 
 #include <QElapsedTimer>
@@ -24,13 +25,7 @@ qint64 SystemClock::tickCount()
 
 bool ProcessShell::open(const QString& fileOrAddress)
 {
-#if defined(Q_OS_WIN)
-    return QProcess::startDetached(QStringLiteral("explorer"), {fileOrAddress});
-#elif defined(Q_OS_MACOS)
-    return QProcess::startDetached(QStringLiteral("open"), {fileOrAddress});
-#else
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {fileOrAddress});
-#endif
+    return openWithDesktop(fileOrAddress);
 }
 
 bool ProcessShell::startProgram(const QString& program, const QStringList& arguments)

@@ -13,7 +13,7 @@ public:
 
 class ProcessShell : public Shell {
 public:
-    // Opens with the desktop's opener ("xdg-open" on Linux), given the path as one argument.
+    // Opens with the desktop's opener ("xdg-open" on Linux, the shell's "open" on Windows).
     bool open(const QString& fileOrAddress) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
 };

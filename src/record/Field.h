@@ -63,6 +63,8 @@ public:
     // Makes the field the one at `index` of `source`: from now on it takes its value from
     // the record the source shows, when it is read.
     void bind(FieldSource* source, int index);
+    // Its position in its source's fields (-1 for a lone field).
+    int sourceIndex() const { return m_index; }
 
 private:
     void sync() const

@@ -30,6 +30,19 @@ void RecordCursor::moveTo(int recNo)
     m_view.show(m_type.m_store->at(recNo - 1), false);
 }
 
+bool RecordCursor::readValues(Field* const* fields, size_t count, Field::Stored* values, bool* wide)
+{
+    RecordView::BarLine line;
+    if (!m_view.barLine(line)) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const int index = fields[i]->sourceIndex();
+        Q_ASSERT(fields[i] == m_fields[size_t(index)].get());
+        if (index == line.lineNoIndex) return false;
+        line.value(index, values[i].bytes, values[i].blanks, &wide[i]);
+    }
+    return true;
+}
+
 Field& RecordCursor::field(QStringView name)
 {
     const Field& own = m_type.field(name);

@@ -29,6 +29,11 @@ public:
     // Whether every value of the record it stands on is ASCII (a test of the record's
     // bytes, made once, instead of one per value).
     bool isAscii() { return m_view.shownIsAscii(); }
+    // The stored values of `count` fields of this cursor, as their stored() gives them, and
+    // whether each holds a byte of 0x80 or more, read in one go straight from the line of
+    // the record it stands on when that line is split at its bars; false otherwise, and then
+    // `values` and `wide` mean nothing.
+    bool readValues(Field* const* fields, size_t count, Field::Stored* values, bool* wide);
 
     // The field of this cursor that has the record type's field's name (the record type's
     // lookup rules and its "找不到欄位名稱:%s").

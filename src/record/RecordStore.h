@@ -79,6 +79,13 @@ private:
     // its size, its flags and how many lines after the group's first record it came from.
     // A record that does not fit (far away, long, out of line order) is kept whole on the
     // side, and its entry holds where.
+    // Why groups: 8 bytes cannot hold a record's place in the lent bytes, its size, its flags
+    // and its line too, so a plain entry (place + size + flags) needs the line from an index
+    // beside it, 4 bytes more a record. Measured over 10M records of 86 bytes, the plain form
+    // appends in 10-12 ns instead of 20-22 and reads in about 1 ns instead of 8, and takes
+    // 12.0 bytes a record instead of 8.3: 36 MB more for a 10M-line filing, 4 % of its size,
+    // where a clean filing's peak is at 1.19 times its size against an aim of 1.2. The
+    // 15 ns or so a line the groups cost more is 2 % of a line's CPU time; the memory decides.
     static constexpr int kOffsetBits = 28, kLineBits = 18;
     static constexpr int kLineShift = kOffsetBits, kFlagsShift = kLineShift + kLineBits, kSizeShift = kFlagsShift + 2;
     static constexpr quint64 kOffsetMask = (quint64(1) << kOffsetBits) - 1;

@@ -163,6 +163,15 @@ bool RecordView::shownValuesFit() const
     return barred >= values || fits(barred, from, m_shown.size);
 }
 
+bool RecordView::barLine(BarLine& line)
+{
+    if (!m_hasShown) return false;
+    if (!m_prepared) prepare();
+    if (m_layout != Layout::Bars) return false;
+    line = shownBars();
+    return true;
+}
+
 void RecordView::fillField(int index, FieldValue& value)
 {
     if (!m_hasShown) {
@@ -176,16 +185,7 @@ void RecordView::fillField(int index, FieldValue& value)
         }
         if (!m_prepared) prepare();
         if (m_layout == Layout::Bars) {
-            // Up to the next "|"; after the last one the rest of the line; past it nothing.
-            qsizetype units = 0;
-            if (index <= m_barCount) {
-                const qsizetype from = index == 0 ? 0 : m_bars[size_t(index - 1)] + 1;
-                const qsizetype to = index < m_barCount ? m_bars[size_t(index)] : m_shown.size;
-                value.bytes = QByteArrayView(m_shown.data + from, to - from);
-                units = m_wide.touches(from, to) ? utf16Units(value.bytes) : to - from;
-            }
-            const qint32 width = m_widths[size_t(index)];
-            if (units < width) value.pad = qint32(width - units);
+            shownBars().value(index, value.bytes, value.pad, nullptr);
             return;
         }
         const QByteArrayView slice = m_rereadBytes.sliced(m_bounds[size_t(index) * 2], m_bounds[size_t(index) * 2 + 1]);

@@ -36,6 +36,42 @@ public:
 
     const quint64* stamp() const override { return &m_stamp; }
     void fillField(int index, FieldValue& value) override;
+    // A line shown split at its bars, as its values are read from it.
+    struct BarLine {
+        const char* data = nullptr;
+        qsizetype size = 0;
+        const qsizetype* bars = nullptr;
+        qsizetype barCount = 0;
+        NonAsciiSpan wide; // outside it the line is ASCII
+        const qint32* widths = nullptr;
+        int lineNoIndex = -1;
+
+        // The value fillField gives field `index` (not FromLineNo): `bytes` followed by `pad`
+        // blanks; with `isWide`, whether it holds a byte of 0x80 or more.
+        void value(int index, QByteArrayView& bytes, qint32& pad, bool* isWide) const
+        {
+            // Up to the next "|"; after the last one the rest of the line; past it nothing.
+            qsizetype units = 0;
+            bytes = {};
+            pad = 0;
+            if (isWide) *isWide = false;
+            if (index <= barCount) {
+                const qsizetype from = index == 0 ? 0 : bars[index - 1] + 1;
+                const qsizetype to = index < barCount ? bars[index] : size;
+                bytes = QByteArrayView(data + from, to - from);
+                if (wide.touches(from, to)) {
+                    units = utf16Units(bytes);
+                    if (isWide) *isWide = !isAscii(bytes);
+                } else {
+                    units = to - from;
+                }
+            }
+            if (units < widths[index]) pad = qint32(widths[index] - units);
+        }
+    };
+    // The shown line when it is shown split at its bars (worked out first if need be);
+    // false when it is not, or nothing is shown.
+    bool barLine(BarLine& line);
 
 private:
     enum class Layout { Bars, Characters, AnsiBytes };
@@ -44,6 +80,10 @@ private:
     void prepare();
     void splitByWidths();
     bool shownValuesFit() const;
+    BarLine shownBars() const
+    {
+        return {m_shown.data, m_shown.size, m_bars.data(), m_barCount, m_wide, m_widths.data(), m_lineNoIndex};
+    }
 
     std::vector<qint32> m_widths; // DataLen per field, FromLineNo included
     int m_lineNoIndex = -1;       // -1 when absent

@@ -27,6 +27,7 @@ void StructuredFile::setDataFileName(const QString& path)
     if (active()) close();
     m_dataFileName = path;
     m_dataBytes = QByteArray();
+    m_dataValidUtf8 = false;
 }
 
 void StructuredFile::setDataBytes(const QByteArray& bytes, const QString& name)
@@ -41,6 +42,7 @@ void StructuredFile::setDataBytes(const QByteArray& bytes, qsizetype from, qsize
     m_dataBytes = bytes.isNull() ? QByteArray("") : bytes;
     m_dataFrom = from;
     m_dataTo = to;
+    m_dataValidUtf8 = false;
 }
 
 void StructuredFile::setLeakedRecord(RecordType* record)
@@ -102,7 +104,7 @@ void StructuredFile::open()
     // What the record types store of these lines points into the bytes; bytes that are
     // valid UTF-8 as a whole need no look for broken sequences line by line.
     const QByteArrayView part = QByteArrayView(m_dataBytes).sliced(from, to - from);
-    const QByteArrayView valid = isValidUtf8OnCores(part) ? part : QByteArrayView();
+    const QByteArrayView valid = m_dataValidUtf8 || isValidUtf8OnCores(part) ? part : QByteArrayView();
     for (RecordType* r : std::as_const(m_links)) r->m_store->lend(m_dataBytes, valid);
     if (m_leaked) m_leaked->m_store->lend(m_dataBytes, valid);
     if (m_loadingError) m_loadingError->m_store->lend(m_dataBytes, valid);

@@ -54,6 +54,10 @@ public:
     // part of a file loaded in parts. Lines are numbered from 1 within the part, and the
     // stores still hold on to the whole of `bytes`.
     void setDataBytes(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name);
+    // Whether the bytes set are known to be valid UTF-8 (the caller checks them, or drops
+    // what is loaded when they are not): then they are not checked again when read. Setting
+    // bytes or a file name forgets it.
+    void setDataValidUtf8(bool known) { m_dataValidUtf8 = known; }
     // Whether the lines the next loads offer are delimited, decided already (a part of a
     // file takes the decision of the file's first line); nullopt decides it with the first
     // line stored, as usual.
@@ -108,6 +112,7 @@ private:
     QString m_dataFileName;
     QByteArray m_dataBytes;                  // read instead of the file when not null
     qsizetype m_dataFrom = 0, m_dataTo = -1; // the part of them read; -1: to the end
+    bool m_dataValidUtf8 = false;
     std::optional<bool> m_delimitedDecision;
     ReadMode m_fileReadMode = ReadMode::Lines;
     int m_fileRecordLength = 0;

@@ -4,6 +4,7 @@
 #include "formatdef/IdHelpers.h"
 #include "formatdef/TextHelpers.h"
 #include "platform/Bytes.h"
+#include "platform/OrderedHandOff.h"
 #include "platform/ParallelFor.h"
 #include "platform/SysText.h"
 #include "record/LineReader.h"
@@ -18,7 +19,6 @@
 #include <exception>
 #include <iterator>
 #include <limits>
-#include <mutex>
 #include <vector>
 
 namespace quillon {
@@ -258,13 +258,14 @@ void FilingModule::dropFile()
 void FilingModule::loadCards(const QString& workingCopy, const QString& ban)
 {
     m_sfC01.setDataFileName(workingCopy);
-    loadSource(ban, nullptr, QString());
+    loadSource(ban, nullptr, QString(), {});
 }
 
-void FilingModule::loadCards(const QByteArray& bytes, const QString& name, const QString& ban)
+void FilingModule::loadCards(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options)
 {
     m_sfC01.setDataBytes(bytes, name);
-    loadSource(ban, &bytes, name);
+    m_sfC01.setDataValidUtf8(options.validUtf8);
+    loadSource(ban, &bytes, name, options);
 }
 
 void FilingModule::setMainBan(const QString& ban)
@@ -274,7 +275,7 @@ void FilingModule::setMainBan(const QString& ban)
     m_mainBANAscii = isAscii(m_mainBANUtf8);
 }
 
-void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const QString& name)
+void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const QString& name, const LoadOptions& options)
 {
     setMainBan(ban);
     m_fatalErrorMessage.clear();
@@ -291,7 +292,7 @@ void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const
                      + QStringLiteral("】檔名之統一編號邏輯檢查有誤，無法審核！"));
     }
 
-    if (bytes && loadInParts(*bytes, name)) return;
+    if (bytes && loadInParts(*bytes, name, options)) return;
     clear();
     forgetBars();
     m_sfC01.execute();
@@ -299,23 +300,13 @@ void FilingModule::loadSource(const QString& ban, const QByteArray* bytes, const
     m_linesLoaded = m_sfC01.count();
 }
 
-namespace {
-
-std::atomic<qsizetype> g_partSize{qsizetype(2) << 20};
-
-} // namespace
-
-void FilingModule::setLoadPartSize(qsizetype bytes)
-{
-    g_partSize.store(std::max<qsizetype>(bytes, 1));
-}
-
 void FilingModule::loadPart(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name, const QString& ban,
-                            bool delimited, Part& part)
+                            bool delimited, bool validUtf8, Part& part)
 {
     m_part = &part;
     setMainBan(ban);
     m_sfC01.setDataBytes(bytes, from, to, name);
+    m_sfC01.setDataValidUtf8(validUtf8);
     m_sfC01.setDelimitedDecision(delimited);
     clear();
     forgetBars();
@@ -324,10 +315,10 @@ void FilingModule::loadPart(const QByteArray& bytes, qsizetype from, qsizetype t
     part.lines = m_sfC01.linesRead();
 }
 
-bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
+bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, const LoadOptions& options)
 {
     // Parts end after a LF, a line break in every mode of the reader.
-    const std::vector<qsizetype> cuts = lineCuts(bytes, g_partSize.load(std::memory_order_relaxed), false);
+    const std::vector<qsizetype> cuts = lineCuts(bytes, std::max<qsizetype>(options.partSize, 1), false);
     const qsizetype parts = qsizetype(cuts.size()) - 1;
     if (parts < 2) return false;
     // Stored lines are delimited or not as the file's first line decides; every part is
@@ -345,7 +336,6 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
         Part part;
         std::unique_ptr<FilingModule> module;
         std::exception_ptr failure;
-        bool done = false;
         RecordStore::Reservation taken[kRecordTypes]; // of each record type, when joined
     };
     std::vector<Loaded> loaded(static_cast<size_t>(parts));
@@ -353,9 +343,7 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
     // few are ever held beside the joined cards. As one pass over the lines would: every
     // line with another BAN is a fatal line until the limit is reached, and the line after
     // the one that reached it ends the load. Joining a part only makes room for its records;
-    // their entries are written after, outside the lock, beside the other parts.
-    std::mutex joining;
-    qsizetype joined = 0;
+    // their entries are written after, outside the turn, beside the other parts.
     std::atomic<bool> failed{false};
     int offset = 0;                               // lines of the parts joined
     int stopAt = std::numeric_limits<int>::max(); // the line that ends the load
@@ -373,48 +361,44 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
         for (size_t k = 0; k < std::size(own); ++k) l.taken[k] = own[k]->takeRecordsOf(*theirs[k], offset, before);
         offset += l.part.lines;
     };
-    parallelFor(parts, [&](qsizetype i) {
+    const auto load = [&](qsizetype i) {
         Loaded& l = loaded[size_t(i)];
+        if (failed.load(std::memory_order_relaxed)) return; // all of it is loaded again anyway
         try {
             l.module = std::make_unique<FilingModule>(m_catalog, nullptr);
-            l.module->loadPart(bytes, cuts[size_t(i)], cuts[size_t(i) + 1], name, m_mainBAN, delimited, l.part);
+            l.module->loadPart(bytes, cuts[size_t(i)], cuts[size_t(i) + 1], name, m_mainBAN, delimited, options.validUtf8,
+                               l.part);
         } catch (...) {
             l.failure = std::current_exception();
         }
-        std::vector<Loaded*> taken; // joined here, their entries still to write
-        {
-            const std::lock_guard<std::mutex> lock(joining);
-            l.done = true;
-            while (!failed && joined < parts && loaded[size_t(joined)].done) {
-                Loaded& next = loaded[size_t(joined)];
-                if (next.failure) {
-                    failed = true;
-                    break;
-                }
-                if (offset < stopAt) {
-                    try {
-                        join(next);
-                    } catch (...) {
-                        next.failure = std::current_exception();
-                        failed = true;
-                        break;
-                    }
-                }
-                taken.push_back(&next);
-                ++joined;
-            }
+    };
+    // In line order, one part at a time.
+    const auto joinInTurn = [&](qsizetype i) {
+        Loaded& next = loaded[size_t(i)];
+        if (failed || next.failure) {
+            failed = true;
+            return;
         }
-        for (Loaded* t : taken) {
+        if (offset >= stopAt) return;
+        try {
+            join(next);
+        } catch (...) {
+            failed = true;
+        }
+    };
+    const auto fillJoined = [&](qsizetype first, qsizetype last) {
+        for (qsizetype i = first; i < last; ++i) {
+            Loaded& t = loaded[size_t(i)];
             try {
                 if (!failed)
-                    for (size_t k = 0; k < std::size(own); ++k) own[k]->fillTakenRecords(t->taken[k]);
+                    for (size_t k = 0; k < std::size(own); ++k) own[k]->fillTakenRecords(t.taken[k]);
             } catch (...) {
-                t->failure = std::current_exception();
                 failed = true;
             }
-            t->module.reset();
+            t.module.reset();
         }
-    });
+    };
+    orderedParallelFor(parts, load, joinInTurn, fillJoined);
     // A part that failed leaves the whole load to one pass, which fails as it does.
     if (failed) {
         m_fatalErrorMessage = messageBefore;
@@ -434,15 +418,9 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name)
     return true;
 }
 
-LoadOutcome FilingModule::loadFiling(const QString& workingCopy, const QString& ban)
+LoadOutcome FilingModule::loadFiling(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options)
 {
-    loadCards(workingCopy, ban);
-    return loadVerdict();
-}
-
-LoadOutcome FilingModule::loadFiling(const QByteArray& bytes, const QString& name, const QString& ban)
-{
-    loadCards(bytes, name, ban);
+    loadCards(bytes, name, ban, options);
     return loadVerdict();
 }
 

@@ -30,6 +30,16 @@ enum class LoadOutcome {
     Loaded     // ready for ApplyRules
 };
 
+// How a filing in memory is loaded.
+struct LoadOptions {
+    // Bytes of two parts or more are loaded in parts of about this size on the spare cores,
+    // with the outcome of one pass. Tests make the parts small.
+    qsizetype partSize = qsizetype(2) << 20;
+    // The bytes are valid UTF-8: the caller has checked them, or checks them beside the load
+    // and drops it when they are not. They are not checked again.
+    bool validUtf8 = false;
+};
+
 class FilingModule {
 public:
     // At most this many fatal lines are listed before the load stops.
@@ -43,25 +53,22 @@ public:
 
     void setMessageBoxes(MessageBoxes* boxes) { m_boxes = boxes; }
 
-    // Loads and checks the working copy of a filing named after `ban`. A failure of the
-    // load propagates as Error; the caller shows it.
-    LoadOutcome loadFiling(const QString& workingCopy, const QString& ban);
-    // The same for the filing's bytes already in memory, read in place; `name` stands for
-    // the file in messages.
-    LoadOutcome loadFiling(const QByteArray& bytes, const QString& name, const QString& ban);
+    // Loads and checks the bytes of a filing named after `ban`, read in place; `name` stands
+    // for the file in messages. A failure of the load propagates as Error; the caller shows
+    // it.
+    LoadOutcome loadFiling(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options = {});
     // The load alone, without a verdict (the print dialog): resets the run, points sfC01 at
     // the working copy, empties the module and reads the file with the loading check. The
     // cards stay loaded whatever the file holds.
     void loadCards(const QString& workingCopy, const QString& ban);
-    void loadCards(const QByteArray& bytes, const QString& name, const QString& ban);
-    // Bytes in memory of two parts or more (2 MiB each unless set) are loaded in parts on
-    // the spare cores, with the outcome of one pass. Tests make the parts small.
-    static void setLoadPartSize(qsizetype bytes);
+    void loadCards(const QByteArray& bytes, const QString& name, const QString& ban, const LoadOptions& options = {});
     // Runs `rules` over the loaded 01 and 02 cards and copies their errors into `errors`
     // (cleared first). Closes sfC01. Returns the number of errors.
     int applyRules(ScheduleRules& rules, ErrorList& errors);
     // Empties the record types attached to sfC01, then srGarbage and srErrorLoading.
     void clear();
+    // Lets go of what sfC01 reads (the bytes of a filing in memory, or its file) and closes it.
+    void dropFile();
 
     // Decrypts the chosen file into the working copy with the VAN (the filing container of
     // the crypto layer). Throws its errors.
@@ -114,14 +121,14 @@ private:
     // The BAN the lines are held against, with the forms its tests use.
     void setMainBan(const QString& ban);
     // The load of whatever sfC01 reads; `bytes`, when given, are what it reads.
-    void loadSource(const QString& ban, const QByteArray* bytes, const QString& name);
+    void loadSource(const QString& ban, const QByteArray* bytes, const QString& name, const LoadOptions& options);
     LoadOutcome loadVerdict(); // the verdict on the cards just loaded
     // Loads a large filing in parts on the spare cores and joins them in line order, exactly
     // as one pass loads it; false when it is too small to cut or a part failed (nothing of
     // it is kept then, and the caller loads it in one pass).
-    bool loadInParts(const QByteArray& bytes, const QString& name);
+    bool loadInParts(const QByteArray& bytes, const QString& name, const LoadOptions& options);
     void loadPart(const QByteArray& bytes, qsizetype from, qsizetype to, const QString& name, const QString& ban, bool delimited,
-                  Part& part);
+                  bool validUtf8, Part& part);
     bool hasMainBan(QByteArrayView line, const LineBars& bars) const;
     static bool routesToPageAQ0(QByteArrayView line, const LineBars& bars);
     static bool routesToPageAQ1(QByteArrayView line, const LineBars& bars);
@@ -134,7 +141,6 @@ private:
     void addOverLimitNote();
     void setUpComponents();
     void addFatalLine(const QString& line);
-    void dropFile();
 
     std::shared_ptr<const ErrorCatalog> m_catalog;
     MessageBoxes* m_boxes = nullptr;

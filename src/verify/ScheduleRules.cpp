@@ -10,6 +10,7 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -247,15 +248,15 @@ void ScheduleRules::clear()
     m_errors.clear();
 }
 
-void ScheduleRules::verify()
+void ScheduleRules::verify(ParallelOptions parallel)
 {
     Collectors g;
-    if (m_page01 && m_page01->count() > 0) overRecords(*m_page01, g, &ScheduleRules::verify01);
-    if (m_page02 && m_page02->count() > 0) overRecords(*m_page02, g, &ScheduleRules::verify02);
+    if (m_page01 && m_page01->count() > 0) overRecords(*m_page01, g, &ScheduleRules::verify01, parallel);
+    if (m_page02 && m_page02->count() > 0) overRecords(*m_page02, g, &ScheduleRules::verify02, parallel);
     report(g);
 }
 
-void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check) const
+void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check, ParallelOptions parallel) const
 {
     page.first(); // "尚未開啟%s記錄資料" when the card was never set up
     constexpr int kRun = 4096;
@@ -266,16 +267,19 @@ void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check
         std::exception_ptr failure;
     };
     std::vector<Part> parts(static_cast<size_t>(runs));
-    parallelFor(runs, [&](qsizetype r) {
-        Part& part = parts[size_t(r)];
-        try {
-            RecordCursor cursor(page);
-            const int from = int(r) * kRun + 1;
-            (this->*check)(cursor, from, std::min(count, from + kRun - 1), part.g);
-        } catch (...) {
-            part.failure = std::current_exception();
-        }
-    });
+    parallelFor(
+        runs,
+        [&](qsizetype r) {
+            Part& part = parts[size_t(r)];
+            try {
+                RecordCursor cursor(page);
+                const int from = int(r) * kRun + 1;
+                (this->*check)(cursor, from, std::min(count, from + kRun - 1), part.g);
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
+        },
+        parallel);
     // One pass would have stopped at the first record that throws.
     for (const Part& part : parts)
         if (part.failure) std::rethrow_exception(part.failure);
@@ -297,7 +301,7 @@ void ScheduleRules::overRecords(RecordType& page, Collectors& g, RowsCheck check
             std::copy(piece.cbegin(), piece.cend(), data + at[size_t(p)]);
             piece = QString();
         };
-        if (at.back() - at[0] >= qsizetype(1) << 18) parallelFor(qsizetype(parts.size()), take);
+        if (at.back() - at[0] >= qsizetype(1) << 18) parallelFor(qsizetype(parts.size()), take, parallel);
         else
             for (qsizetype p = 0; p < qsizetype(parts.size()); ++p) take(p);
     }
@@ -351,9 +355,17 @@ void ScheduleRules::verify02(RecordCursor& page, int from, int to, Collectors& g
         // numeric ones. The findings keep their order: all wide ones, then the numeric ones.
         // A record of ASCII bytes only has no wide value: then only the numeric values are
         // looked at (the others are read for a finding only).
+        // A line split at its bars hands over all its values at once, each with its wide test.
         std::array<Stored, kLabels02.size()> values;
+        std::array<bool, kLabels02.size()> wide{};
         bool anyWide = false, anyNumberFault = false;
-        if (page.isAscii()) {
+        if (page.readValues(fields.data(), fields.size(), values.data(), wide.data())) {
+            anyWide = std::find(wide.begin(), wide.end(), true) != wide.end();
+            for (int i : kNumeric02) {
+                if (anyNumberFault) break;
+                anyNumberFault = !isPlainNumber(values[size_t(i)].bytes);
+            }
+        } else if (page.isAscii()) {
             for (int i : kNumeric02) {
                 values[size_t(i)] = fields[size_t(i)]->stored();
                 if (!anyNumberFault) anyNumberFault = !isPlainNumber(values[size_t(i)].bytes);
@@ -361,13 +373,14 @@ void ScheduleRules::verify02(RecordCursor& page, int from, int to, Collectors& g
         } else {
             for (size_t i = 0; i < fields.size(); ++i) {
                 values[i] = fields[i]->stored();
-                anyWide = anyWide || isWideBytes(values[i].bytes);
+                wide[i] = isWideBytes(values[i].bytes);
+                anyWide = anyWide || wide[i];
                 if (numeric[i] && !anyNumberFault) anyNumberFault = !isPlainNumber(values[i].bytes);
             }
         }
         if (anyWide) {
             for (size_t i = 0; i < fields.size(); ++i) {
-                if (isWideBytes(values[i].bytes))
+                if (wide[i])
                     g.g5 += kLineC + lineNo.text() + kAfterA + kLabels02[i].label + fields[i]->asString() + kWideChars + kCrLf;
             }
         }

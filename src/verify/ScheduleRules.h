@@ -1,6 +1,7 @@
 #pragma once
 // The schedule's rules over the 01 and 02 cards: what is missing or malformed is gathered
 // into detail texts naming the line and the field, one error per group of findings.
+#include "platform/ParallelFor.h"
 #include "verify/ErrorList.h"
 
 #include <QString>
@@ -26,8 +27,9 @@ public:
 
     // Keeps both record types (not owned) and counts the 01 cards.
     void setData(RecordType* page01, RecordType* page02);
-    // Runs the rules, adding to the error list without clearing it first.
-    void verify();
+    // Runs the rules, adding to the error list without clearing it first; many cards are
+    // checked on the cores `parallel` allows.
+    void verify(ParallelOptions parallel = {});
     // Empties the error list.
     void clear();
     ErrorList& classError() { return m_errors; }
@@ -43,7 +45,7 @@ private:
     using RowsCheck = void (ScheduleRules::*)(RecordCursor& page, int from, int to, Collectors& g) const;
     // Runs `check` over every record of `page` in runs on several cores and gathers the
     // findings in record order, as one pass over the records gives them.
-    void overRecords(RecordType& page, Collectors& g, RowsCheck check) const;
+    void overRecords(RecordType& page, Collectors& g, RowsCheck check, ParallelOptions parallel) const;
     void verify01(RecordCursor& page, int from, int to, Collectors& g) const;
     void verify02(RecordCursor& page, int from, int to, Collectors& g) const;
     void report(Collectors& g); // empties g

@@ -199,6 +199,7 @@ private:
         // every way out of the command.
         std::optional<WorkingFile> copy;
         if (!isPlainFilingBytes(bytes, ban)) {
+            m_report.sealedNote = sealedFilingNote(ban);
             bytes = QByteArray(); // the decryption reads the container itself
             copy.emplace(kWorkingCopyPrefix);
             if (!decryptInto(*chosen, *copy)) return;
@@ -229,7 +230,8 @@ private:
                 passed = formatCheck(bytes, name);
                 return;
             }
-            early = std::async(std::launch::async, [&] { return data.loadFiling(bytes, name, ban); });
+            // The check fails on bytes that are not UTF-8, and the load is dropped then.
+            early = std::async(std::launch::async, [&] { return data.loadFiling(bytes, name, ban, {.validUtf8 = true}); });
             try {
                 passed = formatCheck(bytes, name);
             } catch (...) {
@@ -270,14 +272,15 @@ private:
             m_report.formatReport = text;
             m_seams.notices->showMessageBoard(text);
         };
-        const int code = checkTextFormatBytes(bytes, name, m_ctx.definitions, true, QStringLiteral("C00"), board);
+        const int code = checkTextFormatBytes(bytes, name, m_ctx.definitions, {.tableSelector = kC00Selector}, board);
         m_report.formatCode = code;
         if (code == 0) return true;
         m_report.outcome = VerifyOutcome::FormatErrors;
         return false;
     }
 
-    void loadAndVerify(const QString& chosen, const QString& ban, const QByteArray& bytes, const QString& name,
+    // `bytes` are let go of once loaded: the cards hold them as long as they need them.
+    void loadAndVerify(const QString& chosen, const QString& ban, QByteArray& bytes, const QString& name,
                        std::future<LoadOutcome>& early)
     {
         FilingModule& data = *m_ctx.data;
@@ -285,10 +288,13 @@ private:
         {
             WaitDialog wait(*m_seams.notices, kPleaseWait);
             try {
-                m_seams.notices->runLongWork([&] { outcome = early.valid() ? early.get() : data.loadFiling(bytes, name, ban); });
+                // The format check has passed: the bytes are UTF-8.
+                m_seams.notices->runLongWork(
+                    [&] { outcome = early.valid() ? early.get() : data.loadFiling(bytes, name, ban, {.validUtf8 = true}); });
             } catch (const Error& e) {
                 throw Error(e.message() + QLatin1Char('\r') + QString(kLoadFailure).replace(QStringLiteral("%s"), chosen));
             }
+            bytes = QByteArray();
             switch (outcome) {
             case LoadOutcome::NoData:
                 m_report.outcome = VerifyOutcome::NoData;
@@ -322,9 +328,10 @@ private:
         int count = 0;
         m_seams.notices->runLongWork([&] {
             count = data.applyRules(*m_ctx.rules, errors);
-            // Nothing reads the cards past the rules (printing loads its own): a large filing's
-            // bytes go before its error list is put together.
+            // Nothing reads the cards or the file past the rules (printing loads its own): a
+            // large filing's bytes go before its error list is put together.
             data.clear();
+            data.dropFile();
             if (count == 0) return;
             m_report.errors.reserve(errors.count());
             for (int i = 0; i < errors.count(); ++i) {
@@ -352,6 +359,13 @@ private:
 };
 
 } // namespace
+
+QString sealedFilingNote(const QString& ban)
+{
+    return QStringLiteral("taken for a sealed filing: its name gives the BAN \"%1\", and a plain filing is named "
+                          "after the BAN in its first field (BAN.C01)")
+        .arg(ban);
+}
 
 VerifyReport runVerifyCommand(VerifyContext& context)
 {

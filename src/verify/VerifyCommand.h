@@ -52,7 +52,13 @@ struct VerifyReport {
     QList<VerifyFinding> errors;
     QString errorList; // the framed error list shown
     QString message;   // the general error display's text (outcome Error)
+    QString sealedNote; // sealedFilingNote() when the file was taken for a sealed filing
 };
+
+// Why a file is taken for a sealed filing, said before its VAN is asked: a file is plain
+// only when its first field is the BAN its name gives, so a plain filing under another name
+// is taken for a sealed one.
+QString sealedFilingNote(const QString& ban);
 
 struct VerifyContext {
     Seams seams;

@@ -147,6 +147,30 @@ TEST(Cli, SealedFilingsRoundTripWithTheVanFromStandardInput)
     }
 }
 
+TEST(Cli, APlainFilingUnderAnotherNameIsSaidToBeTakenForASealedOne)
+{
+    QTemporaryDir dir;
+    const QString renamed = dir.filePath("copy of 76397250.C01");
+    ASSERT_TRUE(QFile::copy(sample("clean"), renamed));
+    const QString note = "taken for a sealed filing: its name gives the BAN \"copy of 76397250\", and a plain "
+                         "filing is named after the BAN in its first field (BAN.C01)";
+
+    const CliRun json = cli({"verify", "--json", "--van-stdin", renamed}, "987654321\n");
+    EXPECT_EQ(json.status, 3);
+    ASSERT_EQ(jsonLines(json.out).size(), 1);
+    EXPECT_EQ(jsonLines(json.out)[0]["outcome"].toString(), "decrypt-failed");
+    EXPECT_EQ(jsonLines(json.out)[0]["note"].toString(), note);
+
+    const CliRun text = cli({"verify", "--van-stdin", renamed}, "987654321\n");
+    EXPECT_TRUE(text.err.contains(("quillon-cli: " + renamed + ": " + note + "\n").toUtf8())) << text.err.toStdString();
+
+    const CliRun none = cli({"verify", "--json", renamed});
+    EXPECT_TRUE(jsonLines(none.out).value(0)["message"].toString().contains(note)) << none.out.toStdString();
+
+    // A plain filing under its own name gets no note.
+    EXPECT_FALSE(jsonLines(cli({"verify", "--json", sample("clean")}).out).value(0).contains("note"));
+}
+
 TEST(Cli, SaveTextWritesTheFramedListInCodePage950)
 {
     QTemporaryDir dir;

@@ -208,14 +208,12 @@ private:
 TEST(Findings, DetailFindingsReadAsThePatternsRead)
 {
     for (qsizetype piece : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(100)}) {
-        setDetailPieceSize(piece);
         for (quint32 seed = 1; seed <= 600; ++seed) {
             const QString detail = Pieces(seed).detail();
-            ASSERT_EQ(detailFindingsJson(detail).toStdString(), plainFindings(detail).toStdString())
+            ASSERT_EQ(detailFindingsJson(detail, piece).toStdString(), plainFindings(detail).toStdString())
                 << "seed " << seed << " piece " << piece;
         }
     }
-    setDetailPieceSize(0);
 }
 
 TEST(Findings, TheRulesLinesAreRead)

@@ -20,6 +20,7 @@ import termios
 import time
 
 TIMEOUT = 60
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE of this test
 
 
 def echo_on(fd):
@@ -189,8 +190,23 @@ def run_stop_case(cli, args):
         os.close(report_r)
 
 
+def have_terminal():
+    # A chroot or container without /dev/pts has no pseudo-terminals to give.
+    try:
+        master, slave = os.openpty()
+    except OSError as e:
+        return f"no pseudo-terminal can be opened here ({e.strerror})"
+    os.close(master)
+    os.close(slave)
+    return None
+
+
 def main():
     cli, source = sys.argv[1], sys.argv[2]
+    why = have_terminal()
+    if why:
+        print(f"skipped: {why}")
+        return SKIPPED
     sealed = os.path.join(source, "samples", "sealed-aes", "76397250.C01")
     work = tempfile.TemporaryDirectory()
     out = os.path.join(work.name, "label.pdf")

@@ -37,10 +37,11 @@ struct Outcome {
 };
 
 Outcome check(const QByteArray& bytes, bool checkFields = true, QStringView selector = kC00Selector,
-              const QJsonObject* definitions = embedded())
+              const QJsonObject* definitions = embedded(), qsizetype pieceSize = FormatCheckOptions().pieceSize)
 {
     Outcome out;
-    out.code = checkTextFormatBytes(bytes, definitions, checkFields, selector, [&](QObject* sender, const QString& text) {
+    const FormatCheckOptions options{.checkFields = checkFields, .tableSelector = selector, .pieceSize = pieceSize};
+    out.code = checkTextFormatBytes(bytes, definitions, options, [&](QObject* sender, const QString& text) {
         EXPECT_EQ(sender, nullptr);
         ++out.calls;
         out.text = text;
@@ -265,7 +266,8 @@ TEST(CheckTextFormat, DocumentErrorsEndTheCheckAfterReporting)
         QString reported;
         int calls = 0;
         try {
-            checkTextFormatBytes(c.lines, &*doc, true, u"", [&](QObject*, const QString& t) { reported = t, ++calls; });
+            checkTextFormatBytes(c.lines, &*doc, {.tableSelector = u""},
+                                 [&](QObject*, const QString& t) { reported = t, ++calls; });
             ADD_FAILURE() << "no error: " << c.what;
         } catch (const JsonError& e) {
             EXPECT_STREQ(e.what(), c.error) << c.what;
@@ -281,8 +283,7 @@ TEST(CheckTextFormat, NotUtf8ReportsTheHeaderAlone)
                                     QByteArray("\xED\xA0\x80")}) {
         QString reported;
         int calls = 0;
-        EXPECT_THROW(checkTextFormatBytes(bytes, embedded(), true, kC00Selector,
-                                          [&](QObject*, const QString& t) { reported = t, ++calls; }),
+        EXPECT_THROW(checkTextFormatBytes(bytes, embedded(), {}, [&](QObject*, const QString& t) { reported = t, ++calls; }),
                      StreamError)
             << bytes.toHex().toStdString();
         EXPECT_EQ(calls, 1);
@@ -297,12 +298,12 @@ TEST(CheckTextFormat, Files)
     ASSERT_TRUE(writeBytes(path, filing({headerFields(), rightFields()}) + "x\r\n"));
     int calls = 0;
     const auto count = [&](QObject*, const QString&) { ++calls; };
-    EXPECT_EQ(checkTextFormat(path, embedded(), true, kC00Selector, count), 3);
-    EXPECT_EQ(checkTextFormat(path, nullptr, true, kC00Selector, count), 0);
-    EXPECT_EQ(checkTextFormat(dir.filePath("missing.C01"), embedded(), true, kC00Selector, count), 0);
+    EXPECT_EQ(checkTextFormat(path, embedded(), {}, count), 3);
+    EXPECT_EQ(checkTextFormat(path, nullptr, {}, count), 0);
+    EXPECT_EQ(checkTextFormat(dir.filePath("missing.C01"), embedded(), {}, count), 0);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(checkTextFormat(path, embedded(), true, kC00Selector), 3); // no callback
-    EXPECT_THROW(checkTextFormat(dir.path(), embedded(), true, kC00Selector, count), StreamError);
+    EXPECT_EQ(checkTextFormat(path, embedded(), {}), 3); // no callback
+    EXPECT_THROW(checkTextFormat(dir.path(), embedded(), {}, count), StreamError);
     EXPECT_EQ(calls, 2);
 }
 
@@ -315,7 +316,7 @@ TEST(CheckTextFormat, ParallelChecksShareOnlyTheDocument)
     for (int i = 0; i < 16; ++i)
         threads.emplace_back([&, i] {
             for (int round = 0; round < 50 && codes[i] != -2; ++round) {
-                const int code = checkTextFormatBytes(i % 2 ? bad : clean, embedded(), true, kC00Selector);
+                const int code = checkTextFormatBytes(i % 2 ? bad : clean, embedded(), {});
                 codes[i] = code == (i % 2 ? 5 : 0) ? code : -2;
             }
         });
@@ -436,12 +437,6 @@ QByteArray randomFiling(std::mt19937& rng, int lines)
     return bytes;
 }
 
-// Restores the piece size however a test ends.
-struct PieceSize {
-    explicit PieceSize(qsizetype bytes) { setFormatCheckPieceSize(bytes); }
-    ~PieceSize() { setFormatCheckPieceSize(qsizetype(1) << 16); }
-};
-
 } // namespace
 
 // Checked in pieces on several cores, a filing gives the report of one pass over it, with
@@ -451,14 +446,9 @@ TEST(FormatCheck, PiecesOnSeveralCoresGiveTheReportOfOnePass)
     std::mt19937 rng(20261221);
     for (int round = 0; round < 30; ++round) {
         const QByteArray bytes = randomFiling(rng, 50 + int(rng() % 400));
-        Outcome whole;
-        {
-            PieceSize one(qsizetype(1) << 40);
-            whole = check(bytes);
-        }
+        const Outcome whole = check(bytes, true, kC00Selector, embedded(), qsizetype(1) << 40);
         for (qsizetype size : {qsizetype(1), qsizetype(7), qsizetype(100), qsizetype(1 + rng() % 5000)}) {
-            PieceSize pieces(size);
-            const Outcome out = check(bytes);
+            const Outcome out = check(bytes, true, kC00Selector, embedded(), size);
             ASSERT_EQ(out.code, whole.code) << "round " << round << ", pieces of " << size;
             ASSERT_EQ(out.text, whole.text) << "round " << round << ", pieces of " << size;
         }
@@ -478,9 +468,10 @@ TEST(FormatCheck, ADocumentErrorInOnePieceReportsOnlyTheLinesBeforeIt)
     for (int n = 0; n < 300; ++n) bytes += "1|T02|0001\r\n";
     QString want = kHeader;
     for (int n = 1; n <= 300; ++n) want += U("第") + QString::number(n) + U("行, 表號: T02, 流水號: 0001 無此表定義\r\n");
-    PieceSize pieces(50);
     QString reported;
-    EXPECT_THROW(checkTextFormatBytes(bytes, &*doc, true, u"", [&](QObject*, const QString& t) { reported = t; }), JsonError);
+    EXPECT_THROW(checkTextFormatBytes(bytes, &*doc, {.tableSelector = u"", .pieceSize = 50},
+                                      [&](QObject*, const QString& t) { reported = t; }),
+                 JsonError);
     EXPECT_EQ(reported, want);
 }
 
@@ -588,16 +579,14 @@ struct Reading {
 Reading read(const QByteArray& bytes, const QJsonObject* doc, bool checkFields, QStringView selector, FormatCheckReading how,
              qsizetype pieceSize)
 {
-    setFormatCheckReading(how);
-    setFormatCheckPieceSize(pieceSize);
+    const FormatCheckOptions options{
+        .checkFields = checkFields, .tableSelector = selector, .pieceSize = pieceSize, .reading = how};
     Reading r;
     try {
-        r.code = checkTextFormatBytes(bytes, doc, checkFields, selector, [&](QObject*, const QString& t) { r.text += t; });
+        r.code = checkTextFormatBytes(bytes, doc, options, [&](QObject*, const QString& t) { r.text += t; });
     } catch (const Error& e) {
         r.error = e.message();
     }
-    setFormatCheckReading(FormatCheckReading::Utf8);
-    setFormatCheckPieceSize(qsizetype(1) << 16);
     return r;
 }
 

@@ -13,6 +13,8 @@
 namespace {
 
 const QString binaryDir = qEnvironmentVariable("QUILLON_BINARY_DIR") + QStringLiteral("/tests/gui");
+// The program as it is named in its folder ("Quillon", "Quillon.exe").
+const QString program = QStringLiteral("Quillon") + QStringLiteral(QUILLON_EXE_SUFFIX);
 
 struct Plant {
     const char* library;
@@ -38,7 +40,7 @@ protected:
     {
         ASSERT_TRUE(m_root.isValid());
         ASSERT_TRUE(QDir(m_root.path()).mkpath(QStringLiteral("BIN")));
-        ASSERT_TRUE(QFile::copy(binaryDir + QStringLiteral("/quillon-plugin-probe"), bin(QStringLiteral("Quillon"))));
+        ASSERT_TRUE(QFile::copy(binaryDir + QStringLiteral("/quillon-plugin-probe" QUILLON_EXE_SUFFIX), bin(program)));
     }
 
     QString bin(const QString& name) const { return m_root.filePath(QStringLiteral("BIN/") + name); }
@@ -49,7 +51,7 @@ protected:
         for (const Plant& plant : plants) {
             const QString type = QDir(folder).filePath(QString::fromUtf8(plant.folder));
             ASSERT_TRUE(QDir().mkpath(type));
-            const QString library = QStringLiteral("lib%1.so").arg(QString::fromUtf8(plant.library));
+            const QString library = QStringLiteral(QUILLON_MODULE_NAME).arg(QString::fromUtf8(plant.library));
             ASSERT_TRUE(QFile::copy(binaryDir + QStringLiteral("/planted/") + library, QDir(type).filePath(library)))
                 << library.toStdString();
         }
@@ -68,7 +70,7 @@ protected:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(
-            bin(QStringLiteral("Quillon")),
+            bin(program),
             options + QStringList{qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/resources/pictures/stamp.png")});
         ProbeRun run;
         if (!process.waitForFinished(30000)) {
@@ -76,10 +78,12 @@ protected:
             process.waitForFinished();
         }
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        // Lines as the probe and the libraries meant them (Windows' text mode adds a CR to each).
+        run.output = QString::fromLocal8Bit(process.readAllStandardOutput()).remove(u'\r');
         run.errors = QString::fromLocal8Bit(process.readAllStandardError());
         QFile file(marker);
-        if (file.open(QIODevice::ReadOnly)) run.loaded = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        if (file.open(QIODevice::ReadOnly))
+            run.loaded = QString::fromUtf8(file.readAll()).remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
         return run;
     }
 

@@ -34,15 +34,15 @@ TEST(ParallelFor, EveryIndexRunsOnceAcrossCallersAndNestedCalls)
 
 TEST(ParallelFor, ALimitOfNoHelpersRunsOnTheCaller)
 {
-    setParallelHelperLimit(0);
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> elsewhere{0};
-    parallelFor(1000, [&](qsizetype) {
-        if (std::this_thread::get_id() != caller) elsewhere.fetch_add(1);
-    });
-    setParallelHelperLimit(-1);
+    parallelFor(1000,
+                [&](qsizetype) {
+                    if (std::this_thread::get_id() != caller) elsewhere.fetch_add(1);
+                },
+                {.helperLimit = 0});
     EXPECT_EQ(elsewhere.load(), 0);
-    // And the helpers come back with the default.
+    // And the next call has the helpers again.
     std::atomic<int> sum{0};
     parallelFor(1000, [&](qsizetype i) { sum.fetch_add(int(i)); });
     EXPECT_EQ(sum.load(), 999 * 1000 / 2);

@@ -67,7 +67,7 @@ public:
         const QString path = m_dir.filePath(ban + QStringLiteral(".C01"));
         EXPECT_TRUE(writeBytes(path, lines));
         // Loaded as the print dialog loads: whatever the verdict, the cards stay.
-        if (m_data->loadFiling(path, ban) != LoadOutcome::Loaded) {
+        if (m_data->loadFiling(lines, path, ban) != LoadOutcome::Loaded) {
             m_data->sfC01().setDataFileName(path);
             m_data->clear();
             m_data->sfC01().execute();

@@ -1,5 +1,6 @@
 // main() of the widget tests: a QApplication on the offscreen platform, then GoogleTest.
 #include <QApplication>
+#include "SkipStatus.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -7,5 +8,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quillon::test::finishRun(RUN_ALL_TESTS());
 }

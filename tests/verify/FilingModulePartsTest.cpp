@@ -59,11 +59,6 @@ Loaded take(FilingModule& m)
             records(m.srGarbage()), m.fatalErrorCount(),    m.fatalErrorMessage()};
 }
 
-struct PartSize {
-    explicit PartSize(qsizetype bytes) { FilingModule::setLoadPartSize(bytes); }
-    ~PartSize() { FilingModule::setLoadPartSize(qsizetype(2) << 20); }
-};
-
 } // namespace
 
 TEST(FilingModuleParts, PartsOnSeveralCoresLoadAsOnePassOverTheFile)
@@ -81,9 +76,8 @@ TEST(FilingModuleParts, PartsOnSeveralCoresLoadAsOnePassOverTheFile)
         once.loadCards(path, ban);
         const Loaded expected = take(once);
         for (qsizetype size : {qsizetype(1), qsizetype(64), qsizetype(500), qsizetype(1 + rng() % 8000)}) {
-            PartSize parts(size);
             FilingModule inParts;
-            inParts.loadCards(bytes, path, ban);
+            inParts.loadCards(bytes, path, ban, {.partSize = size});
             const Loaded got = take(inParts);
             const std::string where = "round " + std::to_string(round) + ", parts of " + std::to_string(size);
             ASSERT_EQ(got.fatalCount, expected.fatalCount) << where;
@@ -94,7 +88,9 @@ TEST(FilingModuleParts, PartsOnSeveralCoresLoadAsOnePassOverTheFile)
             ASSERT_EQ(got.garbage, expected.garbage) << where;
             // The verdict too, and the cards are read the same way after it.
             FilingModule verdictOnce, verdictParts;
-            ASSERT_EQ(verdictParts.loadFiling(bytes, path, ban), verdictOnce.loadFiling(path, ban)) << where;
+            ASSERT_EQ(verdictParts.loadFiling(bytes, path, ban, {.partSize = size}),
+                      verdictOnce.loadFiling(bytes, path, ban, {.partSize = bytes.size() + 1}))
+                << where;
             ASSERT_EQ(verdictParts.fatalErrorMessage(), verdictOnce.fatalErrorMessage()) << where;
         }
     }

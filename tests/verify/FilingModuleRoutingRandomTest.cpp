@@ -50,7 +50,8 @@ TEST(RoutingRandomTest, CardsAndBanCheckMatchAPlainSplit)
     QTemporaryDir dir;
     const QString path = writeFiling(dir, {headerCard(), card01(), card02()});
     FilingModule module;
-    module.loadFiling(path, kBan);
+    const QByteArray filing = readBytes(path);
+    module.loadFiling(filing, path, kBan);
 
     std::mt19937 rng(1221);
     for (int i = 0; i < 20000; ++i) {
@@ -67,7 +68,7 @@ TEST(RoutingRandomTest, CardsAndBanCheckMatchAPlainSplit)
         EXPECT_EQ(FilingModule::srPageAQ2RecordFetchBytes(bytes), value(line, 2) == QStringLiteral("2"))
             << line.toHex().constData();
 
-        if (module.fatalErrorCount() >= 60) module.loadFiling(path, kBan);
+        if (module.fatalErrorCount() >= 60) module.loadFiling(filing, path, kBan);
         const qint32 before = module.fatalErrorCount();
         bool accept = true, stop = false;
         module.sfC01LoadingRecordWithBytes(i + 1, bytes, accept, stop);

@@ -31,7 +31,8 @@ class LoadFilingTest : public ::testing::Test {
 protected:
     LoadOutcome load(const QString& fixture, const QString& ban = kBan)
     {
-        return module.loadFiling(dataPath(QStringLiteral("verify/") + fixture), ban);
+        const QString path = dataPath(QStringLiteral("verify/") + fixture);
+        return module.loadFiling(readBytes(path), path, ban);
     }
     void expectCleared()
     {
@@ -88,7 +89,8 @@ TEST_F(LoadFilingTest, TheListStopsAtSeventyFatalLines)
         const QString ban = validName ? kBan : QStringLiteral("12345678");
         QStringList lines;
         for (int i = 1; i <= 100; ++i) lines << card01({{"R_01", QStringLiteral("12345675")}});
-        ASSERT_EQ(module.loadFiling(writeFiling(dir, lines), ban), LoadOutcome::Fatal);
+        const QString path = writeFiling(dir, lines);
+        ASSERT_EQ(module.loadFiling(readBytes(path), path, ban), LoadOutcome::Fatal);
 
         QString expected =
             validName ? QString() : QStringLiteral("　媒體申報檔案【12345678.C01】檔名之統一編號邏輯檢查有誤，無法審核！") + CRLF;
@@ -154,7 +156,7 @@ TEST_F(LoadFilingTest, RulesRunOverTheLoadedCards)
 TEST_F(LoadFilingTest, AByteOrderMarkIsPartOfTheFirstBan)
 {
     const QString path = writeFiling(dir, {QChar(0xFEFF) + headerCard(), card01(), card02()});
-    ASSERT_EQ(module.loadFiling(path, kBan), LoadOutcome::Fatal);
+    ASSERT_EQ(module.loadFiling(readBytes(path), path, kBan), LoadOutcome::Fatal);
     EXPECT_EQ(module.fatalErrorMessage(), mismatch(QStringLiteral("   1")));
     EXPECT_EQ(module.fatalErrorCount(), 1);
 }
@@ -163,7 +165,8 @@ TEST_F(LoadFilingTest, ModulesAreIndependent)
 {
     FilingModule other;
     ASSERT_EQ(load(QStringLiteral("clean.C01")), LoadOutcome::Loaded);
-    ASSERT_EQ(other.loadFiling(dataPath(QStringLiteral("verify/no-01.C01")), kBan), LoadOutcome::Fatal);
+    const QString path = dataPath(QStringLiteral("verify/no-01.C01"));
+    ASSERT_EQ(other.loadFiling(readBytes(path), path, kBan), LoadOutcome::Fatal);
     EXPECT_EQ(module.srPageAQ1().count(), 1);
     EXPECT_EQ(module.fatalErrorCount(), 0);
     EXPECT_EQ(module.applyRules(rules, errors), 0);

@@ -24,7 +24,7 @@ struct Reading {
 int formatCheck(const QString& line)
 {
     const QByteArray filing = (headerCard() + "\r\n" + line + "\r\n").toUtf8();
-    return checkTextFormatBytes(filing, embeddedDefinitions().get(), true, kC00Selector);
+    return checkTextFormatBytes(filing, embeddedDefinitions().get(), {});
 }
 
 TEST(ReadingAgreement, CheckedValuesAreTheEnginesValues)

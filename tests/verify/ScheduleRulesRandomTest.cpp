@@ -212,7 +212,7 @@ QByteArray randomFiling(std::mt19937& rng, int cards)
 }
 
 // The details the rules give for the filing against those of the plain reading.
-void expectReferenceFindings(const QByteArray& bytes, int cards, int round)
+void expectReferenceFindings(const QByteArray& bytes, int cards, int round, ParallelOptions parallel = {})
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(kBan + QStringLiteral(".C01"));
@@ -223,7 +223,7 @@ void expectReferenceFindings(const QByteArray& bytes, int cards, int round)
 
     ScheduleRules rules;
     rules.setData(&module.srPageAQ1(), &module.srPageAQ2());
-    rules.verify();
+    rules.verify(parallel);
 
     Groups g;
     reference01(module.srPageAQ1(), g);
@@ -249,9 +249,7 @@ TEST(RulesRandomTest, ManyCardsOnSeveralCoresGiveTheFindingsOfOnePass)
     std::mt19937 rng(1221);
     const QByteArray bytes = randomFiling(rng, 10000);
     expectReferenceFindings(bytes, 10000, 0);
-    setParallelHelperLimit(0);
-    expectReferenceFindings(bytes, 10000, 1);
-    setParallelHelperLimit(-1);
+    expectReferenceFindings(bytes, 10000, 1, {.helperLimit = 0});
 }
 
 } // namespace

@@ -258,17 +258,13 @@ void appendDetailFinding(QByteArray& out, QStringView raw)
 }
 
 // Detail texts are read in pieces of about this many characters on the spare cores.
-qsizetype detailPieceSize = qsizetype(1) << 16;
+constexpr qsizetype kDetailPieceSize = qsizetype(1) << 16;
 
 } // namespace
 
-void setDetailPieceSize(qsizetype size)
+void appendDetailFindingsLater(JsonPieces& pieces, QStringView detail, qsizetype pieceSize)
 {
-    detailPieceSize = size > 0 ? size : qsizetype(1) << 16;
-}
-
-void appendDetailFindingsLater(JsonPieces& pieces, QStringView detail)
-{
+    const qsizetype detailPieceSize = pieceSize > 0 ? pieceSize : kDetailPieceSize;
     // Each piece of whole lines is read on its own; its items start with a comma, which the
     // first item of the array loses.
     std::vector<std::pair<std::function<void(QByteArray&)>, qsizetype>> findings;
@@ -285,10 +281,10 @@ void appendDetailFindingsLater(JsonPieces& pieces, QStringView detail)
     pieces.append("]");
 }
 
-QByteArray detailFindingsJson(QStringView detail)
+QByteArray detailFindingsJson(QStringView detail, qsizetype pieceSize)
 {
     JsonPieces pieces;
-    appendDetailFindingsLater(pieces, detail);
+    appendDetailFindingsLater(pieces, detail, pieceSize);
     return pieces.build().join();
 }
 

@@ -13,12 +13,11 @@ namespace quillon::cli {
 // JSON arrays of objects, each with "line", in UTF-8.
 QByteArray formatCheckFindingsJson(const QString& report); // line, table, serial, field, fieldName, message
 QByteArray fatalLinesJson(const QString& message);         // line, kind, message
-QByteArray detailFindingsJson(QStringView detail);         // line, field, label, value, kind
+// A detail is read in pieces of about `pieceSize` characters on the cores (0: the default;
+// tests make them small).
+QByteArray detailFindingsJson(QStringView detail, qsizetype pieceSize = 0); // line, field, label, value, kind
 
 // The same array appended to `pieces`, made on the cores when they are built.
-void appendDetailFindingsLater(JsonPieces& pieces, QStringView detail);
-
-// The size of the pieces a detail is read in on the cores; 0 restores the default (for tests).
-void setDetailPieceSize(qsizetype size);
+void appendDetailFindingsLater(JsonPieces& pieces, QStringView detail, qsizetype pieceSize = 0);
 
 } // namespace quillon::cli

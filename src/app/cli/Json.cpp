@@ -1,8 +1,10 @@
 #include "Json.h"
 
 #include "formatdef/TextHelpers.h"
+#include "platform/OrderedHandOff.h"
 #include "platform/ParallelFor.h"
 
+#include <algorithm>
 
 namespace quillon::cli {
 
@@ -46,21 +48,6 @@ bool needsEscape(char16_t c)
     return c < 0x20 || c == u'"' || c == u'\\';
 }
 
-// The bytes the JSON string of `text` takes, quotes included.
-qsizetype jsonSize(const char16_t* s, const char16_t* const end)
-{
-    qsizetype size = 2;
-    while (s != end) {
-        const char16_t c = *s++;
-        if (c < 0x80) size += needsEscape(c) ? (c == u'"' || c == u'\\' || c == u'\n' || c == u'\r' || c == u'\t' ? 2 : 6) : 1;
-        else if (c < 0x800) size += 2;
-        else if (c < 0xD800 || c > 0xDFFF) size += 3;
-        else if (c < 0xDC00 && s != end && *s >= 0xDC00 && *s <= 0xDFFF) size += 4, ++s;
-        else size += 1;
-    }
-    return size;
-}
-
 } // namespace
 
 void appendJsonEscaped(QByteArray& out, QStringView text)
@@ -68,24 +55,32 @@ void appendJsonEscaped(QByteArray& out, QStringView text)
     const char16_t* s = text.utf16();
     const char16_t* const end = s + text.size();
     const qsizetype at = out.size();
-    out.resize(at + jsonSize(s, end) - 2);
-    char* const begin = out.data();
-    char* p = begin + at;
+    // Room for three bytes a unit, the most any takes but a control character written as
+    // \u00XX; the bytes beyond what is written are never touched, and are cut off at the end.
+    out.resize(at + 3 * text.size());
+    char* p = out.data() + at;
+    const auto roomFor = [&](qsizetype bytes) {
+        const qsizetype used = p - out.data();
+        if (out.size() - used >= bytes + 3 * (end - s)) return;
+        out.resize(used + bytes + 3 * (end - s));
+        p = out.data() + used;
+    };
     while (s != end) {
         const char16_t* run = s;
         while (s != end && !needsEscape(*s)) ++s;
         p = encode(p, run, s);
         if (s == end) break;
         const char16_t c = *s++;
-        p = put(p, '\\');
         switch (c) {
-        case u'"': p = put(p, '"'); break;
-        case u'\\': p = put(p, '\\'); break;
-        case u'\n': p = put(p, 'n'); break;
-        case u'\r': p = put(p, 'r'); break;
-        case u'\t': p = put(p, 't'); break;
+        case u'"': p = put(put(p, '\\'), '"'); break;
+        case u'\\': p = put(put(p, '\\'), '\\'); break;
+        case u'\n': p = put(put(p, '\\'), 'n'); break;
+        case u'\r': p = put(put(p, '\\'), 'r'); break;
+        case u'\t': p = put(put(p, '\\'), 't'); break;
         default: {
             static const char hex[] = "0123456789abcdef";
+            roomFor(6);
+            p = put(p, '\\');
             p = put(p, 'u');
             p = put(p, '0');
             p = put(p, '0');
@@ -94,12 +89,11 @@ void appendJsonEscaped(QByteArray& out, QStringView text)
         }
         }
     }
-    Q_ASSERT(p - begin == out.size());
+    out.truncate(p - out.data());
 }
 
 void appendJsonString(QByteArray& out, QStringView text)
 {
-    out.reserve(out.size() + text.size() + 2);
     out.append('"');
     appendJsonEscaped(out, text);
     out.append('"');
@@ -133,22 +127,21 @@ void JsonPieces::appendItemsLater(std::vector<std::pair<std::function<void(QByte
     for (auto& [make, size] : makers) appendLater(std::move(make), size);
 }
 
-QByteArrayList JsonPieces::build()
+bool JsonPieces::isSmall() const
 {
-    QByteArray* const pieces = m_pieces.data();
-    const auto make = [&](qsizetype i) {
-        auto& [at, maker] = m_later[size_t(i)];
-        maker(pieces[at]);
-    };
-    // Threads pay off from a few pieces' worth of text on; a small report is made here.
+    // Threads pay off from a few pieces' worth of text on.
     constexpr qsizetype kParallelFrom = qsizetype(1) << 17;
-    if (m_laterSize >= kParallelFrom) {
-        parallelFor(qsizetype(m_later.size()), make);
-    } else {
-        for (qsizetype i = 0; i < qsizetype(m_later.size()); ++i) make(i);
-    }
-    m_laterSize = 0;
-    m_later.clear();
+    return m_laterSize < kParallelFrom;
+}
+
+void JsonPieces::make(qsizetype later)
+{
+    auto& [at, maker] = m_later[size_t(later)];
+    maker(m_pieces[at]);
+}
+
+void JsonPieces::dropFirstCommas()
+{
     for (const auto& [first, count] : m_itemRuns) {
         for (qsizetype i = first; i < first + count; ++i) {
             if (m_pieces[i].isEmpty()) continue;
@@ -157,7 +150,63 @@ QByteArrayList JsonPieces::build()
         }
     }
     m_itemRuns.clear();
+}
+
+void JsonPieces::buildIfSmall()
+{
+    if (!isSmall()) return;
+    for (qsizetype i = 0; i < qsizetype(m_later.size()); ++i) make(i);
+    m_laterSize = 0;
+    m_later.clear();
+    dropFirstCommas();
+}
+
+QByteArrayList JsonPieces::build()
+{
+    if (isSmall()) buildIfSmall();
+    else parallelFor(qsizetype(m_later.size()), [&](qsizetype i) { make(i); });
+    m_laterSize = 0;
+    m_later.clear();
+    dropFirstCommas();
     return std::move(m_pieces);
+}
+
+void JsonPieces::write(const std::function<void(QByteArrayView)>& out)
+{
+    buildIfSmall();
+    if (m_later.empty()) {
+        for (const QByteArray& piece : std::as_const(m_pieces)) out(piece);
+        m_pieces.clear();
+        return;
+    }
+    // The pieces still to be made are made on the cores and written in order; an array's
+    // first item loses its comma when it is written.
+    std::vector<qsizetype> laterOf(size_t(m_pieces.size()), -1);
+    for (size_t k = 0; k < m_later.size(); ++k) laterOf[size_t(m_later[k].first)] = qsizetype(k);
+    size_t run = 0;
+    bool runHasItem = false;
+    const auto deliver = [&](qsizetype i) {
+        QByteArray& piece = m_pieces[i];
+        while (run < m_itemRuns.size() && i >= m_itemRuns[run].first + m_itemRuns[run].second) ++run, runHasItem = false;
+        const bool inRun = run < m_itemRuns.size() && i >= m_itemRuns[run].first;
+        QByteArrayView bytes = piece;
+        if (inRun && !runHasItem && !bytes.isEmpty()) {
+            bytes = bytes.sliced(1);
+            runHasItem = true;
+        }
+        out(bytes);
+        piece = QByteArray();
+    };
+    orderedParallelFor(
+        m_pieces.size(),
+        [&](qsizetype i) {
+            if (laterOf[size_t(i)] >= 0) make(laterOf[size_t(i)]);
+        },
+        deliver);
+    m_laterSize = 0;
+    m_later.clear();
+    m_itemRuns.clear();
+    m_pieces.clear();
 }
 
 } // namespace quillon::cli

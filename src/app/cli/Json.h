@@ -21,7 +21,8 @@ QByteArray jsonString(QStringView text);
 void appendJsonEscaped(QByteArray& out, QStringView text);
 
 // A JSON text of megabytes as pieces written one after the other, the large ones made on
-// the cores: nothing is joined into one buffer.
+// the cores: nothing is joined into one buffer. The pieces made later may point into texts
+// that must live until they are made.
 class JsonPieces {
 public:
     void append(QByteArray bytes) { m_pieces.push_back(std::move(bytes)); }
@@ -34,8 +35,17 @@ public:
     void appendItemsLater(std::vector<std::pair<std::function<void(QByteArray&)>, qsizetype>> makers);
     // Makes the pieces still to be made and hands all of them over in order.
     QByteArrayList build();
+    // Makes the pieces still to be made now when they are few (on this thread: threads do not
+    // pay off for them).
+    void buildIfSmall();
+    // Hands the pieces to `out` in order, each as soon as it is made and those before it are
+    // written, and lets go of it then: a large text is never held whole. Leaves this empty.
+    void write(const std::function<void(QByteArrayView)>& out);
 
 private:
+    bool isSmall() const;
+    void make(qsizetype later);
+    void dropFirstCommas();
     QByteArrayList m_pieces;
     std::vector<std::pair<qsizetype, std::function<void(QByteArray&)>>> m_later;
     std::vector<std::pair<qsizetype, qsizetype>> m_itemRuns; // first piece and count

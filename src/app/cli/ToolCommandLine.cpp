@@ -42,13 +42,7 @@ std::unique_ptr<Subcommand> subcommandNamed(const QString& name)
 
 void printVersion()
 {
-    const VersionInfo v;
-    auto numbers = [](int a, int b, int c, int d) { return QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d); };
-    const QString text =
-        QStringLiteral("quillon-cli %1\nfile version %1\nproduct version %2\n")
-            .arg(numbers(v.fileVersionMajor(), v.fileVersionMinor(), v.fileVersionRelease(), v.fileVersionBuild()),
-                 numbers(v.productVersionMajor(), v.productVersionMinor(), v.productVersionRelease(), v.productVersionBuild()));
-    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputs(versionRecord(QStringLiteral("quillon-cli")).toUtf8().constData(), stdout);
 }
 
 } // namespace

@@ -39,7 +39,8 @@ const char* const kVerifyHelp =
     "the order of their paths. A sealed file asks for the VAN on the terminal without echo, or\n"
     "takes it from the first line of standard input with --van-stdin.\n"
     "\n"
-    "  --json               one JSON object per file and line (docs/verify-json.schema.json)\n"
+    "  --json               one JSON object per file and line, described in\n"
+    "                       /usr/share/doc/quillon/verify-json.schema.json\n"
     "  --definitions FILE   check against this table-definition document instead of the built-in one\n"
     "  --van-stdin          read the VAN from the first line of standard input\n"
     "  --van-file FILE      the VANs of a batch, one \"BAN VAN\" a line, picked by each file's BAN;\n"
@@ -155,10 +156,12 @@ public:
             if (!m_stdinProblem.isEmpty()) m_problems.insert(file, m_stdinProblem);
             return m_stdinVan;
         }
+        const QString note = sealedFilingNote(banOfFileName(file));
         if (!stdinIsTerminal()) {
-            m_problems.insert(file, vanNeededText());
+            m_problems.insert(file, vanNeededText() + QStringLiteral(" (%1)").arg(note));
             return std::nullopt;
         }
+        complain(file + QStringLiteral(": ") + note);
         try {
             return askHidden(QStringLiteral("VAN for %1: ").arg(visible(file)));
         } catch (const LineTooLong& e) { // on a worker thread: told with the file's result
@@ -242,28 +245,32 @@ int VerifyCommandLine::run(const QStringList& args)
     QMutex startLock;
     int next = 0;
 
-    // What a file prints is built on its worker, outside the output lock.
-    std::vector<QByteArrayList> texts(static_cast<size_t>(n));
+    // What a file prints is built on its worker, outside the output lock; the JSON of many
+    // findings is made on the cores as it is written, a piece at a time.
+    std::vector<JsonPieces> texts(static_cast<size_t>(n));
     auto prepare = [&](int i, VerifyJobResult& r) {
         if (r.report.outcome == VerifyOutcome::Cancelled && r.report.message.isEmpty())
             r.report.message = chooser.problemOf(o.files[i]);
+        JsonPieces text;
         if (o.json) {
-            QByteArrayList text = reportJson(o.files[i], r);
+            text = reportJsonPieces(o.files[i], r);
             text.append("\n");
-            return text;
+            text.buildIfSmall();
+        } else {
+            text.append(
+                (QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript)).toUtf8());
         }
-        return QByteArrayList{
-            (QStringLiteral("==> ") + visible(o.files[i]) + QStringLiteral(" <==\n") + forTerminal(r.transcript)).toUtf8()};
+        return text;
     };
     auto emit = [&](int i) {
         VerifyJobResult& r = results[size_t(i)];
         if (r.unreadable) complain(*r.unreadable);
         else if (!r.report.message.isEmpty() && r.report.outcome == VerifyOutcome::Cancelled)
             complain(o.files[i] + QStringLiteral(": ") + r.report.message);
-        QByteArrayList& text = texts[size_t(i)];
-        for (const QByteArray& piece : text) std::fwrite(piece.constData(), 1, size_t(piece.size()), stdout);
+        else if (r.report.outcome == VerifyOutcome::DecryptFailed && !o.json)
+            complain(o.files[i] + QStringLiteral(": ") + r.report.sealedNote);
+        texts[size_t(i)].write([](QByteArrayView piece) { std::fwrite(piece.data(), 1, size_t(piece.size()), stdout); });
         std::fflush(stdout);
-        text = QByteArrayList();
         const ExitStatus s = exitStatusOf(r);
         status = std::max(status, s);
         (s == ExitStatus::Clean ? tally.clean : s == ExitStatus::Findings ? tally.findings : tally.unreadable)++;
@@ -294,7 +301,7 @@ int VerifyCommandLine::run(const QStringList& args)
                 budget.take(needs[size_t(i)]);
             }
             VerifyJobResult result = job.run(o.files[i], definitions, van);
-            QByteArrayList text = prepare(i, result);
+            JsonPieces text = prepare(i, result);
             QMutexLocker lock(&outputLock);
             results[size_t(i)] = std::move(result);
             texts[size_t(i)] = std::move(text);

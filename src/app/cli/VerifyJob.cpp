@@ -72,6 +72,16 @@ QString outcomeName(VerifyOutcome outcome)
 
 QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& result)
 {
+    return reportJsonPieces(fileAsGiven, result).build();
+}
+
+JsonPieces reportJsonPieces(const QString& fileAsGiven, const VerifyJobResult& result)
+{
+    const auto whole = [](QByteArray text) {
+        JsonPieces pieces;
+        pieces.append(std::move(text));
+        return pieces;
+    };
     const VerifyReport& r = result.report;
     JsonObjectWriter json;
     json.add("file", fileAsGiven);
@@ -79,9 +89,10 @@ QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& res
     if (result.unreadable) {
         json.add("outcome", QStringLiteral("unreadable"));
         json.add("message", *result.unreadable);
-        return {std::move(json).text()};
+        return whole(std::move(json).text());
     }
     json.add("outcome", outcomeName(r.outcome));
+    if (!r.sealedNote.isEmpty()) json.add("note", r.sealedNote);
     if (r.formatChecked) {
         JsonObjectWriter check;
         if (r.formatCode) check.add("code", *r.formatCode);
@@ -120,7 +131,7 @@ QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& res
         pieces.append("],\"errorList\":");
         pieces.appendString(r.errorList);
         pieces.append("}");
-        return pieces.build();
+        return pieces;
     }
     case VerifyOutcome::Error: json.add("message", r.message); break;
     case VerifyOutcome::Cancelled: // why no VAN could be had, when the tool knows
@@ -128,7 +139,7 @@ QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& res
         break;
     default: break;
     }
-    return {std::move(json).text()};
+    return whole(std::move(json).text());
 }
 
 ExitStatus exitStatusOf(const VerifyJobResult& result)

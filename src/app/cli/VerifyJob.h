@@ -4,6 +4,7 @@
 // the error list are built once per thread and emptied between files.
 #include "CliSeams.h"
 #include "ExitStatus.h"
+#include "Json.h"
 #include "verify/ErrorList.h"
 #include "verify/FilingModule.h"
 #include "verify/ScheduleRules.h"
@@ -43,6 +44,9 @@ private:
 
 // The result as one line of JSON, in pieces to be written one after the other.
 QByteArrayList reportJson(const QString& fileAsGiven, const VerifyJobResult& result);
+// The same still in pieces, some made only when written; they point into `result`, which
+// must live and stay as it is until then.
+JsonPieces reportJsonPieces(const QString& fileAsGiven, const VerifyJobResult& result);
 
 // Clean, Findings, or Unreadable (could not be read or decrypted).
 ExitStatus exitStatusOf(const VerifyJobResult& result);
