@@ -64,6 +64,7 @@ set(quillon_pending
   reports_ReportEngineTest "the offscreen platform draws no glyphs under Wine"
   app_CliTest "starts the host's pdfinfo and python3"
   app_CliLibrariesTest "reads the loader's account of ELF libraries"
+  app_DesktopTerminalTest "expects the Linux program's answers on a terminal"
   gui_PluginFoldersTest "copies its probe without .exe"
   gui_QtSeamsTest "opens files through the desktop's shell"
   gui_StandardDialogsTest "looks for Qt's translations in the build tree"
