@@ -65,9 +65,8 @@ set(quillon_pending
   app_CliTest "starts the host's pdfinfo and python3"
   app_CliLibrariesTest "reads the loader's account of ELF libraries"
   app_DesktopTerminalTest "expects the Linux program's answers on a terminal"
-  gui_PluginFoldersTest "copies its probe without .exe"
   gui_QtSeamsTest "opens files through the desktop's shell"
-  gui_StandardDialogsTest "looks for Qt's translations in the build tree"
+  gui_StandardDialogsTest "the prefix's translations lack qtmultimedia_zh_TW.qm, which qt_zh_TW.qm names"
   windows_pdf-pages "the offscreen platform draws no glyphs under Wine")
 while(quillon_pending)
   list(POP_FRONT quillon_pending test reason)
