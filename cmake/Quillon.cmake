@@ -38,6 +38,14 @@ endfunction()
 # QApplication, the others a QCoreApplication.
 function(quillon_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;ENV" ${ARGN})
+  if(DEFINED QUILLON_TEST_ELSEWHERE_${name})
+    # A test of what this platform does not have (cmake/Windows.cmake): listed as skipped,
+    # with the reason, and a target of its name for what depends on it.
+    add_custom_target(${name})
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "not on this platform: ${QUILLON_TEST_ELSEWHERE_${name}}")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "not on this platform")
+    return()
+  endif()
   if(ARG_GUI)
     set(main quillon_gui_test_main)
   else()
@@ -50,6 +58,17 @@ function(quillon_test name)
   # Status 77: every test passed, some were skipped (see tests/support/SkipStatus.h).
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLON_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLON_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}")
+  quillon_test_pending(${name})
+endfunction()
+
+# A test built and registered but not yet run on this platform (cmake/Windows.cmake names it
+# with the reason): ctest lists it as not run, disabled, and `ctest -R <name>` after clearing
+# the property runs it by hand.
+function(quillon_test_pending name)
+  if(DEFINED QUILLON_TEST_PENDING_${name})
+    message(STATUS "Not run on this platform yet: ${name}: ${QUILLON_TEST_PENDING_${name}}")
+    set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+  endif()
 endfunction()
 
 # quillon_layer_tests(<prefix> [GUI] DEPENDS ...)

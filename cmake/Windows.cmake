@@ -36,3 +36,39 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
 # Windows 10 is the oldest system the program runs on; no min/max macros from windows.h.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX)
+
+# The host's rcc packs resources with zstd, which this Qt for Windows cannot unpack.
+list(APPEND CMAKE_AUTORCC_OPTIONS --no-zstd)
+
+# Tests of what Windows does not have; they show as skipped, with these reasons.
+set(QUILLON_TEST_ELSEWHERE_app_CliSafetyTest "mounts a full filesystem, sends POSIX signals, plants symbolic links as another uid")
+set(QUILLON_TEST_ELSEWHERE_gui_PrintDialogCupsTest "prints through CUPS")
+set(QUILLON_TEST_ELSEWHERE_app_DesktopSignalTest "sends POSIX signals to the desktop program")
+
+# Tests that build for Windows but do not pass under Wine yet: listed by ctest as not run
+# (disabled), each with what stands in the way.
+set(quillon_pending
+  environment_ActionLogTest "expects '/' in the paths of its texts"
+  environment_FileAccessTest "expects '/' in the paths of its texts"
+  environment_FolderLayoutTest "its fixtures are Unix paths and modes"
+  verify_VerifyCommandTest "names the tool without .exe"
+  startup_InstalledFilesTest "its fixtures are .so libraries"
+  startup_StartupSequenceTest "its fixtures are .so libraries"
+  startup_SystemSettingsTest "Wine keeps no access list set on an existing folder"
+  startup_UpdaterHandOffTest "expects the Linux paths in the updater configuration"
+  reports_DeliveryFormReportTest "the offscreen platform draws no glyphs under Wine"
+  reports_ErrorListReportTest "the offscreen platform draws no glyphs under Wine"
+  reports_MediaLabelReportTest "the offscreen platform draws no glyphs under Wine"
+  reports_PdfExportTest "the offscreen platform draws no glyphs under Wine"
+  reports_PrintJobTest "starts the host's pdfinfo"
+  reports_ReportEngineTest "the offscreen platform draws no glyphs under Wine"
+  app_CliTest "starts the host's pdfinfo and python3"
+  app_CliLibrariesTest "reads the loader's account of ELF libraries"
+  app_DesktopTerminalTest "expects the Linux program's answers on a terminal"
+  gui_QtSeamsTest "opens files through the desktop's shell"
+  gui_StandardDialogsTest "the prefix's translations lack qtmultimedia_zh_TW.qm, which qt_zh_TW.qm names"
+  windows_pdf-pages "the offscreen platform draws no glyphs under Wine")
+while(quillon_pending)
+  list(POP_FRONT quillon_pending test reason)
+  set(QUILLON_TEST_PENDING_${test} "${reason}")
+endwhile()

@@ -1,10 +1,12 @@
 # The Windows program tree's own pieces, read by Install.cmake: the DLLs beside the programs
-# that load them, and Qt's plug-ins and translations where Qt looks for them without a qt.conf,
-# one folder above Qt6Core.dll (KOVA/ORV/plugins, KOVA/ORV/translations).
-get_filename_component(quillon_tree_dir "${QUILLON_INSTALL_BIN_DIR}" DIRECTORY)
+# that load them, and Qt's plug-ins and translations where a Qt without a qt.conf looks for
+# them when its import libraries are not beside it: under the program's own folder
+# (BIN/plugins, BIN/translations).
+set(quillon_tree_dir "${QUILLON_INSTALL_BIN_DIR}")
 
 set(quillon_qt_plugins)
-foreach(plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll)
+# qoffscreen: quillon-cli paints its PDFs without a display.
+foreach(plugin platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll)
   if(EXISTS "${QUILLON_WIN_PREFIX}/plugins/${plugin}")
     get_filename_component(kind "${plugin}" DIRECTORY)
     install(FILES "${QUILLON_WIN_PREFIX}/plugins/${plugin}" DESTINATION "${quillon_tree_dir}/plugins/${kind}")
@@ -13,8 +15,11 @@ foreach(plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll)
     message(FATAL_ERROR "The prefix has no Windows platform plug-in: ${QUILLON_WIN_PREFIX}/plugins/${plugin}")
   endif()
 endforeach()
-# Qt's Traditional Chinese texts (the catalogue and the one it names).
-install(FILES "${QUILLON_WIN_PREFIX}/translations/qt_zh_TW.qm" "${QUILLON_WIN_PREFIX}/translations/qtbase_zh_TW.qm"
+# Qt's Traditional Chinese texts: Debian's own catalogues, the one the program loads and the
+# ones it names (a catalogue loads only with all of them).
+set(quillon_qt_translations /usr/share/qt6/translations)
+install(FILES ${quillon_qt_translations}/qt_zh_TW.qm ${quillon_qt_translations}/qtbase_zh_TW.qm
+  ${quillon_qt_translations}/qtmultimedia_zh_TW.qm
   DESTINATION "${quillon_tree_dir}/translations")
 
 find_program(QUILLON_MINGW_OBJDUMP ${QUILLON_MINGW_TRIPLE}-objdump REQUIRED)

@@ -313,13 +313,19 @@ TEST(Cli, RunsThatPaintAtTheSameTimeKeepTheirPagesApart)
 TEST(Cli, PathsThatAreNoFilingFilesAreRefusedBeforeAnythingIsReadOrAsked)
 {
     QTemporaryDir dir;
-    const QString fifo = dir.filePath("76397250.C01");
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString missing = dir.filePath("missing/76397250.C01");
-    const struct {
+    struct Case {
         QString path;
         const char* why;
-    } cases[] = {{missing, "No such file"}, {fifo, "not a regular file"}, {"/dev/zero", "not a regular file"}};
+    };
+    std::vector<Case> cases = {{missing, "No such file"}};
+#ifndef _WIN32
+    // FIFOs and device files, where the system has them.
+    const QString fifo = dir.filePath("76397250.C01");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    cases.push_back({fifo, "not a regular file"});
+    cases.push_back({"/dev/zero", "not a regular file"});
+#endif
     for (const auto& c : cases) {
         // A sealed-file path would ask for the VAN; a prompt here would wait for input.
         const CliRun r = cli({"verify", "--json", c.path});
@@ -483,6 +489,7 @@ TEST(Cli, ErrorPdfsOfOneBanNeverReplaceEachOtherAndNoStaleListStays)
     EXPECT_EQ(cli({"verify", "--save-text", text, sample("clean")}).status, 0);
     EXPECT_FALSE(QFileInfo::exists(text)) << "a clean file leaves no older list";
 
+#ifndef _WIN32
     // A FIFO (or /dev/null) named for the list is neither removed nor replaced.
     const QString fifo = dir.filePath("fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -490,6 +497,7 @@ TEST(Cli, ErrorPdfsOfOneBanNeverReplaceEachOtherAndNoStaleListStays)
     EXPECT_EQ(cli({"verify", "--save-text", fifo, sample("rule-errors")}).status, 3);
     struct stat st {};
     EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO is gone";
+#endif
 
     const QString input = dir.filePath("76397250.C01");
     ASSERT_TRUE(QFile::copy(sample("rule-errors"), input));

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -99,6 +101,9 @@ TEST_F(Utf8FileTest, LeavesTheDestinationAloneWhenNothingCanBeWritten)
 // A write that fails half-way (here: the file size limit) must not replace the destination.
 TEST_F(Utf8FileTest, KeepsTheDestinationWhenTheWriteFailsHalfWay)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit to make a write fail on Windows";
+#else
     ASSERT_TRUE(quillon::test::writeBytes(path("in.C01"), kBom + kUtf8Text.repeated(4096)));
     ASSERT_TRUE(quillon::test::writeBytes(path("out.C01"), "old"));
     rlimit saved{};
@@ -115,6 +120,7 @@ TEST_F(Utf8FileTest, KeepsTheDestinationWhenTheWriteFailsHalfWay)
     EXPECT_TRUE(r.message.contains(path("out.C01")));
     EXPECT_EQ(quillon::test::readBytes(path("out.C01")), "old");
     EXPECT_EQ(entries(), (QStringList{"in.C01", "out.C01"}));
+#endif
 }
 
 } // namespace

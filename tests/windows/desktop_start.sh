@@ -16,6 +16,7 @@ tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 cp -R "$stage/KOVA" "$tree/"
 mkdir -p "$out"
+rm -f "$out/windows-main-window.png" "$out/windows-main-window-missing.png"
 export WINEPREFIX=$wineprefix
 bash "$source_dir/scripts/windows-wine" --init
 
