@@ -173,25 +173,25 @@ bool FilingContainer::checkAESHeader(QIODevice& Source)
     return isAes;
 }
 
-void FilingContainer::doEncrypt(QIODevice& stream)
+void FilingContainer::doEncrypt(QIODevice& stream, const QString& password)
 {
     if (legacyOnly) {
-        encryptLegacy(readWhole(stream));
+        encryptLegacy(readWhole(stream), password);
         return;
     }
-    encryptContainer(readWhole(stream));
+    encryptContainer(readWhole(stream), password);
 }
 
-void FilingContainer::doDecrypt(QIODevice& stream)
+void FilingContainer::doDecrypt(QIODevice& stream, const QString& password)
 {
     if (!legacyOnly && (checkAESHeader(stream) || !allowLegacy)) {
-        decryptContainer(readWhole(stream));
+        decryptContainer(readWhole(stream), password);
         return;
     }
-    decryptLegacy(readWhole(stream));
+    decryptLegacy(readWhole(stream), password);
 }
 
-void FilingContainer::decryptFileTo(const QString& FilePathWithName, QFileDevice& out)
+void FilingContainer::decryptFileTo(const QString& FilePathWithName, QFileDevice& out, const QString& password)
 {
     if (FilePathWithName.isEmpty()) fail("File Name is Empty!!");
     QFile file(FilePathWithName);
@@ -199,12 +199,12 @@ void FilingContainer::decryptFileTo(const QString& FilePathWithName, QFileDevice
     const qint64 start = out.pos();
     const bool aes = checkAESHeader(file);
     const bool container = !legacyOnly && (aes || !allowLegacy);
-    if (container && aes && streamContainer(file, out)) return;
+    if (container && aes && streamContainer(file, out, password)) return;
 
     // Anything off the plain path is read whole, as decryptByFile reads it.
     if (!out.seek(start) || !out.resize(start)) throw IoError(cannotWriteFileText(out.fileName()));
-    if (container) decryptContainer(readWhole(file));
-    else decryptLegacy(readWhole(file));
+    if (container) decryptContainer(readWhole(file), password);
+    else decryptLegacy(readWhole(file), password);
     const QByteArray plain = std::exchange(m_result, QByteArray());
     if (out.write(plain) != plain.size()) throw IoError(cannotWriteFileText(out.fileName()));
 }
@@ -213,10 +213,10 @@ void FilingContainer::decryptFileTo(const QString& FilePathWithName, QFileDevice
 // time. False, with nothing decided, for anything the reading of the whole text must judge
 // (another layout, an unreadable header); the failures it reports itself are the ones that
 // reading reports for the same bytes.
-bool FilingContainer::streamContainer(QIODevice& in, QFileDevice& out)
+bool FilingContainer::streamContainer(QIODevice& in, QFileDevice& out, const QString& password)
 {
     if (password.size() < 6) fail("Password of length must At least 6 !!"); // characters, not code page bytes
-    m_aes.setPassword(password);
+    const AesCipher aes(password);
     QByteArray piece(kPiece, Qt::Uninitialized);
 
     // Fields 1 to 3, up to the third comma.
@@ -248,7 +248,7 @@ bool FilingContainer::streamContainer(QIODevice& in, QFileDevice& out)
     // Field 4: each piece joins the check value, is decoded behind the cipher bytes left over
     // from the piece before, and its whole blocks decrypted in place. The last plain block waits
     // in front of them until the next piece shows it was not the last (its padding is cut).
-    const std::unique_ptr<detail::AesCbc> cbc = m_aes.cbcDecryptor();
+    const std::unique_ptr<detail::AesCbc> cbc = aes.cbcDecryptor();
     Base64Decoder decoder;
     QByteArray workBuffer(kBlock + kBlock + kPiece + Base64Decoder::kSlack, Qt::Uninitialized);
     char* const work = workBuffer.data();
@@ -318,14 +318,14 @@ bool FilingContainer::streamContainer(QIODevice& in, QFileDevice& out)
     return true;
 }
 
-void FilingContainer::encryptContainer(const QByteArray& plain)
+void FilingContainer::encryptContainer(const QByteArray& plain, const QString& password)
 {
     if (password.size() < 6) fail("Password of length must At least 6 !!"); // characters, not code page bytes
-    m_aes.setPassword(password);
+    const AesCipher aes(password);
     m_result.clear();
 
     encryptHeader.setField(ContainerHeader::PlainCRCIndex, crc32Text(plain));
-    const QByteArray data = Base64::encodeToBytes(m_aes.encrypt(plain), true);
+    const QByteArray data = Base64::encodeToBytes(aes.encrypt(plain), true);
     const QByteArray header = encryptHeader.getHeader().toLatin1();
     const quint32 check = crc32Of(data, crc32Of(",", crc32Of(header)));
 
@@ -335,10 +335,10 @@ void FilingContainer::encryptContainer(const QByteArray& plain)
     m_result = out;
 }
 
-void FilingContainer::decryptContainer(QByteArray sealed)
+void FilingContainer::decryptContainer(QByteArray sealed, const QString& password)
 {
     if (password.size() < 6) fail("Password of length must At least 6 !!"); // characters, not code page bytes
-    m_aes.setPassword(password);
+    const AesCipher aes(password);
 
     ContainerFields fields;
     splitContainer(sealed, fields);
@@ -353,7 +353,7 @@ void FilingContainer::decryptContainer(QByteArray sealed)
     try {
         const qsizetype n = detail::base64DecodeInto(fields.dataText, sealed.data());
         sealed.truncate(n);
-        plain = m_aes.decrypt(std::move(sealed));
+        plain = aes.decrypt(std::move(sealed));
     } catch (const Error&) {
         m_result.clear();
         passwordError();

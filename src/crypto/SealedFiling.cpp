@@ -197,18 +197,6 @@ bool isPlainFilingBytes(QByteArrayView bytes, const QString& ban)
 
 namespace {
 
-// A container's password for the length of one call.
-class LentPassword {
-public:
-    LentPassword(FilingContainer& container, const QString& van) : m_container(container) { m_container.password = van; }
-    ~LentPassword() { m_container.password.clear(); }
-    LentPassword(const LentPassword&) = delete;
-    LentPassword& operator=(const LentPassword&) = delete;
-
-private:
-    FilingContainer& m_container;
-};
-
 void decryptInto(OutputFile& out, const std::function<void(QFileDevice&)>& decrypt)
 {
     try {
@@ -226,25 +214,22 @@ void decryptInto(OutputFile& out, const std::function<void(QFileDevice&)>& decry
 
 void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan)
 {
-    // The VAN does not stay in the long-lived component after the call.
-    const LentPassword lent(CBCEncrypt, PWVan);
     // A private file beside the working copy takes its name when whole. It is not synced to
     // disk: the working copy lives only while the filing is checked.
     OutputFile file(FTmpSource, OutputFile::Access::OwnerOnly, OutputFile::Durability::Buffered);
     if (FTmpSource.isEmpty() || !file.open()) {
         // Decrypted first, so that its failures come before the file's, as always.
-        CBCEncrypt.decryptByFile(FSource);
+        CBCEncrypt.decryptByFile(FSource, PWVan);
         CBCEncrypt.saveToFile(FTmpSource);
         return;
     }
-    decryptInto(file, [&](QFileDevice& out) { CBCEncrypt.decryptFileTo(FSource, out); });
+    decryptInto(file, [&](QFileDevice& out) { CBCEncrypt.decryptFileTo(FSource, out, PWVan); });
 }
 
 void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan)
 {
     FilingContainer component;
-    const LentPassword lent(component, PWVan);
-    component.decryptFileTo(FSource, out);
+    component.decryptFileTo(FSource, out, PWVan);
 }
 
 void decryptFiling(OutputFile& out, const QString& FSource, const QString& PWVan)
@@ -262,8 +247,7 @@ void encryptFiling(const QString& FDest, const QString& FSource, const QString& 
 {
     FilingContainer component;
     component.legacyOnly = legacy;
-    component.password = PWVan;
-    component.encryptByFile(FSource);
+    component.encryptByFile(FSource, PWVan);
     component.saveToFile(FDest);
 }
 

@@ -34,9 +34,8 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
 Outcome whole(const QByteArray& sealed, const QString& van)
 {
     FilingContainer c;
-    c.password = van;
     Outcome o;
-    o.error = errorOf([&] { c.decryptByBytes(sealed); });
+    o.error = errorOf([&] { c.decryptByBytes(sealed, van); });
     if (o.error == QStringLiteral("(no error)")) o.plain = c.result();
     return o;
 }
@@ -73,8 +72,7 @@ QByteArray largePlain()
 QByteArray seal(const QByteArray& plain)
 {
     FilingContainer c;
-    c.password = kVan;
-    c.encryptByBytes(plain);
+    c.encryptByBytes(plain, kVan);
     return c.result();
 }
 
@@ -162,8 +160,7 @@ TEST(ContainerStream, LegacyAndEmptyPlainGoTheSameWay)
 {
     FilingContainer legacy;
     legacy.legacyOnly = true;
-    legacy.password = kVan;
-    legacy.encryptByBytes(largePlain().left(5000));
+    legacy.encryptByBytes(largePlain().left(5000), kVan);
     EXPECT_EQ(fileToFile(legacy.result(), kVan), whole(legacy.result(), kVan));
     EXPECT_EQ(fileToFile(legacy.result(), kVan).plain, largePlain().left(5000));
     const QByteArray one = seal("x");
