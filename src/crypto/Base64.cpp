@@ -1,66 +1,12 @@
 #include "crypto/Base64.h"
 
 #include "crypto/Base64Alphabet.h"
+#include "crypto/Base64Decoder.h"
 
 namespace quillon {
 namespace {
 
 using namespace base64;
-
-// Decodes text already free of blanks around it and of CR/LF inside it into out, which
-// has room for text.size() bytes; out may be the text's own start (each group is read
-// before its bytes are written, and they never reach an unread group).
-qsizetype decodeInto(QByteArrayView text, char* outBytes)
-{
-    const qsizetype len = text.size();
-    if (len == 0) return 0;
-    qsizetype outLen;
-    if (text.endsWith("==")) {
-        if (len % 4 != 0) wrongLength();
-        outLen = len / 4 * 3 - 2;
-    } else if (text.endsWith('=')) {
-        if (len % 4 != 0) wrongLength();
-        outLen = len / 4 * 3 - 1;
-    } else {
-        if (len % 4 == 1) wrongLength();
-        outLen = len / 4 * 3 + (len % 4 == 2 ? 1 : 0) + (len % 4 == 3 ? 2 : 0);
-    }
-
-    auto* o = reinterpret_cast<unsigned char*>(outBytes);
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const qsizetype full = len / 4 * 4;
-    for (qsizetype i = 0; i < full; i += 4) {
-        quint32 v;
-        if (!groupValue(p + i, v)) wrongCharacter();
-        o[0] = static_cast<unsigned char>(v >> 16);
-        o[1] = static_cast<unsigned char>(v >> 8);
-        o[2] = static_cast<unsigned char>(v);
-        o += 3;
-    }
-    const qsizetype rest = len - full;
-    if (rest >= 2) {
-        quint32 v;
-        if (!tailValue(p + full, int(rest), v)) wrongCharacter();
-        o[0] = static_cast<unsigned char>(v >> 16);
-        o[1] = static_cast<unsigned char>(v >> 8);
-    }
-    return outLen;
-}
-
-QByteArray decodeClean(QByteArrayView text)
-{
-    QByteArray out(text.size(), Qt::Uninitialized);
-    out.truncate(decodeInto(text, out.data()));
-    return out;
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-    return text.sliced(b, e - b);
-}
 
 } // namespace
 
@@ -93,27 +39,15 @@ QString Base64::encode(QByteArrayView bytes, bool TerminateWithEqualSigns)
     return QString::fromLatin1(encodeToBytes(bytes, TerminateWithEqualSigns));
 }
 
-static QByteArray withoutLineBreaks(QByteArrayView core)
-{
-    QByteArray clean;
-    clean.reserve(core.size());
-    for (char c : core)
-        if (c != '\r' && c != '\n') clean.append(c);
-    return clean;
-}
-
+// The text in pieces fed once: one decoder for every text, whole or not.
 QByteArray Base64::decode(QByteArrayView EncodedText)
 {
-    const QByteArrayView core = trimmed(EncodedText);
-    if (!core.contains('\r') && !core.contains('\n')) return decodeClean(core);
-    return decodeClean(withoutLineBreaks(core));
-}
-
-qsizetype detail::base64DecodeInto(QByteArrayView EncodedText, char* out)
-{
-    const QByteArrayView core = trimmed(EncodedText);
-    if (!core.contains('\r') && !core.contains('\n')) return decodeInto(core, out);
-    return decodeInto(withoutLineBreaks(core), out);
+    QByteArray out(EncodedText.size() + Base64Decoder::kSlack + 3, Qt::Uninitialized);
+    Base64Decoder decoder;
+    qsizetype n = decoder.feed(EncodedText, out.data());
+    n += decoder.finish(out.data() + n);
+    out.truncate(n);
+    return out;
 }
 
 QByteArray Base64::decode(QStringView EncodedText)

@@ -25,11 +25,4 @@ public:
     static QString newLineAfterColumn(const QString& EncodedText, int Column);
 };
 
-namespace detail {
-// Decode of the crypto layer's own large inputs: writes the bytes to out, which has room
-// for EncodedText.size() bytes and is either disjoint from the text or lies at or before its
-// start in the same buffer (decoding in place). Returns their number; fails as Decode.
-qsizetype base64DecodeInto(QByteArrayView EncodedText, char* out);
-} // namespace detail
-
 } // namespace quillon
