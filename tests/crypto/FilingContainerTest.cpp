@@ -396,6 +396,7 @@ TEST(FilingContainer, IsPlainFilingFile)
         const QString path = dir.filePath(QStringLiteral("f.C01"));
         ASSERT_TRUE(test::writeBytes(path, c.bytes));
         EXPECT_EQ(isPlainFiling(path, ban), c.plain) << c.what;
+        EXPECT_EQ(isPlainFilingBytes(c.bytes, ban), c.plain) << c.what << " (in memory)";
     }
     EXPECT_FALSE(isPlainFiling(dir.filePath(QStringLiteral("missing.C01")), ban));
     // The last line is followed by CR LF as well, with or without a break in the file.
