@@ -25,4 +25,15 @@ public:
     static QString newLineAfterColumn(const QString& EncodedText, int Column);
 };
 
+namespace detail {
+// Room the text of n bytes needs, "=" included.
+constexpr qsizetype base64EncodedSize(qsizetype n)
+{
+    return (n + 2) / 3 * 4;
+}
+// Writes the text of bytes to out (room for base64EncodedSize(bytes.size())) and returns its
+// length. Pieces of a multiple of 3 bytes each give the text of the whole when joined.
+qsizetype base64EncodeInto(QByteArrayView bytes, char* out, bool TerminateWithEqualSigns = true);
+} // namespace detail
+
 } // namespace quillon

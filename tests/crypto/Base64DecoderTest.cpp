@@ -117,3 +117,27 @@ TEST(Base64Decoder, LongTextsInBulk)
         }
     }
 }
+
+namespace {
+
+// The encoder's blocks of twelve bytes and its tail, at every length around them, against
+// Qt's own encoding; the text of pieces of whole groups joined is the text of the whole.
+TEST(Base64Encoder, AgreesWithQtAtEveryLength)
+{
+    QRandomGenerator rng(28);
+    for (qsizetype n = 0; n <= 200; ++n) {
+        QByteArray bytes(n, Qt::Uninitialized);
+        for (char& c : bytes) c = static_cast<char>(rng.bounded(256));
+        if (n % 7 == 0) bytes.fill('\xFF');
+        ASSERT_EQ(Base64::encodeToBytes(bytes), bytes.toBase64()) << n;
+        ASSERT_EQ(Base64::encodeToBytes(bytes, false), bytes.toBase64(QByteArray::OmitTrailingEquals)) << n;
+        const qsizetype cut = n / 3 / 2 * 3;
+        QByteArray text(detail::base64EncodedSize(n), Qt::Uninitialized);
+        qsizetype at = detail::base64EncodeInto(QByteArrayView(bytes).first(cut), text.data(), false);
+        at += detail::base64EncodeInto(QByteArrayView(bytes).sliced(cut), text.data() + at);
+        text.truncate(at);
+        ASSERT_EQ(text, bytes.toBase64()) << n;
+    }
+}
+
+} // namespace
