@@ -11,6 +11,7 @@
 #include "platform/Bytes.h"
 #include "platform/Error.h"
 #include "platform/FileTexts.h"
+#include "platform/OutputFile.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -121,13 +122,13 @@ bool hasSpecialByte(QByteArrayView bytes)
     return false;
 }
 
-// The plain text's way out: to a device, or into a buffer. The first failed write is kept
-// for the end: a failed decryption is reported before it, as when the file was written only
-// after decrypting.
-class PlainOutput {
+// The way out of a container's text or plain bytes, to a device or into a buffer, with the
+// CRC of what went through (continuing crc). The first failed write is kept for the end: a
+// failed decryption is reported before it, as when the file was written only after decrypting.
+class CheckedOutput {
 public:
-    explicit PlainOutput(QFileDevice& out) : m_device(&out) {}
-    explicit PlainOutput(QByteArray& out) : m_buffer(&out) {}
+    explicit CheckedOutput(QFileDevice& out, quint32 crc = 0) : m_device(&out), m_crc(crc) {}
+    explicit CheckedOutput(QByteArray& out, quint32 crc = 0) : m_buffer(&out), m_crc(crc) {}
     void write(const char* data, qsizetype n)
     {
         m_crc = crc32Of(QByteArrayView(data, n), m_crc);
@@ -150,7 +151,7 @@ private:
 // padding is cut). Both readings of a container, the plain one and the one as text, end here.
 class SealedData {
 public:
-    SealedData(const AesCipher& aes, quint32 check, PlainOutput& output)
+    SealedData(const AesCipher& aes, quint32 check, CheckedOutput& output)
         : m_cbc(aes.cbcDecryptor()),
           m_buffer(kBlock + kBlock + kPiece + Base64Decoder::kSlack, Qt::Uninitialized),
           m_output(output),
@@ -211,7 +212,7 @@ private:
     const std::unique_ptr<detail::AesCbc> m_cbc;
     Base64Decoder m_decoder;
     QByteArray m_buffer; // the held plain block, then the cipher bytes of a piece
-    PlainOutput& m_output;
+    CheckedOutput& m_output;
     quint32 m_check;
     qsizetype m_carry = 0;
     bool m_held = false;
@@ -223,7 +224,7 @@ private:
 // are the ones that reading reports for the same bytes.
 class PlainContainer {
 public:
-    PlainContainer(const AesCipher& aes, PlainOutput& output) : m_aes(aes), m_output(output) {}
+    PlainContainer(const AesCipher& aes, CheckedOutput& output) : m_aes(aes), m_output(output) {}
 
     bool take(QByteArrayView piece)
     {
@@ -280,13 +281,80 @@ private:
     }
 
     const AesCipher& m_aes;
-    PlainOutput& m_output;
+    CheckedOutput& m_output;
     QByteArray m_head; // fields 1 to 3 and their commas
     int m_commas = 0;
     QByteArray m_checkValue;
     ContainerHeader m_header;
     std::optional<SealedData> m_data;
     QByteArray m_clean;
+};
+
+// Plain bytes sealed as field 4 a piece at a time: encrypted, turned into Base64 in a buffer
+// sized once and handed on. A piece is a whole number of Base64 groups of whole blocks, so the
+// pieces' texts joined are the text of the whole.
+constexpr qsizetype kPlainPiece = 3 * (qsizetype(1) << 16);
+static_assert(kPlainPiece % (3 * kBlock) == 0);
+
+class DataSealer {
+public:
+    DataSealer(const AesCipher& aes, CheckedOutput& output)
+        : m_cbc(aes.cbcEncryptor()),
+          m_plain(kPlainPiece, Qt::Uninitialized),
+          m_cipher(kPlainPiece + kBlock, Qt::Uninitialized),
+          m_text(detail::base64EncodedSize(kPlainPiece + kBlock), Qt::Uninitialized),
+          m_output(output)
+    {
+    }
+
+    void take(QByteArrayView plain)
+    {
+        m_total += plain.size();
+        while (!plain.isEmpty()) {
+            if (m_pending == 0 && plain.size() >= kPlainPiece) {
+                seal(plain.first(kPlainPiece), false);
+                plain = plain.sliced(kPlainPiece);
+                continue;
+            }
+            const qsizetype n = std::min(kPlainPiece - m_pending, plain.size());
+            std::memcpy(m_plain.data() + m_pending, plain.data(), size_t(n));
+            m_pending += n;
+            plain = plain.sliced(n);
+            if (m_pending == kPlainPiece) {
+                seal(m_plain, false);
+                m_pending = 0;
+            }
+        }
+    }
+
+    // The last block with its padding (empty plain bytes give an empty field).
+    void finish()
+    {
+        if (m_total == 0) return;
+        const qsizetype whole = m_pending / kBlock * kBlock;
+        const qsizetype rest = m_pending - whole;
+        std::memset(m_plain.data() + m_pending, int(kBlock - rest), size_t(kBlock - rest));
+        seal(QByteArrayView(m_plain.constData(), whole + kBlock), true);
+        m_pending = 0;
+    }
+
+    qint64 total() const { return m_total; }
+
+private:
+    void seal(QByteArrayView plain, bool last)
+    {
+        m_cbc->process(plain, m_cipher.data());
+        const qsizetype n = detail::base64EncodeInto(QByteArrayView(m_cipher.constData(), plain.size()), m_text.data(), last);
+        m_output.write(m_text.constData(), n);
+    }
+
+    const std::unique_ptr<detail::AesCbc> m_cbc;
+    QByteArray m_plain; // a piece's plain bytes, room for the padding block too
+    QByteArray m_cipher;
+    QByteArray m_text;
+    CheckedOutput& m_output;
+    qsizetype m_pending = 0;
+    qint64 m_total = 0;
 };
 
 } // namespace
@@ -342,7 +410,7 @@ bool FilingContainer::streamContainer(QIODevice& in, QFileDevice& out, const QSt
 {
     if (password.size() < 6) fail("Password of length must At least 6 !!"); // characters, not code page bytes
     const AesCipher aes(password);
-    PlainOutput output(out);
+    CheckedOutput output(out);
     PlainContainer reader(aes, output);
     QByteArray piece(kPiece, Qt::Uninitialized);
     for (;;) {
@@ -357,21 +425,79 @@ bool FilingContainer::streamContainer(QIODevice& in, QFileDevice& out, const QSt
     return true;
 }
 
+QByteArray FilingContainer::sealedHead(const QString& plainCrc)
+{
+    encryptHeader.setField(ContainerHeader::PlainCRCIndex, plainCrc);
+    return encryptHeader.getHeader().toLatin1();
+}
+
+// The text in front of field 4; its check value is filled in once field 4 is known.
+static QByteArray containerHead(const QByteArray& header)
+{
+    return "AES," + QByteArray(8, '0') + ',' + header + ',';
+}
+
 void FilingContainer::encryptContainer(const QByteArray& plain, const QString& password)
 {
     if (password.size() < 6) fail("Password of length must At least 6 !!"); // characters, not code page bytes
     const AesCipher aes(password);
     m_result.clear();
 
-    encryptHeader.setField(ContainerHeader::PlainCRCIndex, crc32Text(plain));
-    const QByteArray data = Base64::encodeToBytes(aes.encrypt(plain), true);
-    const QByteArray header = encryptHeader.getHeader().toLatin1();
-    const quint32 check = crc32Of(data, crc32Of(",", crc32Of(header)));
+    const QByteArray header = sealedHead(crc32Text(plain));
+    QByteArray out = containerHead(header);
+    out.reserve(out.size() + (plain.isEmpty() ? 0 : detail::base64EncodedSize(plain.size() / kBlock * kBlock + kBlock)));
+    CheckedOutput output(out, crc32Of(",", crc32Of(header)));
+    DataSealer sealer(aes, output);
+    sealer.take(plain);
+    sealer.finish();
+    out.replace(4, 8, crc32Text(output.crc()).toLatin1());
+    m_result = std::move(out);
+}
 
-    QByteArray out;
-    out.reserve(4 + 8 + 1 + header.size() + 1 + data.size());
-    out.append("AES,").append(crc32Text(check).toLatin1()).append(',').append(header).append(',').append(data);
-    m_result = out;
+void FilingContainer::encryptFileTo(const QString& FilePathWithName, const QString& FileName, const QString& password)
+{
+    if (legacyOnly) {
+        encryptByFile(FilePathWithName, password);
+        saveToFile(FileName);
+        return;
+    }
+    if (FilePathWithName.isEmpty()) fail("File Name is Empty!!");
+    QFile file(FilePathWithName);
+    detail::openForReading(file, QIODevice::Unbuffered);
+    if (password.size() < 6) fail("Password of length must At least 6 !!"); // characters, not code page bytes
+    const AesCipher aes(password);
+
+    // The header holds the plain bytes' CRC: they are read twice, and must not change between.
+    QByteArray piece(kPlainPiece, Qt::Uninitialized);
+    const auto readAll = [&](auto&& take) {
+        if (!file.seek(0)) throw StreamError(QStringLiteral("Stream read error"));
+        quint32 crc = 0;
+        for (;;) {
+            const qint64 n = file.read(piece.data(), kPlainPiece);
+            if (n < 0) throw StreamError(QStringLiteral("Stream read error"));
+            if (n == 0) return crc;
+            crc = crc32Of(QByteArrayView(piece.constData(), n), crc);
+            take(QByteArrayView(piece.constData(), n));
+        }
+    };
+    qint64 size = 0;
+    const quint32 plainCrc = readAll([&](QByteArrayView bytes) { size += bytes.size(); });
+    m_inputFileName = FilePathWithName;
+
+    if (FileName.isEmpty()) fail("File Name is Empty!!");
+    OutputFile out(FileName);
+    detail::openForWriting(out);
+    const QByteArray header = sealedHead(crc32Text(plainCrc));
+    bool written = out.write(containerHead(header));
+    CheckedOutput output(out.device(), crc32Of(",", crc32Of(header)));
+    DataSealer sealer(aes, output);
+    if (readAll([&](QByteArrayView bytes) { sealer.take(bytes); }) != plainCrc || sealer.total() != size)
+        throw StreamError(QStringLiteral("Stream read error"));
+    sealer.finish();
+    written = written && !output.failed() && out.device().seek(4) && out.write(crc32Text(output.crc()).toLatin1());
+    if (!written || !out.commit()) throw IoError(cannotWriteFileText(FileName));
+    m_result.clear();
+    m_outputFileName = FileName;
 }
 
 // The bytes in memory go the way of the pieces, as one piece; off the plain path they are
@@ -382,7 +508,7 @@ void FilingContainer::decryptContainer(QByteArray sealed, const QString& passwor
     const AesCipher aes(password);
     QByteArray plain;
     plain.reserve(sealed.size() / 4 * 3);
-    PlainOutput output(plain);
+    CheckedOutput output(plain);
     try {
         PlainContainer reader(aes, output);
         if (!reader.take(sealed) || !reader.finish(decryptHeader)) {

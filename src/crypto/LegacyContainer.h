@@ -59,14 +59,14 @@ protected:
 
     QByteArray m_result;
 
+    QString m_inputFileName;
+    QString m_outputFileName;
+
 private:
     using Operation = void (LegacyContainer::*)(QIODevice&, const QString&);
     void runOnFile(const QString& name, Operation operation, const QString& password);
     void runOnBytes(const QByteArray& data, Operation operation, const QString& password);
     void runOnStream(QIODevice& stream, Operation operation, const QString& password);
-
-    QString m_inputFileName;
-    QString m_outputFileName;
 };
 
 } // namespace quillon

@@ -284,8 +284,7 @@ void encryptFiling(const QString& FDest, const QString& FSource, const QString& 
 {
     FilingContainer component;
     component.legacyOnly = legacy;
-    component.encryptByFile(FSource, PWVan);
-    component.saveToFile(FDest);
+    component.encryptFileTo(FSource, FDest, PWVan);
 }
 
 } // namespace quillon
