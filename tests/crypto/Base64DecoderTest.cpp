@@ -141,3 +141,27 @@ TEST(Base64Encoder, AgreesWithQtAtEveryLength)
 }
 
 } // namespace
+
+namespace {
+
+// The decoder's blocks of sixteen characters and its groups, at every length around them,
+// against Qt's own decoding; a character outside the alphabet at any place of a block fails.
+TEST(Base64Decoder, AgreesWithQtAtEveryLength)
+{
+    QRandomGenerator rng(30);
+    for (qsizetype n = 0; n <= 120; ++n) {
+        const QByteArray bytes = randomBytes(rng, int(n));
+        for (const QByteArray& text : {bytes.toBase64(), bytes.toBase64(QByteArray::OmitTrailingEquals)}) {
+            const auto qt = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+            ASSERT_TRUE(qt) << n;
+            ASSERT_EQ(wholeDecode(text), (Outcome{*qt, kNoError})) << text.constData();
+            for (qsizetype at = 0; at < text.size() && text[at] != '='; ++at) {
+                QByteArray wrong = text;
+                wrong[at] = "*-_\x80"[at % 4];
+                ASSERT_FALSE(wholeDecode(wrong).ok()) << wrong.constData();
+            }
+        }
+    }
+}
+
+} // namespace

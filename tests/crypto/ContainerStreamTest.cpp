@@ -184,3 +184,35 @@ TEST(ContainerStream, AFailedWriteComesAfterAFailedDecryption)
         EXPECT_EQ(error, van == kVan ? QStringLiteral("無法寫入檔案 \"/dev/full\".") : QStringLiteral("密碼錯誤，解密失敗！"));
     }
 }
+
+// A byte that takes a container off the plain path, at every place of the first blocks of
+// field 4 and around the second piece's start: a line break is left out, a comma makes a field
+// too many, a quote is no Base64.
+TEST(ContainerStream, SpecialBytesAtEveryPlaceOfABlock)
+{
+    const QByteArray plain = largePlain().left(200000);
+    const QList<QByteArray> f = seal(plain).split(',');
+    const qsizetype piece = qsizetype(1) << 18;
+    const qsizetype headSize = f[0].size() + f[1].size() + f[2].size() + 3;
+    const struct {
+        const char* what;
+        const char* error;
+    } cases[] = {{"\n", "(no error)"}, {"\r\n", "(no error)"}, {",", "格式錯誤，解密失敗！"}, {"\"", "密碼錯誤，解密失敗！"}};
+    std::vector<qsizetype> places;
+    for (qsizetype at = 1; at <= 33; ++at) places.push_back(at);
+    for (qsizetype at = piece - headSize - 9; at <= piece - headSize + 9; ++at) places.push_back(at);
+    for (const auto& c : cases) {
+        for (qsizetype at : places) { // (a quote at the very start would open a quoted field)
+            const QByteArray d = QByteArray(f[3]).insert(at, c.what);
+            const QByteArray input = c.what[0] == ',' ? "AES," + crc32Text(f[2] + ',' + d).toLatin1() + ',' + f[2] + ',' + d
+                                                      : rebuilt(f[2], QByteArray(d).replace("\r", "").replace("\n", ""));
+            const QByteArray withBreaks = c.what[0] == '\n' || c.what[0] == '\r' ? f[0] + ',' + input.split(',')[1] + ',' + f[2] + ',' + d : input;
+            const Outcome o = fileToFile(withBreaks, kVan);
+            EXPECT_EQ(o.error, QString::fromUtf8(c.error)) << c.what << " at " << at;
+            EXPECT_EQ(whole(withBreaks, kVan), o) << c.what << " at " << at;
+            if (o.error == QStringLiteral("(no error)")) {
+                EXPECT_EQ(o.plain, plain) << c.what << " at " << at;
+            }
+        }
+    }
+}
