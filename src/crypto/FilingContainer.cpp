@@ -17,8 +17,11 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -290,22 +293,25 @@ private:
     QByteArray m_clean;
 };
 
-// Plain bytes sealed as field 4 a piece at a time: encrypted, turned into Base64 in a buffer
-// sized once and handed on. A piece is a whole number of Base64 groups of whole blocks, so the
-// pieces' texts joined are the text of the whole.
+// Plain bytes sealed as field 4 a piece at a time: encrypted on the calling thread while a
+// helper turns the piece before into Base64 (in a buffer sized once) and hands it on, so the
+// chained cipher, which cannot be split, is the only work in line. A piece is a whole number
+// of Base64 groups of whole blocks, so the pieces' texts joined are the text of the whole.
 constexpr qsizetype kPlainPiece = 3 * (qsizetype(1) << 16);
 static_assert(kPlainPiece % (3 * kBlock) == 0);
 
 class DataSealer {
 public:
-    DataSealer(const AesCipher& aes, CheckedOutput& output)
-        : m_cbc(aes.cbcEncryptor()),
-          m_plain(kPlainPiece, Qt::Uninitialized),
-          m_cipher(kPlainPiece + kBlock, Qt::Uninitialized),
-          m_text(detail::base64EncodedSize(kPlainPiece + kBlock), Qt::Uninitialized),
-          m_output(output)
+    DataSealer(const AesCipher& aes, CheckedOutput& output) : m_cbc(aes.cbcEncryptor()), m_plain(kPlainPiece, Qt::Uninitialized), m_output(output)
     {
+        for (Slot& slot : m_slots) {
+            slot.cipher.resize(kPlainPiece);
+            slot.text.resize(detail::base64EncodedSize(kPlainPiece));
+        }
     }
+    ~DataSealer() { stop(); }
+    DataSealer(const DataSealer&) = delete;
+    DataSealer& operator=(const DataSealer&) = delete;
 
     void take(QByteArrayView plain)
     {
@@ -327,32 +333,91 @@ public:
         }
     }
 
-    // The last block with its padding (empty plain bytes give an empty field).
+    // The last block with its padding (empty plain bytes give an empty field); every piece
+    // has been handed on when it returns.
     void finish()
     {
-        if (m_total == 0) return;
-        const qsizetype whole = m_pending / kBlock * kBlock;
-        const qsizetype rest = m_pending - whole;
-        std::memset(m_plain.data() + m_pending, int(kBlock - rest), size_t(kBlock - rest));
-        seal(QByteArrayView(m_plain.constData(), whole + kBlock), true);
-        m_pending = 0;
+        if (m_total > 0) {
+            const qsizetype whole = m_pending / kBlock * kBlock;
+            const qsizetype rest = m_pending - whole;
+            // The padding fits: fewer than kPlainPiece bytes wait here.
+            std::memset(m_plain.data() + m_pending, int(kBlock - rest), size_t(kBlock - rest));
+            seal(QByteArrayView(m_plain.constData(), whole + kBlock), true);
+            m_pending = 0;
+        }
+        stop();
     }
 
     qint64 total() const { return m_total; }
 
 private:
+    struct Slot {
+        QByteArray cipher;
+        QByteArray text;
+        qsizetype size = 0;
+        bool last = false;
+        bool full = false; // encrypted, not yet handed on
+    };
+
     void seal(QByteArrayView plain, bool last)
     {
-        m_cbc->process(plain, m_cipher.data());
-        const qsizetype n = detail::base64EncodeInto(QByteArrayView(m_cipher.constData(), plain.size()), m_text.data(), last);
-        m_output.write(m_text.constData(), n);
+        Slot& slot = m_slots[m_next];
+        m_next ^= 1;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return !slot.full; });
+        }
+        m_cbc->process(plain, slot.cipher.data());
+        slot.size = plain.size();
+        slot.last = last;
+        {
+            const std::lock_guard lock(m_mutex);
+            slot.full = true;
+        }
+        m_changed.notify_all();
+        if (!m_helper.joinable()) m_helper = std::thread([this] { handOn(); });
+    }
+
+    // The helper: each slot in turn, as it is filled, until told to stop with all handed on.
+    void handOn()
+    {
+        for (int at = 0;; at ^= 1) {
+            Slot& slot = m_slots[at];
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return slot.full || m_stopping; });
+                if (!slot.full) return;
+            }
+            const qsizetype n = detail::base64EncodeInto(QByteArrayView(slot.cipher.constData(), slot.size), slot.text.data(), slot.last);
+            m_output.write(slot.text.constData(), n);
+            {
+                const std::lock_guard lock(m_mutex);
+                slot.full = false;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    void stop()
+    {
+        if (!m_helper.joinable()) return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_helper.join();
     }
 
     const std::unique_ptr<detail::AesCbc> m_cbc;
-    QByteArray m_plain; // a piece's plain bytes, room for the padding block too
-    QByteArray m_cipher;
-    QByteArray m_text;
+    QByteArray m_plain; // plain bytes that wait for a whole piece, then the padding
     CheckedOutput& m_output;
+    Slot m_slots[2];
+    int m_next = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stopping = false;
+    std::thread m_helper;
     qsizetype m_pending = 0;
     qint64 m_total = 0;
 };
