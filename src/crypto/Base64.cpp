@@ -64,7 +64,7 @@ bool canEncodeBlocks()
 
 } // namespace
 
-qsizetype detail::base64EncodeInto(QByteArrayView bytes, char* out, bool TerminateWithEqualSigns)
+qsizetype detail::base64EncodeInto(QByteArrayView bytes, char* out, bool padded)
 {
     const qsizetype n = bytes.size();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -85,7 +85,7 @@ qsizetype detail::base64EncodeInto(QByteArrayView bytes, char* out, bool Termina
         const unsigned v = unsigned(p[i]) << 16;
         *o++ = kAlphabet[v >> 18];
         *o++ = kAlphabet[(v >> 12) & 63];
-        if (TerminateWithEqualSigns) {
+        if (padded) {
             *o++ = '=';
             *o++ = '=';
         }
@@ -94,53 +94,53 @@ qsizetype detail::base64EncodeInto(QByteArrayView bytes, char* out, bool Termina
         *o++ = kAlphabet[v >> 18];
         *o++ = kAlphabet[(v >> 12) & 63];
         *o++ = kAlphabet[(v >> 6) & 63];
-        if (TerminateWithEqualSigns) *o++ = '=';
+        if (padded) *o++ = '=';
     }
     return o - out;
 }
 
-QByteArray Base64::encodeToBytes(QByteArrayView bytes, bool TerminateWithEqualSigns)
+QByteArray Base64::encodeToBytes(QByteArrayView bytes, bool padded)
 {
     QByteArray out(detail::base64EncodedSize(bytes.size()), Qt::Uninitialized);
-    out.truncate(detail::base64EncodeInto(bytes, out.data(), TerminateWithEqualSigns));
+    out.truncate(detail::base64EncodeInto(bytes, out.data(), padded));
     return out;
 }
 
-QString Base64::encode(QByteArrayView bytes, bool TerminateWithEqualSigns)
+QString Base64::encode(QByteArrayView bytes, bool padded)
 {
-    return QString::fromLatin1(encodeToBytes(bytes, TerminateWithEqualSigns));
+    return QString::fromLatin1(encodeToBytes(bytes, padded));
 }
 
 // The text in pieces fed once: one decoder for every text, whole or not.
-QByteArray Base64::decode(QByteArrayView EncodedText)
+QByteArray Base64::decode(QByteArrayView text)
 {
-    QByteArray out(EncodedText.size() + Base64Decoder::kSlack + 3, Qt::Uninitialized);
+    QByteArray out(text.size() + Base64Decoder::kSlack + 3, Qt::Uninitialized);
     Base64Decoder decoder;
-    qsizetype n = decoder.feed(EncodedText, out.data());
+    qsizetype n = decoder.feed(text, out.data());
     n += decoder.finish(out.data() + n);
     out.truncate(n);
     return out;
 }
 
-QByteArray Base64::decode(QStringView EncodedText)
+QByteArray Base64::decode(QStringView text)
 {
     // One byte per character; a character outside Latin-1 can only be a wrong character.
-    QByteArray bytes(EncodedText.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < EncodedText.size(); ++i) {
-        const char16_t u = EncodedText[i].unicode();
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
         bytes[i] = static_cast<char>(u <= 0x7F ? u : 0x80);
     }
     return decode(QByteArrayView(bytes));
 }
 
-QString Base64::newLineAfterColumn(const QString& EncodedText, int Column)
+QString Base64::newLineAfterColumn(const QString& text, int column)
 {
-    if (Column <= 0) return EncodedText;
+    if (column <= 0) return text;
     QString out;
-    out.reserve(EncodedText.size() + EncodedText.size() / Column * 2);
-    for (qsizetype i = 0; i < EncodedText.size(); i += Column) {
+    out.reserve(text.size() + text.size() / column * 2);
+    for (qsizetype i = 0; i < text.size(); i += column) {
         if (i > 0) out += QStringLiteral("\r\n");
-        out += QStringView(EncodedText).mid(i, Column);
+        out += QStringView(text).mid(i, column);
     }
     return out;
 }
