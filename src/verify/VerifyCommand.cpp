@@ -355,10 +355,10 @@ private:
             if (count == 0) return;
             m_report.errors.reserve(errors.count());
             for (int i = 0; i < errors.count(); ++i) {
-                const ErrorEntry* item = errors.getErrorMsg(i);
-                m_report.errors.append({item->code, ErrorList::getStringId(item->code), item->message, item->detail});
+                const ErrorEntry* item = errors.entry(i);
+                m_report.errors.append({item->code, ErrorList::bareCode(item->code), item->message, item->detail});
             }
-            m_report.errorList = frameErrorList(errors.composeErrorStr(), QStringLiteral("2"), count, frameFor(m_ctx));
+            m_report.errorList = frameErrorList(errors.listText(), QStringLiteral("2"), count, frameFor(m_ctx));
         });
         if (count == 0) {
             m_report.outcome = VerifyOutcome::Clean;
