@@ -143,7 +143,7 @@ ErrorListFrame frameFor(const VerifyContext& context)
     const FilingModule& data = *context.data;
     ErrorListFrame frame;
     frame.year = filingYear();
-    frame.ban = data.fMainBAN();
+    frame.ban = data.mainBan();
     frame.extension = data.txtExt();
     if (context.versionText.isEmpty()) {
         VersionInfo version;
@@ -184,7 +184,7 @@ private:
     void showErrorList(const QString& body, const QString& kind, int count)
     {
         m_report.errorList = frameErrorList(body, kind, count, frameFor(m_ctx));
-        m_seams.errorList->showErrorList(m_report.errorList, m_ctx.data->fMainBAN());
+        m_seams.errorList->showErrorList(m_report.errorList, m_ctx.data->mainBan());
     }
 
     void setCaption(const QString& caption)
@@ -369,7 +369,7 @@ private:
             return;
         }
         m_report.outcome = VerifyOutcome::ContentErrors;
-        m_seams.errorList->showErrorList(m_report.errorList, data.fMainBAN());
+        m_seams.errorList->showErrorList(m_report.errorList, data.mainBan());
         m_seams.boxes->showError(kRulesFound, kErrorCaption);
     }
 
