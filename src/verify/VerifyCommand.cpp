@@ -288,7 +288,7 @@ private:
     bool formatCheck(const QByteArray& bytes, const QString& name)
     {
         m_report.formatChecked = true;
-        auto board = [this](QObject*, const QString& text) {
+        auto board = [this](const QString& text) {
             m_report.formatReport = text;
             m_seams.notices->showMessageBoard(text);
         };

@@ -28,7 +28,7 @@ TEST(FormatCheckLineNumbers, ThousandsOfEmptyLinesInAPieceAhead)
             FormatCheckOptions options;
             options.pieceSize = qsizetype(1) << 16;
             const int code = checkTextFormatBytes(bytes, embeddedDefinitions().get(), options,
-                                                  [&](QObject*, const QString& text) { report = text; });
+                                                  [&](const QString& text) { report = text; });
             EXPECT_EQ(code, kFormatStructure);
             const QString bad = QString::fromUtf8("第%1行, 表號, 流水號無此表定義\r\n").arg(empty + cards + 1);
             EXPECT_TRUE(report.endsWith(bad)) << empty << " empty lines: " << report.right(80).toStdString();
