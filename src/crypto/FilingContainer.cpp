@@ -90,8 +90,8 @@ ContainerFields splitContainerText(const QByteArray& sealed)
     if (!text.contains(QLatin1Char(','))) formatError();
     const QStringList fields = splitCommaText(text);
     if (fields.size() != 4) formatError();
-    return {charBytes(fields[1], false), charBytes(fields[2], false), charBytes(fields[3], false),
-            charBytes(fields[2], true), charBytes(fields[3], true)};
+    return {charBytes(fields[1], false), charBytes(fields[2], false), charBytes(fields[3], false), charBytes(fields[2], true),
+            charBytes(fields[3], true)};
 }
 
 // Read size of the container in pieces: a piece, its bytes and its plain text stay in the
@@ -159,15 +159,15 @@ public:
           m_buffer(kBlock + kBlock + kPiece + Base64Decoder::kSlack, Qt::Uninitialized),
           m_output(output),
           m_check(check)
-    {
-    }
+    {}
 
     // The bytes of the field without line breaks: as the check value covers them, and as the
     // decoder reads them (the same but for text read through a code page).
     void take(QByteArrayView checked, QByteArrayView decoded)
     {
         m_check = crc32Of(checked, m_check);
-        for (qsizetype at = 0; at < decoded.size(); at += kPiece) decode(decoded.sliced(at, std::min(kPiece, decoded.size() - at)));
+        for (qsizetype at = 0; at < decoded.size(); at += kPiece)
+            decode(decoded.sliced(at, std::min(kPiece, decoded.size() - at)));
     }
     quint32 check() const { return m_check; }
 
@@ -302,7 +302,10 @@ static_assert(kPlainPiece % (3 * kBlock) == 0);
 
 class DataSealer {
 public:
-    DataSealer(const AesCipher& aes, CheckedOutput& output) : m_cbc(aes.cbcEncryptor()), m_plain(kPlainPiece, Qt::Uninitialized), m_output(output)
+    DataSealer(const AesCipher& aes, CheckedOutput& output)
+        : m_cbc(aes.cbcEncryptor()),
+          m_plain(kPlainPiece, Qt::Uninitialized),
+          m_output(output)
     {
         for (Slot& slot : m_slots) {
             slot.cipher.resize(kPlainPiece);
@@ -388,7 +391,8 @@ private:
                 m_changed.wait(lock, [&] { return slot.full || m_stopping; });
                 if (!slot.full) return;
             }
-            const qsizetype n = detail::base64EncodeInto(QByteArrayView(slot.cipher.constData(), slot.size), slot.text.data(), slot.last);
+            const qsizetype n =
+                detail::base64EncodeInto(QByteArrayView(slot.cipher.constData(), slot.size), slot.text.data(), slot.last);
             m_output.write(slot.text.constData(), n);
             {
                 const std::lock_guard lock(m_mutex);

@@ -347,7 +347,8 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, con
     std::atomic<bool> failed{false};
     int offset = 0;                               // lines of the parts joined
     int stopAt = std::numeric_limits<int>::max(); // the line that ends the load
-    RecordType* const own[kRecordTypes] = {&m_headerCards, &m_rightCards, &m_shareholderCards, &m_garbageLines, &m_loadingErrorLines};
+    RecordType* const own[kRecordTypes] = {&m_headerCards, &m_rightCards, &m_shareholderCards, &m_garbageLines,
+                                           &m_loadingErrorLines};
     auto join = [&](Loaded& l) {
         for (int lineNo : l.part.mismatches) {
             if (offset + lineNo >= stopAt) break;

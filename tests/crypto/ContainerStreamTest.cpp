@@ -204,12 +204,12 @@ TEST(ContainerStream, SpecialBytesAtEveryPlaceOfABlock)
     for (const auto& c : cases) {
         for (qsizetype at : places) { // (a quote at the very start would open a quoted field)
             const QByteArray d = QByteArray(f[3]).insert(at, c.what);
-            const QByteArray input = c.what[0] == ',' ? "AES," + crc32Text(f[2] + ',' + d).toLatin1() + ',' + f[2] + ',' + d
-                                                      : rebuilt(f[2], QByteArray(d).replace("\r", "").replace("\n", ""));
-            const QByteArray withBreaks = c.what[0] == '\n' || c.what[0] == '\r' ? f[0] + ',' + input.split(',')[1] + ',' + f[2] + ',' + d : input;
-            const Outcome o = fileToFile(withBreaks, kVan);
+            // The check value covers the field without its line breaks.
+            const QByteArray covered = QByteArray(d).replace("\r", "").replace("\n", "");
+            const QByteArray input = "AES," + crc32Text(f[2] + ',' + covered).toLatin1() + ',' + f[2] + ',' + d;
+            const Outcome o = fileToFile(input, kVan);
             EXPECT_EQ(o.error, QString::fromUtf8(c.error)) << c.what << " at " << at;
-            EXPECT_EQ(whole(withBreaks, kVan), o) << c.what << " at " << at;
+            EXPECT_EQ(whole(input, kVan), o) << c.what << " at " << at;
             if (o.error == QStringLiteral("(no error)")) {
                 EXPECT_EQ(o.plain, plain) << c.what << " at " << at;
             }

@@ -234,7 +234,8 @@ TEST(FilingContainer, LegacyFailures)
     FilingContainer writer;
     writer.legacyOnly = true;
     EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(47), kVan); }), QStringLiteral("Data is not enough!!"));
-    EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(48), QStringLiteral("1234567")); }), QStringLiteral("Password of length must At least 8 !!"));
+    EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(48), QStringLiteral("1234567")); }),
+              QStringLiteral("Password of length must At least 8 !!"));
 }
 
 TEST(FilingContainer, PasswordLengthsCountCharactersNotCodePageBytes)

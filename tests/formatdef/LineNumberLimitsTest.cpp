@@ -1,8 +1,8 @@
 // Line numbers of a filing checked in pieces, where a piece ahead holds thousands of the
 // shortest lines: each later piece numbers its lines after all of them.
-#include "formatdef/FormatCheck.h"
 #include "FormatdefTesting.h"
 #include "formatdef/Definitions.h"
+#include "formatdef/FormatCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -81,8 +81,9 @@ qsizetype plainAdvanceUnits(QByteArrayView s, qsizetype from, qsizetype units)
 
 TEST(ScannerLimits, CountLinesOverRunsOfShortLines)
 {
-    const QByteArray lines[] = {"\n", "\r\n", "\r", "x\n", "1234567\n", "123456\r\n", "123456789012345\n", "12345678901234\r\n",
-                                "1234567890123456", "\n\r"};
+    const QByteArray lines[] = {
+        "\n",  "\r\n", "\r", "x\n", "1234567\n", "123456\r\n", "123456789012345\n", "12345678901234\r\n", "1234567890123456",
+        "\n\r"};
     for (const QByteArray& line : lines) {
         for (int n = 4000; n <= 10000; n += n < 4200 ? 1 : 97) {
             const QByteArray s = line.repeated(n);
@@ -207,7 +208,8 @@ TEST(ScannerLimits, UnitCountsAtEveryOffset)
     for (qsizetype lead = 0; lead <= 40; ++lead) {
         for (const QByteArray& a : kSequences) {
             for (const QByteArray& b : kSequences) {
-                const QByteArray s = QByteArray(lead, ' ') + a + QByteArray(qsizetype(rng() % 12), 'x') + b + QByteArray(lead % 9, ' ');
+                const QByteArray s =
+                    QByteArray(lead, ' ') + a + QByteArray(qsizetype(rng() % 12), 'x') + b + QByteArray(lead % 9, ' ');
                 ASSERT_EQ(utf16Units(s), plainUtf16Units(s)) << s.toHex().constData();
                 ASSERT_EQ(utf16Units(s), QString::fromUtf8(s).size()) << s.toHex().constData();
                 for (qsizetype units = 0; units <= lead + 12; ++units) {
@@ -231,7 +233,7 @@ TEST(ScannerLimits, UnitCountsAtEveryOffset)
 // Valid and broken sequences at every offset of the sixteen- and eight-byte steps.
 TEST(ScannerLimits, Utf8CheckAtEveryOffset)
 {
-    const QByteArray broken[] = {"\xE4\xB8", "\xC3", "\x80", "\xF0\x9F\x98", "\xED\xA0\x80", "\xE0\x80\x80", "\xC0\xAF",
+    const QByteArray broken[] = {"\xE4\xB8",         "\xC3", "\x80", "\xF0\x9F\x98", "\xED\xA0\x80", "\xE0\x80\x80", "\xC0\xAF",
                                  "\xF4\x90\x80\x80", "\xFF"};
     for (qsizetype lead = 0; lead <= 40; ++lead) {
         for (qsizetype tail : {0, 1, 5, 17}) {
