@@ -249,42 +249,37 @@ void decryptInto(OutputFile& out, const std::function<void(QFileDevice&)>& decry
 
 } // namespace
 
-void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan)
+void decryptFiling(const QString& workingCopy, const QString& sealedFile, const QString& van)
 {
+    FilingContainer container;
     // A private file beside the working copy takes its name when whole. It is not synced to
     // disk: the working copy lives only while the filing is checked.
-    OutputFile file(FTmpSource, OutputFile::Access::OwnerOnly, OutputFile::Durability::Buffered);
-    if (FTmpSource.isEmpty() || !file.open()) {
+    OutputFile file(workingCopy, OutputFile::Access::OwnerOnly, OutputFile::Durability::Buffered);
+    if (workingCopy.isEmpty() || !file.open()) {
         // Decrypted first, so that its failures come before the file's, as always.
-        CBCEncrypt.decryptByFile(FSource, PWVan);
-        CBCEncrypt.saveToFile(FTmpSource);
+        container.decryptByFile(sealedFile, van);
+        container.saveToFile(workingCopy);
         return;
     }
-    decryptInto(file, [&](QFileDevice& out) { CBCEncrypt.decryptFileTo(FSource, out, PWVan); });
+    decryptInto(file, [&](QFileDevice& out) { container.decryptFileTo(sealedFile, out, van); });
 }
 
-void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan)
+void decryptFiling(QFileDevice& out, const QString& sealedFile, const QString& van)
 {
     FilingContainer component;
-    component.decryptFileTo(FSource, out, PWVan);
+    component.decryptFileTo(sealedFile, out, van);
 }
 
-void decryptFiling(OutputFile& out, const QString& FSource, const QString& PWVan)
+void decryptFiling(OutputFile& out, const QString& sealedFile, const QString& van)
 {
-    decryptInto(out, [&](QFileDevice& device) { decryptFiling(device, FSource, PWVan); });
+    decryptInto(out, [&](QFileDevice& device) { decryptFiling(device, sealedFile, van); });
 }
 
-void decryptFiling(const QString& FTmpSource, const QString& FSource, const QString& PWVan)
-{
-    FilingContainer component;
-    decryptFiling(component, FTmpSource, FSource, PWVan);
-}
-
-void encryptFiling(const QString& FDest, const QString& FSource, const QString& PWVan, bool legacy)
+void encryptFiling(const QString& sealedFile, const QString& plainFile, const QString& van, bool legacy)
 {
     FilingContainer component;
     component.legacyOnly = legacy;
-    component.encryptFileTo(FSource, FDest, PWVan);
+    component.encryptFileTo(plainFile, sealedFile, van);
 }
 
 } // namespace quillon

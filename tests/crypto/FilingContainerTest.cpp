@@ -326,18 +326,17 @@ TEST(FilingContainer, StreamsFilesAndNames)
     EXPECT_THROW(c.decryptByFile(dir.filePath(QStringLiteral("missing")), kVan), IoError);
 }
 
-TEST(FilingContainer, Decrypt001WritesTheWorkingCopyOnlyOnSuccess)
+TEST(FilingContainer, DecryptingAFilingWritesTheWorkingCopyOnlyOnSuccess)
 {
     QTemporaryDir dir;
     const QString chosen = dir.filePath(QStringLiteral("12345675.C01"));
     const QString copy = dir.filePath(QStringLiteral("ORVC1"));
     ASSERT_TRUE(test::writeBytes(chosen, seal(plainFiling())));
-    FilingContainer module;
-    decryptFiling(module, copy, chosen, kVan);
+    decryptFiling(copy, chosen, kVan);
     EXPECT_EQ(test::readBytes(copy), plainFiling());
 
     QFile::remove(copy);
-    EXPECT_EQ(errorOf([&] { decryptFiling(module, copy, chosen, QStringLiteral("A23456780")); }),
+    EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, QStringLiteral("A23456780")); }),
               QStringLiteral("密碼錯誤，解密失敗！"));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, QStringLiteral("A2345")); }),
