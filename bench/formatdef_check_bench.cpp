@@ -83,7 +83,7 @@ bench::Timing timeCheck(const QString& path, int& code, int& reportLines)
     QElapsedTimer timer;
     timer.start();
     code = checkTextFormat(path, embeddedDefinitions().get(), {},
-                           [&](QObject*, const QString& text) { reportLines = int(text.count(u'\n')); });
+                           [&](const QString& text) { reportLines = int(text.count(u'\n')); });
     return {timer.nsecsElapsed() / 1e9, bench::cpuSeconds() - cpu};
 }
 

@@ -129,6 +129,23 @@ row "decrypt $(($(stat -c %s "$work/sealed.C01") / 1048576)) MB container / open
 of=$(best sh -c "rm -f '$work/random.out'; openssl enc -d -aes-256-cbc -pbkdf2 -pass pass:bench -a -A -in '$work/random.b64' -out '$work/random.out'")
 row "  the same, openssl writing a file too (s)" "$ds" "$of" "$(ratio "$ds" "$of")"
 
+# Sealing the same 50 MB filing against openssl's AES-256-CBC + base64 of as many bytes,
+# both writing a file; then with openssl's file synced to disk as well, as the tool makes
+# its container durable before it replaces OUT.
+encrypt_row() {
+  local plain="$work/plain/76397250.C01" es os ss peak
+  head -c "$(stat -c %s "$plain")" /dev/urandom > "$work/random.plain"
+  es=$(best sh -c "echo 987654321 | '$cli' encrypt --van-stdin '$plain' '$work/resealed.C01'")
+  os=$(best sh -c "rm -f '$work/random.enc'; openssl enc -e -aes-256-cbc -pbkdf2 -pass pass:bench -a -A -in '$work/random.plain' -out '$work/random.enc'")
+  ss=$(best sh -c "rm -f '$work/random.enc'; openssl enc -e -aes-256-cbc -pbkdf2 -pass pass:bench -a -A -in '$work/random.plain' -out '$work/random.enc' && sync -d '$work/random.enc'")
+  row "encrypt to a $(($(stat -c %s "$work/resealed.C01") / 1048576)) MB container / openssl enc -e -a -A writing a file (s)" "$es" "$os" "$(ratio "$es" "$os")"
+  row "  the same, openssl's file synced too (s)" "$es" "$ss" "$(ratio "$es" "$ss")"
+  read -r _ peak < <(measure sh -c "echo 987654321 | '$cli' encrypt --van-stdin '$plain' '$work/resealed.C01'")
+  row "  peak RSS of the encrypt (MB) / 32 MB" "$((peak / 1024))" 32 "$(ratio "$peak" $((32 * 1024)))"
+  rm -f "$work/random.plain" "$work/random.enc" "$work/resealed.C01"
+}
+encrypt_row
+
 # PDF pages: the protected error-list export per page against rendering that page.
 if [ -x "$build/bench/reports_pdf_bench" ]; then
   pdf=$(cd "$here" && "$build/bench/reports_pdf_bench" 2>/dev/null | gawk '/error list/ { e = 1 } e && /export protected PDF/ { x = $(NF-1) }

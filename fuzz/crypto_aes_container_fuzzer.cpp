@@ -13,9 +13,8 @@ void decrypt(const QByteArray& input)
 {
     quillon::FilingContainer c;
     c.allowLegacy = false;
-    c.password = QStringLiteral("A23456789");
     try {
-        c.decryptByBytes(input);
+        c.decryptByBytes(input, QStringLiteral("A23456789"));
     } catch (const quillon::Error&) {}
 }
 

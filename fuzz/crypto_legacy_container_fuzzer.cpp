@@ -8,9 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     quillon::FilingContainer c;
     c.legacyOnly = true;
-    c.password = QStringLiteral("A23456789");
     try {
-        c.decryptByBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        c.decryptByBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), QStringLiteral("A23456789"));
     } catch (const quillon::Error&) {}
     return 0;
 }

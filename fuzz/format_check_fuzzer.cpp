@@ -32,7 +32,7 @@ Outcome checkOnce(QByteArrayView filing, const QJsonObject* definitions, const q
     Outcome outcome;
     try {
         outcome.code = quillon::checkTextFormatBytes(filing, definitions, options,
-                                                     [&](QObject*, const QString& text) { outcome.report += text; });
+                                                     [&](const QString& text) { outcome.report += text; });
     } catch (const quillon::Error& e) {
         outcome.error = e.message(); // a document error or undecodable text: reported, not a crash
     }

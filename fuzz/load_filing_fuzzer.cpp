@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         if (module.loadFiling(bytes, QStringLiteral("76397250.C01"), ban) == LoadOutcome::Loaded) {
             module.applyRules(rules, errors);
-            (void)errors.composeErrorStr();
+            (void)errors.listText();
         }
     } catch (const Error&) {
         // A failure of the load is reported to the user; it is an outcome too.

@@ -74,6 +74,11 @@ std::unique_ptr<detail::AesCbc> AesCipher::cbcDecryptor() const
     return std::make_unique<detail::AesCbc>(detail::AesCbc::Decrypt, m_key.data(), m_iv.data());
 }
 
+std::unique_ptr<detail::AesCbc> AesCipher::cbcEncryptor() const
+{
+    return std::make_unique<detail::AesCbc>(detail::AesCbc::Encrypt, m_key.data(), m_iv.data());
+}
+
 AesCipher::AesCipher() = default;
 
 AesCipher::AesCipher(const QString& password)

@@ -50,6 +50,8 @@ public:
     // For decrypting in pieces: raw CBC from this key and IV, and how many bytes of the
     // decrypted last block the padding rule keeps.
     std::unique_ptr<detail::AesCbc> cbcDecryptor() const;
+    // For encrypting in pieces: raw CBC from this key and IV (the caller pads the last block).
+    std::unique_ptr<detail::AesCbc> cbcEncryptor() const;
     static qsizetype keptOfLastBlock(const char* block);
 
     QByteArray encryptStrToBytes(const QString& text) const;

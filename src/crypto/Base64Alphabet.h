@@ -1,7 +1,6 @@
 #pragma once
-// The Base64 alphabet and its decoding tables, shared by the whole-text decoder (Base64) and
-// the one that takes its text in pieces (Base64Decoder), so both read characters alike and
-// fail with the same texts.
+// The Base64 alphabet and its decoding tables, shared by the encoder (Base64) and the
+// decoder (Base64Decoder).
 #include "platform/Error.h"
 
 #include <QtGlobal>

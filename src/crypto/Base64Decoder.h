@@ -1,7 +1,7 @@
 #pragma once
-// Base64Decoder: Base64::decode over text that arrives in pieces, for inputs too large to
-// hold twice. The pieces joined give exactly what Base64::decode gives for the whole text,
-// and its failures with its texts (reported by finish(), as the whole text decides them).
+// Base64Decoder: the one Base64 reading, over text that arrives in pieces (Base64::decode
+// feeds it the whole text at once). Pieces joined in any way give the same bytes and the
+// same failures (reported by finish(), as the whole text decides them).
 // Groups of plain alphabet go 16 characters a step where the processor allows.
 #include <QByteArrayView>
 #include <QtGlobal>

@@ -32,18 +32,22 @@ public:
     // failures; then IoError "無法寫入檔案 "<out's name>"." when out could not take it all.
     // An AES container goes through in pieces, checked, decoded and decrypted on the way,
     // straight to out. The result buffer is left empty; after a failure out holds a part.
-    void decryptFileTo(const QString& FilePathWithName, QFileDevice& out);
+    void decryptFileTo(const QString& FilePathWithName, QFileDevice& out, const QString& password);
+
+    // As encryptByFile followed by saveToFile, with the same failures (StreamError "Stream read
+    // error" also when the file changes while it is read). A container is made a piece at a
+    // time straight into the new file; the result buffer is left empty.
+    void encryptFileTo(const QString& FilePathWithName, const QString& FileName, const QString& password);
 
 protected:
-    void doEncrypt(QIODevice& stream) override;
-    void doDecrypt(QIODevice& stream) override;
+    void doEncrypt(QIODevice& stream, const QString& password) override;
+    void doDecrypt(QIODevice& stream, const QString& password) override;
 
 private:
-    void encryptContainer(const QByteArray& plain);
-    void decryptContainer(QByteArray sealed);
-    bool streamContainer(QIODevice& in, QFileDevice& out);
-
-    AesCipher m_aes;
+    QByteArray sealedHead(const QString& plainCrc);
+    void encryptContainer(const QByteArray& plain, const QString& password);
+    void decryptContainer(QByteArray sealed, const QString& password);
+    bool streamContainer(QIODevice& in, QFileDevice& out, const QString& password);
 };
 
 } // namespace quillon

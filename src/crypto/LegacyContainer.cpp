@@ -66,23 +66,23 @@ QByteArray LegacyContainer::readWhole(QIODevice& stream)
     return all;
 }
 
-void LegacyContainer::runOnFile(const QString& name, Operation operation)
+void LegacyContainer::runOnFile(const QString& name, Operation operation, const QString& password)
 {
     if (name.isEmpty()) fail("File Name is Empty!!");
     QFile file(name);
     detail::openForReading(file);
-    (this->*operation)(file);
+    (this->*operation)(file, password);
 }
 
-void LegacyContainer::runOnBytes(const QByteArray& data, Operation operation)
+void LegacyContainer::runOnBytes(const QByteArray& data, Operation operation, const QString& password)
 {
     QByteArray copy = data;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    (this->*operation)(buffer);
+    (this->*operation)(buffer, password);
 }
 
-void LegacyContainer::runOnStream(QIODevice& stream, Operation operation)
+void LegacyContainer::runOnStream(QIODevice& stream, Operation operation, const QString& password)
 {
     struct Rewind {
         QIODevice& s;
@@ -91,43 +91,43 @@ void LegacyContainer::runOnStream(QIODevice& stream, Operation operation)
             if (!s.isSequential()) s.seek(0);
         }
     } rewind{stream};
-    (this->*operation)(stream);
+    (this->*operation)(stream, password);
 }
 
-void LegacyContainer::decryptByFile(const QString& FilePathWithName)
+void LegacyContainer::decryptByFile(const QString& FilePathWithName, const QString& password)
 {
-    runOnFile(FilePathWithName, &LegacyContainer::doDecrypt);
+    runOnFile(FilePathWithName, &LegacyContainer::doDecrypt, password);
 }
-void LegacyContainer::decryptByString(const QString& data)
+void LegacyContainer::decryptByString(const QString& data, const QString& password)
 {
-    runOnBytes(detail::ansiBytes(data), &LegacyContainer::doDecrypt);
+    runOnBytes(detail::ansiBytes(data), &LegacyContainer::doDecrypt, password);
 }
-void LegacyContainer::decryptByBytes(const QByteArray& data)
+void LegacyContainer::decryptByBytes(const QByteArray& data, const QString& password)
 {
-    runOnBytes(data, &LegacyContainer::doDecrypt);
+    runOnBytes(data, &LegacyContainer::doDecrypt, password);
 }
-void LegacyContainer::decryptByStream(QIODevice& Stream)
+void LegacyContainer::decryptByStream(QIODevice& Stream, const QString& password)
 {
-    runOnStream(Stream, &LegacyContainer::doDecrypt);
+    runOnStream(Stream, &LegacyContainer::doDecrypt, password);
 }
 
-void LegacyContainer::encryptByFile(const QString& FilePathWithName)
+void LegacyContainer::encryptByFile(const QString& FilePathWithName, const QString& password)
 {
-    runOnFile(FilePathWithName, &LegacyContainer::doEncrypt);
+    runOnFile(FilePathWithName, &LegacyContainer::doEncrypt, password);
     m_inputFileName = FilePathWithName;
 }
 
-void LegacyContainer::encryptByString(const QString& data)
+void LegacyContainer::encryptByString(const QString& data, const QString& password)
 {
-    runOnBytes(detail::ansiBytes(data), &LegacyContainer::doEncrypt);
+    runOnBytes(detail::ansiBytes(data), &LegacyContainer::doEncrypt, password);
 }
-void LegacyContainer::encryptByBytes(const QByteArray& data)
+void LegacyContainer::encryptByBytes(const QByteArray& data, const QString& password)
 {
-    runOnBytes(data, &LegacyContainer::doEncrypt);
+    runOnBytes(data, &LegacyContainer::doEncrypt, password);
 }
-void LegacyContainer::encryptByStream(QIODevice& Stream)
+void LegacyContainer::encryptByStream(QIODevice& Stream, const QString& password)
 {
-    runOnStream(Stream, &LegacyContainer::doEncrypt);
+    runOnStream(Stream, &LegacyContainer::doEncrypt, password);
 }
 
 void LegacyContainer::saveToFile(const QString& FileName)
@@ -154,17 +154,17 @@ QString LegacyContainer::getString() const
     return fromAnsi(m_result);
 }
 
-void LegacyContainer::doEncrypt(QIODevice& stream)
+void LegacyContainer::doEncrypt(QIODevice& stream, const QString& password)
 {
-    encryptLegacy(readWhole(stream));
+    encryptLegacy(readWhole(stream), password);
 }
 
-void LegacyContainer::doDecrypt(QIODevice& stream)
+void LegacyContainer::doDecrypt(QIODevice& stream, const QString& password)
 {
-    decryptLegacy(readWhole(stream));
+    decryptLegacy(readWhole(stream), password);
 }
 
-void LegacyContainer::encryptLegacy(const QByteArray& plain)
+void LegacyContainer::encryptLegacy(const QByteArray& plain, const QString& password)
 {
     if (plain.size() < kMinimum) fail("Data is not enough!!");
     if (password.size() < 8) fail("Password of length must At least 8 !!"); // characters, not code page bytes
@@ -186,7 +186,7 @@ void LegacyContainer::encryptLegacy(const QByteArray& plain)
     m_result = m;
 }
 
-void LegacyContainer::decryptLegacy(QByteArray sealed)
+void LegacyContainer::decryptLegacy(QByteArray sealed, const QString& password)
 {
     if (sealed.size() % kBlock != 0) fail("Encry Data length error!!");
     if (sealed.size() < kMinimum) throw AesError(QStringLiteral("Encry Data is not enough!!At least %1 bytes !!").arg(kMinimum));

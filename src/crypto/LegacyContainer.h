@@ -20,20 +20,19 @@ public:
     LegacyContainer(const LegacyContainer&) = delete;
     LegacyContainer& operator=(const LegacyContainer&) = delete;
 
-    // Password, taken as its ANSI bytes; set before each operation.
-    QString password;
-
+    // Each operation takes the password (its ANSI bytes are the key material) for that call
+    // only: the component keeps none of it.
     // Fails with AesError "File Name is Empty!!" for an empty name, IoError when the file
     // cannot be opened; otherwise as DoDecrypt.
-    void decryptByFile(const QString& FilePathWithName = QString());
-    void decryptByString(const QString& data);
-    void decryptByBytes(const QByteArray& data);
+    void decryptByFile(const QString& FilePathWithName, const QString& password);
+    void decryptByString(const QString& data, const QString& password);
+    void decryptByBytes(const QByteArray& data, const QString& password);
     // The stream's position is 0 afterwards, also on failure.
-    void decryptByStream(QIODevice& Stream);
-    void encryptByFile(const QString& FilePathWithName = QString());
-    void encryptByString(const QString& data);
-    void encryptByBytes(const QByteArray& data);
-    void encryptByStream(QIODevice& Stream);
+    void decryptByStream(QIODevice& Stream, const QString& password);
+    void encryptByFile(const QString& FilePathWithName, const QString& password);
+    void encryptByString(const QString& data, const QString& password);
+    void encryptByBytes(const QByteArray& data, const QString& password);
+    void encryptByStream(QIODevice& Stream, const QString& password);
 
     // Writes the result buffer to the file, created or replaced. The file appears only
     // once it has been written whole (an old file stays as it was on failure).
@@ -49,25 +48,25 @@ public:
 
 protected:
     // Each reads the whole stream from its start and leaves the output in the result buffer.
-    virtual void doEncrypt(QIODevice& stream);
-    virtual void doDecrypt(QIODevice& stream);
+    virtual void doEncrypt(QIODevice& stream, const QString& password);
+    virtual void doDecrypt(QIODevice& stream, const QString& password);
 
     // The legacy form over bytes in memory; decryption works in the buffer it is given.
-    void encryptLegacy(const QByteArray& plain);
-    void decryptLegacy(QByteArray sealed);
+    void encryptLegacy(const QByteArray& plain, const QString& password);
+    void decryptLegacy(QByteArray sealed, const QString& password);
 
     static QByteArray readWhole(QIODevice& stream);
 
     QByteArray m_result;
 
-private:
-    using Operation = void (LegacyContainer::*)(QIODevice&);
-    void runOnFile(const QString& name, Operation operation);
-    void runOnBytes(const QByteArray& data, Operation operation);
-    void runOnStream(QIODevice& stream, Operation operation);
-
     QString m_inputFileName;
     QString m_outputFileName;
+
+private:
+    using Operation = void (LegacyContainer::*)(QIODevice&, const QString&);
+    void runOnFile(const QString& name, Operation operation, const QString& password);
+    void runOnBytes(const QByteArray& data, Operation operation, const QString& password);
+    void runOnStream(QIODevice& stream, Operation operation, const QString& password);
 };
 
 } // namespace quillon

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <cstdio>
 
@@ -132,82 +133,106 @@ bool plainByBytes(QByteArray head, const QString& ban)
            && QString::fromLatin1(v.first(8)) == ban;
 }
 
+// The test over bytes that arrive in pieces (a file read a chunk at a time, or bytes in
+// memory as one piece). The UTF-8 reading's verdict comes from the head, decoded a chunk at
+// a time; the rest only matters through its validity, and only while the two readings differ.
+class PlainFilingReading {
+public:
+    explicit PlainFilingReading(const QString& ban) : m_ban(ban), m_field(ban) {}
+
+    // The verdict as soon as the bytes so far decide it.
+    std::optional<bool> take(QByteArrayView piece)
+    {
+        if (m_head.size() < 15) m_head.append(piece.first(std::min(15 - m_head.size(), piece.size())));
+        if (!m_invalid) read(piece, false);
+        return decided();
+    }
+
+    // The verdict at the end of the bytes.
+    bool finish()
+    {
+        if (!m_invalid) read({}, true);
+        if (m_invalid) return plainByBytes(m_head, m_ban);
+        if (!m_byText) {
+            m_field.finish();
+            m_byText = m_field.verdict();
+        }
+        return *m_byText;
+    }
+
+private:
+    std::optional<bool> decided() const
+    {
+        if (m_head.size() < 15) return std::nullopt;
+        const bool byBytes = plainByBytes(m_head, m_ban);
+        if (m_invalid || (m_byText && *m_byText == byBytes)) return byBytes;
+        return std::nullopt;
+    }
+
+    void read(QByteArrayView bytes, bool atEnd)
+    {
+        QByteArray joined;
+        if (!m_carry.isEmpty()) {
+            joined = std::exchange(m_carry, QByteArray());
+            joined.append(bytes);
+            bytes = joined;
+        }
+        if (!m_started) {
+            if (bytes.size() < 3 && !atEnd) {
+                m_carry = bytes.toByteArray();
+                return;
+            }
+            m_started = true;
+            if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3); // a leading mark is skipped here
+        }
+        // A sequence cut by the piece's end waits for the rest of it.
+        const qsizetype whole = atEnd ? bytes.size() : wholeUtf8Sequences(bytes);
+        m_carry = bytes.sliced(whole).toByteArray();
+        bytes = bytes.first(whole);
+        while (!m_byText && !bytes.isEmpty()) {
+            qsizetype take = bytes.size() <= kChunk ? bytes.size() : wholeUtf8Sequences(bytes.first(kChunk));
+            if (take == 0) take = bytes.size();
+            const QByteArrayView chunk = bytes.first(take);
+            if (!isValidUtf8(chunk)) {
+                m_invalid = true;
+                return;
+            }
+            if (m_field.take(textOfUtf8(chunk))) m_byText = m_field.verdict();
+            bytes = bytes.sliced(take);
+        }
+        if (!bytes.isEmpty() && !decided() && !isValidUtf8OnCores(bytes)) m_invalid = true;
+    }
+
+    const QString& m_ban;
+    QByteArray m_head;  // the first 15 bytes
+    QByteArray m_carry; // the start until a mark can be told, or a sequence cut by a piece
+    bool m_started = false;
+    bool m_invalid = false;
+    FirstField m_field;
+    std::optional<bool> m_byText;
+};
+
 } // namespace
 
 bool isPlainFiling(const QString& fileName, const QString& ban)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    // The file is read a chunk at a time: only the head that decides the first field is
-    // decoded, and the rest is only checked for valid UTF-8 when the verdict depends on it.
-    const bool byBytes = plainByBytes(file.peek(15), ban);
-    FirstField field(ban);
-    std::optional<bool> byText;
-    QByteArray carry;
-    bool first = true;
-    while (true) {
-        QByteArray chunk = file.read(kChunk);
-        const bool end = chunk.isEmpty();
-        if (!carry.isEmpty()) chunk.prepend(carry);
-        if (first && chunk.startsWith("\xEF\xBB\xBF")) chunk.remove(0, 3); // a leading mark is skipped here
-        first = false;
-        const qsizetype whole = end ? chunk.size() : wholeUtf8Sequences(chunk);
-        const QByteArrayView piece = QByteArrayView(chunk).first(whole);
-        carry = chunk.sliced(whole);
-        if (!isValidUtf8(piece)) return byBytes;
-        if (!byText) {
-            if (field.take(textOfUtf8(piece))) byText = field.verdict();
-            // Both readings agree: the rest of the file cannot change the answer.
-            if (byText && *byText == byBytes) return byBytes;
-        }
-        if (end) break;
-    }
-    if (!byText) {
-        field.finish();
-        byText = field.verdict();
-    }
-    return *byText;
+    PlainFilingReading reading(ban);
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (qint64 n; (n = file.read(chunk.data(), kChunk)) > 0;)
+        if (const std::optional<bool> verdict = reading.take(QByteArrayView(chunk.constData(), n))) return *verdict;
+    return reading.finish();
 }
 
 bool isPlainFilingBytes(QByteArrayView bytes, const QString& ban)
 {
-    const bool byBytes = plainByBytes(bytes.first(std::min<qsizetype>(bytes.size(), 15)).toByteArray(), ban);
-    QByteArrayView text = bytes;
-    if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3); // a leading mark is skipped here
-    // The UTF-8 reading's verdict comes from the head; the rest only matters through its
-    // validity, and only when the two readings differ.
-    FirstField field(ban);
-    std::optional<bool> byText;
-    for (qsizetype from = 0; from < text.size() && !byText;) {
-        const QByteArrayView rest = text.sliced(from);
-        qsizetype take = rest.size() <= kChunk ? rest.size() : wholeUtf8Sequences(rest.first(kChunk));
-        if (take == 0) take = rest.size();
-        const QByteArrayView piece = rest.first(take);
-        if (!isValidUtf8(piece)) return byBytes;
-        if (field.take(textOfUtf8(piece))) byText = field.verdict();
-        from += take;
-    }
-    if (!byText) {
-        field.finish();
-        byText = field.verdict();
-    }
-    if (*byText == byBytes) return byBytes;
-    return isValidUtf8OnCores(text) ? *byText : byBytes;
+    PlainFilingReading reading(ban);
+    if (const std::optional<bool> verdict = reading.take(bytes)) return *verdict;
+    return reading.finish();
 }
 
 namespace {
-
-// A container's password for the length of one call.
-class LentPassword {
-public:
-    LentPassword(FilingContainer& container, const QString& van) : m_container(container) { m_container.password = van; }
-    ~LentPassword() { m_container.password.clear(); }
-    LentPassword(const LentPassword&) = delete;
-    LentPassword& operator=(const LentPassword&) = delete;
-
-private:
-    FilingContainer& m_container;
-};
 
 void decryptInto(OutputFile& out, const std::function<void(QFileDevice&)>& decrypt)
 {
@@ -224,47 +249,37 @@ void decryptInto(OutputFile& out, const std::function<void(QFileDevice&)>& decry
 
 } // namespace
 
-void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan)
+void decryptFiling(const QString& workingCopy, const QString& sealedFile, const QString& van)
 {
-    // The VAN does not stay in the long-lived component after the call.
-    const LentPassword lent(CBCEncrypt, PWVan);
+    FilingContainer container;
     // A private file beside the working copy takes its name when whole. It is not synced to
     // disk: the working copy lives only while the filing is checked.
-    OutputFile file(FTmpSource, OutputFile::Access::OwnerOnly, OutputFile::Durability::Buffered);
-    if (FTmpSource.isEmpty() || !file.open()) {
+    OutputFile file(workingCopy, OutputFile::Access::OwnerOnly, OutputFile::Durability::Buffered);
+    if (workingCopy.isEmpty() || !file.open()) {
         // Decrypted first, so that its failures come before the file's, as always.
-        CBCEncrypt.decryptByFile(FSource);
-        CBCEncrypt.saveToFile(FTmpSource);
+        container.decryptByFile(sealedFile, van);
+        container.saveToFile(workingCopy);
         return;
     }
-    decryptInto(file, [&](QFileDevice& out) { CBCEncrypt.decryptFileTo(FSource, out); });
+    decryptInto(file, [&](QFileDevice& out) { container.decryptFileTo(sealedFile, out, van); });
 }
 
-void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan)
+void decryptFiling(QFileDevice& out, const QString& sealedFile, const QString& van)
 {
     FilingContainer component;
-    const LentPassword lent(component, PWVan);
-    component.decryptFileTo(FSource, out);
+    component.decryptFileTo(sealedFile, out, van);
 }
 
-void decryptFiling(OutputFile& out, const QString& FSource, const QString& PWVan)
+void decryptFiling(OutputFile& out, const QString& sealedFile, const QString& van)
 {
-    decryptInto(out, [&](QFileDevice& device) { decryptFiling(device, FSource, PWVan); });
+    decryptInto(out, [&](QFileDevice& device) { decryptFiling(device, sealedFile, van); });
 }
 
-void decryptFiling(const QString& FTmpSource, const QString& FSource, const QString& PWVan)
-{
-    FilingContainer component;
-    decryptFiling(component, FTmpSource, FSource, PWVan);
-}
-
-void encryptFiling(const QString& FDest, const QString& FSource, const QString& PWVan, bool legacy)
+void encryptFiling(const QString& sealedFile, const QString& plainFile, const QString& van, bool legacy)
 {
     FilingContainer component;
     component.legacyOnly = legacy;
-    component.password = PWVan;
-    component.encryptByFile(FSource);
-    component.saveToFile(FDest);
+    component.encryptFileTo(plainFile, sealedFile, van);
 }
 
 } // namespace quillon

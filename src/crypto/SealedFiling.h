@@ -27,23 +27,20 @@ bool isPlainFiling(const QString& fileName, const QString& ban);
 // The same test of a file's bytes already in memory.
 bool isPlainFilingBytes(QByteArrayView bytes, const QString& ban);
 
-// Decrypts the encrypted filing FSource (AES container or legacy form) with the VAN and
-// writes the plain filing to FTmpSource. Any failure propagates as the error of the failing
-// step (AesError with the container's text, IoError for a file) and FTmpSource is then not
+// Decrypts the encrypted filing sealedFile (AES container or legacy form) with the VAN and
+// writes the plain filing to workingCopy. Any failure propagates as the error of the failing
+// step (AesError with the container's text, IoError for a file) and workingCopy is then not
 // written. The VAN is never logged or put into a message.
-// The filing data module owns one FilingContainer with default properties and passes it here.
-void decryptFiling(FilingContainer& CBCEncrypt, const QString& FTmpSource, const QString& FSource, const QString& PWVan);
-// The same with a fresh component.
-void decryptFiling(const QString& FTmpSource, const QString& FSource, const QString& PWVan);
+void decryptFiling(const QString& workingCopy, const QString& sealedFile, const QString& van);
 // The same into a file the caller has created and keeps only on success (it holds a part of
 // the plain text after a failure): written from its position.
-void decryptFiling(QFileDevice& out, const QString& FSource, const QString& PWVan);
+void decryptFiling(QFileDevice& out, const QString& sealedFile, const QString& van);
 // The same into a new output that takes its destination's place only when whole; a write
 // that fails is IoError naming the destination.
-void decryptFiling(OutputFile& out, const QString& FSource, const QString& PWVan);
+void decryptFiling(OutputFile& out, const QString& sealedFile, const QString& van);
 
-// The encrypting direction (command-line encrypt): seals the plain file FSource as an AES
-// container (or the legacy form when legacy is true) with the VAN into FDest.
-void encryptFiling(const QString& FDest, const QString& FSource, const QString& PWVan, bool legacy = false);
+// The encrypting direction (command-line encrypt): seals the plain file plainFile as an AES
+// container (or the legacy form when legacy is true) with the VAN into sealedFile.
+void encryptFiling(const QString& sealedFile, const QString& plainFile, const QString& van, bool legacy = false);
 
 } // namespace quillon

@@ -514,7 +514,7 @@ private:
         if (!m_onError) return;
         QString text;
         for (const QString& line : lines) text += line + kCrLf;
-        m_onError(nullptr, text);
+        m_onError(text);
     }
 
     const FormatCheckOptions& m_options;

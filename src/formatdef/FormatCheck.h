@@ -11,8 +11,6 @@
 
 #include <functional>
 
-class QObject;
-
 namespace quillon {
 
 // Result codes of CheckTextFormat.
@@ -24,8 +22,8 @@ enum FormatCheckCode : int {
     kFormatValues = 5,     // structure and sizes clean, some value check failed
 };
 
-// The sender is always null; the text is the reported list, each line ended by CR LF.
-using FormatErrorCallback = std::function<void(QObject* sender, const QString& text)>;
+// The text is the reported list, each line ended by CR LF.
+using FormatErrorCallback = std::function<void(const QString& text)>;
 
 // How a check reads the lines: from the UTF-8 bytes (the program's way), or from their
 // decoded text with every name looked up anew on each line, the plain reading tests hold

@@ -90,7 +90,7 @@ public:
     // The loading itself; throws what decryption and loading throw.
     bool loadFile(const QString& chosen = {});
 
-    // btn8Click / btn9Click / AllPrintBtnClick: the printer check, then PreviewPrint.
+    // Each checks the printer, then runs previewPrint.
     // Failures that reach this level go to the application's error display.
     void printLabel() { printCommand(kRptP03A4); }
     void printDeliveryForm() { printCommand(kRptP04A4); }

@@ -27,7 +27,7 @@ void ErrorList::clear()
     m_fatalError = false;
 }
 
-QString ErrorList::getStringId(const QString& text)
+QString ErrorList::bareCode(const QString& text)
 {
     // 1-based positions, 0 when absent.
     const qsizetype a = text.indexOf(QStringLiteral(" 《")) + 1;
@@ -62,7 +62,7 @@ QString ErrorList::breakMessage(const QString& msg)
 
 void ErrorList::add(const QString& id, const QString& msg, const QString& dtl)
 {
-    if (m_catalog->isFatalErrorCode(getStringId(id))) m_fatalError = true;
+    if (m_catalog->isFatalErrorCode(bareCode(id))) m_fatalError = true;
     if (!m_canDuplicate) {
         for (const auto& item : m_items)
             if (item->code == id) return;
@@ -82,7 +82,7 @@ void ErrorList::inportError(const ErrorList& errors)
     source.reserve(errors.m_items.size());
     for (const auto& item : errors.m_items) source.push_back(*item);
     for (const auto& item : source) {
-        const QString code = getStringId(item.code);
+        const QString code = bareCode(item.code);
         if (m_catalog->isFatalErrorCode(code)) {
             add(item.code, item.message, item.detail);
             m_errorListN.append(code);
@@ -99,22 +99,22 @@ const ErrorEntry* ErrorList::itemAt(int index) const
     return m_items[size_t(index)].get();
 }
 
-PErrMsgData ErrorList::getErrorMsg(int index)
+ErrorEntry* ErrorList::entry(int index)
 {
-    return const_cast<PErrMsgData>(itemAt(index));
+    return const_cast<ErrorEntry*>(itemAt(index));
 }
 
-const ErrorEntry* ErrorList::getErrorMsg(int index) const
+const ErrorEntry* ErrorList::entry(int index) const
 {
     return itemAt(index);
 }
 
-void ErrorList::setErrorMsg(int index, const ErrorEntry& data)
+void ErrorList::setEntry(int index, const ErrorEntry& data)
 {
-    *getErrorMsg(index) = data;
+    *entry(index) = data;
 }
 
-QString ErrorList::composeErrorStr() const
+QString ErrorList::listText() const
 {
     qsizetype size = 1;
     for (const auto& item : m_items) size += item->code.size() + item->message.size() + item->detail.size() + 4;

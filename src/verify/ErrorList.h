@@ -16,7 +16,6 @@ struct ErrorEntry {
     QString message; // the message, broken into pieces of 500 characters
     QString detail;  // the detail lines
 };
-using PErrMsgData = ErrorEntry*;
 
 class ErrorList {
 public:
@@ -45,14 +44,15 @@ public:
     const ErrorList& exportError() const { return *this; }
 
     // Fails with "陣列中不存在的引數%d" for an index with no item.
-    PErrMsgData getErrorMsg(int index);
-    const ErrorEntry* getErrorMsg(int index) const;
-    void setErrorMsg(int index, const ErrorEntry& data);
+    ErrorEntry* entry(int index);
+    const ErrorEntry* entry(int index) const;
+    void setEntry(int index, const ErrorEntry& data);
 
-    QString composeErrorStr() const;
+    // Every entry as the error-list output shows it, in the order added.
+    QString listText() const;
 
     // The bare code inside a decorated ID: " 《AQ03》 " gives AQ03.
-    static QString getStringId(const QString& text);
+    static QString bareCode(const QString& text);
     // A message longer than 500 characters as pieces of 500, each further piece indented.
     static QString breakMessage(const QString& msg);
 

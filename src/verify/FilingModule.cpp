@@ -92,9 +92,9 @@ void FilingModule::setUpComponents()
         bool (*accepts)(QByteArrayView, const LineBars&);
     };
     Card cards[] = {
-        {m_srPageAQ0, pageAQ0DefinitionText(), QStringLiteral("PORV_P130_C1_94_FOR_K01.txt"), &routesToPageAQ0},
-        {m_srPageAQ1, pageAQ1DefinitionText(), QStringLiteral("TORV_PAGE_AQ1.txt"), &routesToPageAQ1},
-        {m_srPageAQ2, pageAQ2DefinitionText(), QStringLiteral("TORV_PAGE_AQ2.txt"), &routesToPageAQ2},
+        {m_headerCards, pageAQ0DefinitionText(), QStringLiteral("PORV_P130_C1_94_FOR_K01.txt"), &routesToPageAQ0},
+        {m_rightCards, pageAQ1DefinitionText(), QStringLiteral("TORV_PAGE_AQ1.txt"), &routesToPageAQ1},
+        {m_shareholderCards, pageAQ2DefinitionText(), QStringLiteral("TORV_PAGE_AQ2.txt"), &routesToPageAQ2},
     };
     for (Card& card : cards) {
         applyCommonSettings(card.record);
@@ -107,9 +107,9 @@ void FilingModule::setUpComponents()
             accept = accepts(bytes, barsOf(lineNo, bytes));
         };
     }
-    for (RecordType* collector : {&m_srGarbage, &m_srErrorLoading}) {
+    for (RecordType* collector : {&m_garbageLines, &m_loadingErrorLines}) {
         applyCommonSettings(*collector);
-        const QString name = collector == &m_srGarbage ? QStringLiteral("GARBAGE") : QStringLiteral("srErrorLoading");
+        const QString name = collector == &m_garbageLines ? QStringLiteral("GARBAGE") : QStringLiteral("srErrorLoading");
         collector->setFieldDefineText(collectorDefinitionText(name));
         collector->setFieldFileName(name + QStringLiteral(".txt"));
         collector->loaded();
@@ -118,15 +118,15 @@ void FilingModule::setUpComponents()
     m_sfC01.setFileReadMode(ReadMode::Lines);
     m_sfC01.setFileRecordLength(700);
     m_sfC01.setMinRecordLength(15);
-    m_sfC01.setLeakedRecord(&m_srGarbage);
-    m_sfC01.setLoadingErrorRecord(&m_srErrorLoading);
+    m_sfC01.setLeakedRecord(&m_garbageLines);
+    m_sfC01.setLoadingErrorRecord(&m_loadingErrorLines);
     m_sfC01.onLoadingRecordWithBytes = [this](StructuredFile&, int lineNo, QByteArrayView bytes, bool& accept, bool& stop) {
         sfC01LoadingRecordWithBytes(lineNo, bytes, accept, stop);
     };
     // Attachment order decides the order in which the cards are offered each line.
-    m_srPageAQ2.setStructFile(&m_sfC01);
-    m_srPageAQ1.setStructFile(&m_sfC01);
-    m_srPageAQ0.setStructFile(&m_sfC01);
+    m_shareholderCards.setStructFile(&m_sfC01);
+    m_rightCards.setStructFile(&m_sfC01);
+    m_headerCards.setStructFile(&m_sfC01);
 }
 
 const RecordType& FilingModule::srError() const
@@ -245,8 +245,8 @@ void FilingModule::addOverLimitNote()
 void FilingModule::clear()
 {
     for (RecordType* record : m_sfC01.linkRecord()) record->clear();
-    m_srGarbage.clear();
-    m_srErrorLoading.clear();
+    m_garbageLines.clear();
+    m_loadingErrorLines.clear();
 }
 
 void FilingModule::dropFile()
@@ -347,7 +347,8 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, con
     std::atomic<bool> failed{false};
     int offset = 0;                               // lines of the parts joined
     int stopAt = std::numeric_limits<int>::max(); // the line that ends the load
-    RecordType* const own[kRecordTypes] = {&m_srPageAQ0, &m_srPageAQ1, &m_srPageAQ2, &m_srGarbage, &m_srErrorLoading};
+    RecordType* const own[kRecordTypes] = {&m_headerCards, &m_rightCards, &m_shareholderCards, &m_garbageLines,
+                                           &m_loadingErrorLines};
     auto join = [&](Loaded& l) {
         for (int lineNo : l.part.mismatches) {
             if (offset + lineNo >= stopAt) break;
@@ -355,8 +356,8 @@ bool FilingModule::loadInParts(const QByteArray& bytes, const QString& name, con
             if (m_fatalErrorCount >= kFatalLineLimit) stopAt = offset + lineNo + 1;
         }
         FilingModule& m = *l.module;
-        RecordType* const theirs[kRecordTypes] = {&m.m_srPageAQ0, &m.m_srPageAQ1, &m.m_srPageAQ2, &m.m_srGarbage,
-                                                  &m.m_srErrorLoading};
+        RecordType* const theirs[kRecordTypes] = {&m.m_headerCards, &m.m_rightCards, &m.m_shareholderCards, &m.m_garbageLines,
+                                                  &m.m_loadingErrorLines};
         const int before = stopAt == std::numeric_limits<int>::max() ? stopAt : stopAt - offset;
         for (size_t k = 0; k < std::size(own); ++k) l.taken[k] = own[k]->takeRecordsOf(*theirs[k], offset, before);
         offset += l.part.lines;
@@ -433,9 +434,9 @@ LoadOutcome FilingModule::loadVerdict()
     }
 
     const QString expectedYear = filingYear();
-    if (m_srPageAQ1.count() > 0) {
-        Field& year = m_srPageAQ1.field(u"R_10");
-        for (m_srPageAQ1.first(); !m_srPageAQ1.atEnd(); m_srPageAQ1.next()) {
+    if (m_rightCards.count() > 0) {
+        Field& year = m_rightCards.field(u"R_10");
+        for (m_rightCards.first(); !m_rightCards.atEnd(); m_rightCards.next()) {
             const QString text = year.text();
             if (text != expectedYear) {
                 m_wrongYear = text;
@@ -446,13 +447,13 @@ LoadOutcome FilingModule::loadVerdict()
         }
     }
 
-    if (m_srPageAQ1.count() == 0)
+    if (m_rightCards.count() == 0)
         addFatalLine(QStringLiteral("　第　   1　行【") + m_mainBAN + m_txtExt
                      + QStringLiteral("】檔案： 01卡資料錯誤或缺漏, 請檢查流水號是否為[0000000]！"));
 
-    if (m_srGarbage.count() > 0) {
-        Field& lineNo = m_srGarbage.field(u"FromLineNo");
-        for (m_srGarbage.first(); !m_srGarbage.atEnd(); m_srGarbage.next())
+    if (m_garbageLines.count() > 0) {
+        Field& lineNo = m_garbageLines.field(u"FromLineNo");
+        for (m_garbageLines.first(); !m_garbageLines.atEnd(); m_garbageLines.next())
             addFatalLine(QStringLiteral("　第　") + lineNumber(lineNo.beautifyStr()) + QStringLiteral("　行【") + m_mainBAN
                          + m_txtExt + QStringLiteral("】檔案： 資料內容無法對應到正確媒申格式"));
     }
@@ -468,7 +469,7 @@ LoadOutcome FilingModule::loadVerdict()
 int FilingModule::applyRules(ScheduleRules& rules, ErrorList& errors)
 {
     rules.clear();
-    rules.setData(&m_srPageAQ1, &m_srPageAQ2);
+    rules.setData(&m_rightCards, &m_shareholderCards);
     rules.verify();
     errors.clear();
     errors.inportError(rules.classError());

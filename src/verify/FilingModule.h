@@ -80,7 +80,7 @@ public:
     const std::shared_ptr<const ErrorCatalog>& catalog() const { return m_catalog; }
 
     // State of the last run.
-    const QString& fMainBAN() const { return m_mainBAN; }
+    const QString& mainBan() const { return m_mainBAN; }
     const QString& txtExt() const { return m_txtExt; }
     bool fatalError() const { return m_fatalError; }
     const QString& fatalErrorMessage() const { return m_fatalErrorMessage; }
@@ -88,13 +88,13 @@ public:
     // The R_10 text of the first 01 card of the wrong year (outcome WrongYear).
     const QString& wrongYear() const { return m_wrongYear; }
 
-    // Components.
+    // Components, by the names they carry in the engine.
     StructuredFile& sfC01() { return m_sfC01; }
-    RecordType& srPageAQ0() { return m_srPageAQ0; }
-    RecordType& srPageAQ1() { return m_srPageAQ1; }
-    RecordType& srPageAQ2() { return m_srPageAQ2; }
-    RecordType& srGarbage() { return m_srGarbage; }
-    RecordType& srErrorLoading() { return m_srErrorLoading; }
+    RecordType& srPageAQ0() { return m_headerCards; }
+    RecordType& srPageAQ1() { return m_rightCards; }
+    RecordType& srPageAQ2() { return m_shareholderCards; }
+    RecordType& srGarbage() { return m_garbageLines; }
+    RecordType& srErrorLoading() { return m_loadingErrorLines; }
     const RecordType& srError() const;
 
     // The first two "|" of a line, as far as it has them.
@@ -107,7 +107,7 @@ public:
     static bool srPageAQ0RecordFetchBytes(QByteArrayView line);
     static bool srPageAQ1RecordFetchBytes(QByteArrayView line);
     static bool srPageAQ2RecordFetchBytes(QByteArrayView line);
-    // The loading check of each line read: compares the line's BAN with FMainBAN and stops
+    // The loading check of each line read: compares the line's BAN with mainBan() and stops
     // the load at the 70th fatal line.
     void sfC01LoadingRecordWithBytes(int lineNo, QByteArrayView bytes, bool& accept, bool& stop);
 
@@ -146,11 +146,11 @@ private:
     MessageBoxes* m_boxes = nullptr;
 
     // Record types before the file: the file is destroyed first and detaches them.
-    RecordType m_srPageAQ0{QStringLiteral("srPageAQ0")};
-    RecordType m_srPageAQ1{QStringLiteral("srPageAQ1")};
-    RecordType m_srPageAQ2{QStringLiteral("srPageAQ2")};
-    RecordType m_srGarbage{QStringLiteral("srGarbage")};
-    RecordType m_srErrorLoading{QStringLiteral("srErrorLoading")};
+    RecordType m_headerCards{QStringLiteral("srPageAQ0")};
+    RecordType m_rightCards{QStringLiteral("srPageAQ1")};
+    RecordType m_shareholderCards{QStringLiteral("srPageAQ2")};
+    RecordType m_garbageLines{QStringLiteral("srGarbage")};
+    RecordType m_loadingErrorLines{QStringLiteral("srErrorLoading")};
     StructuredFile m_sfC01{QStringLiteral("sfC01")};
 
     QString m_mainBAN;

@@ -143,7 +143,7 @@ ErrorListFrame frameFor(const VerifyContext& context)
     const FilingModule& data = *context.data;
     ErrorListFrame frame;
     frame.year = filingYear();
-    frame.ban = data.fMainBAN();
+    frame.ban = data.mainBan();
     frame.extension = data.txtExt();
     if (context.versionText.isEmpty()) {
         VersionInfo version;
@@ -184,7 +184,7 @@ private:
     void showErrorList(const QString& body, const QString& kind, int count)
     {
         m_report.errorList = frameErrorList(body, kind, count, frameFor(m_ctx));
-        m_seams.errorList->showErrorList(m_report.errorList, m_ctx.data->fMainBAN());
+        m_seams.errorList->showErrorList(m_report.errorList, m_ctx.data->mainBan());
     }
 
     void setCaption(const QString& caption)
@@ -288,7 +288,7 @@ private:
     bool formatCheck(const QByteArray& bytes, const QString& name)
     {
         m_report.formatChecked = true;
-        auto board = [this](QObject*, const QString& text) {
+        auto board = [this](const QString& text) {
             m_report.formatReport = text;
             m_seams.notices->showMessageBoard(text);
         };
@@ -355,10 +355,10 @@ private:
             if (count == 0) return;
             m_report.errors.reserve(errors.count());
             for (int i = 0; i < errors.count(); ++i) {
-                const ErrorEntry* item = errors.getErrorMsg(i);
-                m_report.errors.append({item->code, ErrorList::getStringId(item->code), item->message, item->detail});
+                const ErrorEntry* item = errors.entry(i);
+                m_report.errors.append({item->code, ErrorList::bareCode(item->code), item->message, item->detail});
             }
-            m_report.errorList = frameErrorList(errors.composeErrorStr(), QStringLiteral("2"), count, frameFor(m_ctx));
+            m_report.errorList = frameErrorList(errors.listText(), QStringLiteral("2"), count, frameFor(m_ctx));
         });
         if (count == 0) {
             m_report.outcome = VerifyOutcome::Clean;
@@ -369,7 +369,7 @@ private:
             return;
         }
         m_report.outcome = VerifyOutcome::ContentErrors;
-        m_seams.errorList->showErrorList(m_report.errorList, data.fMainBAN());
+        m_seams.errorList->showErrorList(m_report.errorList, data.mainBan());
         m_seams.boxes->showError(kRulesFound, kErrorCaption);
     }
 

@@ -117,3 +117,51 @@ TEST(Base64Decoder, LongTextsInBulk)
         }
     }
 }
+
+namespace {
+
+// The encoder's blocks of twelve bytes and its tail, at every length around them, against
+// Qt's own encoding; the text of pieces of whole groups joined is the text of the whole.
+TEST(Base64Encoder, AgreesWithQtAtEveryLength)
+{
+    QRandomGenerator rng(28);
+    for (qsizetype n = 0; n <= 200; ++n) {
+        QByteArray bytes(n, Qt::Uninitialized);
+        for (char& c : bytes) c = static_cast<char>(rng.bounded(256));
+        if (n % 7 == 0) bytes.fill('\xFF');
+        ASSERT_EQ(Base64::encodeToBytes(bytes), bytes.toBase64()) << n;
+        ASSERT_EQ(Base64::encodeToBytes(bytes, false), bytes.toBase64(QByteArray::OmitTrailingEquals)) << n;
+        const qsizetype cut = n / 3 / 2 * 3;
+        QByteArray text(detail::base64EncodedSize(n), Qt::Uninitialized);
+        qsizetype at = detail::base64EncodeInto(QByteArrayView(bytes).first(cut), text.data(), false);
+        at += detail::base64EncodeInto(QByteArrayView(bytes).sliced(cut), text.data() + at);
+        text.truncate(at);
+        ASSERT_EQ(text, bytes.toBase64()) << n;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The decoder's blocks of sixteen characters and its groups, at every length around them,
+// against Qt's own decoding; a character outside the alphabet at any place of a block fails.
+TEST(Base64Decoder, AgreesWithQtAtEveryLength)
+{
+    QRandomGenerator rng(30);
+    for (qsizetype n = 0; n <= 120; ++n) {
+        const QByteArray bytes = randomBytes(rng, int(n));
+        for (const QByteArray& text : {bytes.toBase64(), bytes.toBase64(QByteArray::OmitTrailingEquals)}) {
+            const auto qt = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+            ASSERT_TRUE(qt) << n;
+            ASSERT_EQ(wholeDecode(text), (Outcome{*qt, kNoError})) << text.constData();
+            for (qsizetype at = 0; at < text.size() && text[at] != '='; ++at) {
+                QByteArray wrong = text;
+                wrong[at] = "*-_\x80"[at % 4];
+                ASSERT_FALSE(wholeDecode(wrong).ok()) << wrong.constData();
+            }
+        }
+    }
+}
+
+} // namespace

@@ -34,9 +34,8 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
 Outcome whole(const QByteArray& sealed, const QString& van)
 {
     FilingContainer c;
-    c.password = van;
     Outcome o;
-    o.error = errorOf([&] { c.decryptByBytes(sealed); });
+    o.error = errorOf([&] { c.decryptByBytes(sealed, van); });
     if (o.error == QStringLiteral("(no error)")) o.plain = c.result();
     return o;
 }
@@ -73,8 +72,7 @@ QByteArray largePlain()
 QByteArray seal(const QByteArray& plain)
 {
     FilingContainer c;
-    c.password = kVan;
-    c.encryptByBytes(plain);
+    c.encryptByBytes(plain, kVan);
     return c.result();
 }
 
@@ -162,8 +160,7 @@ TEST(ContainerStream, LegacyAndEmptyPlainGoTheSameWay)
 {
     FilingContainer legacy;
     legacy.legacyOnly = true;
-    legacy.password = kVan;
-    legacy.encryptByBytes(largePlain().left(5000));
+    legacy.encryptByBytes(largePlain().left(5000), kVan);
     EXPECT_EQ(fileToFile(legacy.result(), kVan), whole(legacy.result(), kVan));
     EXPECT_EQ(fileToFile(legacy.result(), kVan).plain, largePlain().left(5000));
     const QByteArray one = seal("x");
@@ -185,5 +182,37 @@ TEST(ContainerStream, AFailedWriteComesAfterAFailedDecryption)
         ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QString error = errorOf([&] { decryptFiling(full, chosen, van); });
         EXPECT_EQ(error, van == kVan ? QStringLiteral("無法寫入檔案 \"/dev/full\".") : QStringLiteral("密碼錯誤，解密失敗！"));
+    }
+}
+
+// A byte that takes a container off the plain path, at every place of the first blocks of
+// field 4 and around the second piece's start: a line break is left out, a comma makes a field
+// too many, a quote is no Base64.
+TEST(ContainerStream, SpecialBytesAtEveryPlaceOfABlock)
+{
+    const QByteArray plain = largePlain().left(200000);
+    const QList<QByteArray> f = seal(plain).split(',');
+    const qsizetype piece = qsizetype(1) << 18;
+    const qsizetype headSize = f[0].size() + f[1].size() + f[2].size() + 3;
+    const struct {
+        const char* what;
+        const char* error;
+    } cases[] = {{"\n", "(no error)"}, {"\r\n", "(no error)"}, {",", "格式錯誤，解密失敗！"}, {"\"", "密碼錯誤，解密失敗！"}};
+    std::vector<qsizetype> places;
+    for (qsizetype at = 1; at <= 33; ++at) places.push_back(at);
+    for (qsizetype at = piece - headSize - 9; at <= piece - headSize + 9; ++at) places.push_back(at);
+    for (const auto& c : cases) {
+        for (qsizetype at : places) { // (a quote at the very start would open a quoted field)
+            const QByteArray d = QByteArray(f[3]).insert(at, c.what);
+            // The check value covers the field without its line breaks.
+            const QByteArray covered = QByteArray(d).replace("\r", "").replace("\n", "");
+            const QByteArray input = "AES," + crc32Text(f[2] + ',' + covered).toLatin1() + ',' + f[2] + ',' + d;
+            const Outcome o = fileToFile(input, kVan);
+            EXPECT_EQ(o.error, QString::fromUtf8(c.error)) << c.what << " at " << at;
+            EXPECT_EQ(whole(input, kVan), o) << c.what << " at " << at;
+            if (o.error == QStringLiteral("(no error)")) {
+                EXPECT_EQ(o.plain, plain) << c.what << " at " << at;
+            }
+        }
     }
 }

@@ -28,23 +28,20 @@ QByteArray seal(const QByteArray& plain, bool legacy = false, const QString& pw 
 {
     FilingContainer c;
     c.legacyOnly = legacy;
-    c.password = pw;
-    c.encryptByBytes(plain);
+    c.encryptByBytes(plain, pw);
     return c.result();
 }
 
 QString openError(const QByteArray& sealed, const QString& pw = kVan)
 {
     FilingContainer c;
-    c.password = pw;
-    return errorOf([&] { c.decryptByBytes(sealed); });
+    return errorOf([&] { c.decryptByBytes(sealed, pw); });
 }
 
 QByteArray open(const QByteArray& sealed, const QString& pw = kVan)
 {
     FilingContainer c;
-    c.password = pw;
-    c.decryptByBytes(sealed);
+    c.decryptByBytes(sealed, pw);
     return c.result();
 }
 
@@ -69,8 +66,7 @@ TEST(FilingContainer, WritesTheFixturesByteForByte)
     test::FakeSeams clock; // 2025-06-05 09:30:00
     FilingContainer c;
     c.encryptHeader.setClock(&clock);
-    c.password = kVan;
-    c.encryptByBytes(plainFiling());
+    c.encryptByBytes(plainFiling(), kVan);
     EXPECT_EQ(c.result(), test::readBytes(test::cryptoData(QStringLiteral("plain_container.C01"))));
     EXPECT_EQ(c.encryptHeader.createDate(), QStringLiteral("20250605093000"));
     EXPECT_EQ(seal(plainFiling(), true), test::readBytes(test::cryptoData(QStringLiteral("plain_legacy.C01"))));
@@ -79,10 +75,9 @@ TEST(FilingContainer, WritesTheFixturesByteForByte)
 TEST(FilingContainer, ContainerLayoutAndHeader)
 {
     FilingContainer c;
-    c.password = kVan;
     c.encryptHeader.setTax(QStringLiteral("t,\"x\""));
     c.encryptHeader.setextData(QStringLiteral("ext"));
-    c.encryptByBytes(plainFiling());
+    c.encryptByBytes(plainFiling(), kVan);
     const QList<QByteArray> fields = c.result().split(',');
     ASSERT_EQ(fields.size(), 4);
     EXPECT_EQ(fields[0], "AES");
@@ -90,8 +85,7 @@ TEST(FilingContainer, ContainerLayoutAndHeader)
     EXPECT_FALSE(c.result().contains('\n'));
 
     FilingContainer reader;
-    reader.password = kVan;
-    reader.decryptByBytes(c.result());
+    reader.decryptByBytes(c.result(), kVan);
     const ContainerHeader& h = reader.decryptHeader;
     EXPECT_EQ(h.version(), QStringLiteral("1.0"));
     EXPECT_EQ(h.createDate().size(), 14);
@@ -192,11 +186,9 @@ TEST(FilingContainer, TamperedFieldsWithAMatchingCheckValue)
 TEST(FilingContainer, FailedDecryptionEmptiesTheResult)
 {
     FilingContainer c;
-    c.password = kVan;
-    c.decryptByBytes(seal(plainFiling()));
+    c.decryptByBytes(seal(plainFiling()), kVan);
     ASSERT_FALSE(c.result().isEmpty());
-    c.password = QStringLiteral("A23456780");
-    EXPECT_THROW(c.decryptByBytes(seal(plainFiling())), AesError);
+    EXPECT_THROW(c.decryptByBytes(seal(plainFiling()), QStringLiteral("A23456780")), AesError);
     EXPECT_TRUE(c.result().isEmpty());
 }
 
@@ -241,10 +233,9 @@ TEST(FilingContainer, LegacyFailures)
 
     FilingContainer writer;
     writer.legacyOnly = true;
-    writer.password = kVan;
-    EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(47)); }), QStringLiteral("Data is not enough!!"));
-    writer.password = QStringLiteral("1234567");
-    EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(48)); }), QStringLiteral("Password of length must At least 8 !!"));
+    EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(47), kVan); }), QStringLiteral("Data is not enough!!"));
+    EXPECT_EQ(errorOf([&] { writer.encryptByBytes(legacyPlain(48), QStringLiteral("1234567")); }),
+              QStringLiteral("Password of length must At least 8 !!"));
 }
 
 TEST(FilingContainer, PasswordLengthsCountCharactersNotCodePageBytes)
@@ -264,19 +255,17 @@ TEST(FilingContainer, PasswordLengthsCountCharactersNotCodePageBytes)
         const QByteArray plain = legacyPlain(60);
         FilingContainer writer;
         writer.legacyOnly = c.legacy;
-        writer.password = c.pw;
-        EXPECT_EQ(errorOf([&] { writer.encryptByBytes(plain); }), QString::fromUtf8(c.error)) << c.pw.toStdString();
+        EXPECT_EQ(errorOf([&] { writer.encryptByBytes(plain, c.pw); }), QString::fromUtf8(c.error)) << c.pw.toStdString();
         EXPECT_EQ(openError(seal(plain, c.legacy), c.pw), QString::fromUtf8(c.error)) << c.pw.toStdString();
     }
     // Long enough in characters: sealed and opened again.
     for (const bool legacy : {false, true}) {
         FilingContainer writer;
         writer.legacyOnly = legacy;
-        writer.password = QStringLiteral("中文字中文字中文");
-        writer.encryptByBytes(legacyPlain(60));
+        const QString pw = QStringLiteral("中文字中文字中文");
+        writer.encryptByBytes(legacyPlain(60), pw);
         FilingContainer reader;
-        reader.password = writer.password;
-        reader.decryptByBytes(writer.result());
+        reader.decryptByBytes(writer.result(), pw);
         EXPECT_EQ(reader.result(), legacyPlain(60)) << legacy;
     }
 }
@@ -286,16 +275,15 @@ TEST(FilingContainer, ChoosingTheForm)
     const QByteArray legacy = seal(legacyPlain(60), true);
     const QByteArray container = seal(legacyPlain(60));
     FilingContainer c;
-    c.password = kVan;
-    c.decryptByBytes(legacy); // falls back to the legacy form
+    c.decryptByBytes(legacy, kVan); // falls back to the legacy form
     EXPECT_EQ(c.result(), legacyPlain(60));
     c.allowLegacy = false;
-    EXPECT_EQ(errorOf([&] { c.decryptByBytes(legacy); }), QStringLiteral("格式錯誤，解密失敗！"));
+    EXPECT_EQ(errorOf([&] { c.decryptByBytes(legacy, kVan); }), QStringLiteral("格式錯誤，解密失敗！"));
     c.allowLegacy = true;
     c.legacyOnly = true;
-    EXPECT_EQ(errorOf([&] { c.decryptByBytes(container + "x"); }), QStringLiteral("Encry Data length error!!"));
+    EXPECT_EQ(errorOf([&] { c.decryptByBytes(container + "x", kVan); }), QStringLiteral("Encry Data length error!!"));
     c.legacyOnly = false;
-    EXPECT_EQ(errorOf([&] { c.decryptByBytes(container); }), QStringLiteral("(no error)"));
+    EXPECT_EQ(errorOf([&] { c.decryptByBytes(container, kVan); }), QStringLiteral("(no error)"));
 
     QByteArray aes("AES,x"), ae("AE");
     QBuffer a(&aes), b(&ae);
@@ -312,8 +300,7 @@ TEST(FilingContainer, StreamsFilesAndNames)
     const QString sealedPath = dir.filePath(QStringLiteral("sealed.C01"));
     ASSERT_TRUE(test::writeBytes(plainPath, plainFiling()));
     FilingContainer c;
-    c.password = kVan;
-    c.encryptByFile(plainPath);
+    c.encryptByFile(plainPath, kVan);
     c.saveToFile(sealedPath);
     EXPECT_EQ(c.getInputFileName(), plainPath);
     EXPECT_EQ(c.getOutputFileName(), sealedPath);
@@ -322,7 +309,7 @@ TEST(FilingContainer, StreamsFilesAndNames)
     QBuffer stream(&sealed);
     stream.open(QIODevice::ReadOnly);
     stream.seek(7);
-    c.decryptByStream(stream);
+    c.decryptByStream(stream, kVan);
     EXPECT_EQ(stream.pos(), 0);
     EXPECT_EQ(c.result(), plainFiling());
     EXPECT_EQ(c.getString(), fromAnsi(plainFiling()));
@@ -334,24 +321,22 @@ TEST(FilingContainer, StreamsFilesAndNames)
     EXPECT_EQ(out.pos(), 0);
     EXPECT_TRUE(saved.startsWith(plainFiling()));
 
-    EXPECT_EQ(errorOf([&] { c.decryptByFile(QString()); }), QStringLiteral("File Name is Empty!!"));
+    EXPECT_EQ(errorOf([&] { c.decryptByFile(QString(), kVan); }), QStringLiteral("File Name is Empty!!"));
     EXPECT_EQ(errorOf([&] { c.saveToFile(QString()); }), QStringLiteral("File Name is Empty!!"));
-    EXPECT_THROW(c.decryptByFile(dir.filePath(QStringLiteral("missing"))), IoError);
+    EXPECT_THROW(c.decryptByFile(dir.filePath(QStringLiteral("missing")), kVan), IoError);
 }
 
-TEST(FilingContainer, Decrypt001WritesTheWorkingCopyOnlyOnSuccess)
+TEST(FilingContainer, DecryptingAFilingWritesTheWorkingCopyOnlyOnSuccess)
 {
     QTemporaryDir dir;
     const QString chosen = dir.filePath(QStringLiteral("12345675.C01"));
     const QString copy = dir.filePath(QStringLiteral("ORVC1"));
     ASSERT_TRUE(test::writeBytes(chosen, seal(plainFiling())));
-    FilingContainer module;
-    decryptFiling(module, copy, chosen, kVan);
+    decryptFiling(copy, chosen, kVan);
     EXPECT_EQ(test::readBytes(copy), plainFiling());
-    EXPECT_TRUE(module.password.isEmpty());
 
     QFile::remove(copy);
-    EXPECT_EQ(errorOf([&] { decryptFiling(module, copy, chosen, QStringLiteral("A23456780")); }),
+    EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, QStringLiteral("A23456780")); }),
               QStringLiteral("密碼錯誤，解密失敗！"));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(errorOf([&] { decryptFiling(copy, chosen, QStringLiteral("A2345")); }),
@@ -411,6 +396,7 @@ TEST(FilingContainer, IsPlainFilingFile)
         const QString path = dir.filePath(QStringLiteral("f.C01"));
         ASSERT_TRUE(test::writeBytes(path, c.bytes));
         EXPECT_EQ(isPlainFiling(path, ban), c.plain) << c.what;
+        EXPECT_EQ(isPlainFilingBytes(c.bytes, ban), c.plain) << c.what << " (in memory)";
     }
     EXPECT_FALSE(isPlainFiling(dir.filePath(QStringLiteral("missing.C01")), ban));
     // The last line is followed by CR LF as well, with or without a break in the file.

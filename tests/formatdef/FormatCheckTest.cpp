@@ -41,8 +41,7 @@ Outcome check(const QByteArray& bytes, bool checkFields = true, QStringView sele
 {
     Outcome out;
     const FormatCheckOptions options{.checkFields = checkFields, .tableSelector = selector, .pieceSize = pieceSize};
-    out.code = checkTextFormatBytes(bytes, definitions, options, [&](QObject* sender, const QString& text) {
-        EXPECT_EQ(sender, nullptr);
+    out.code = checkTextFormatBytes(bytes, definitions, options, [&](const QString& text) {
         ++out.calls;
         out.text = text;
     });
@@ -267,7 +266,7 @@ TEST(CheckTextFormat, DocumentErrorsEndTheCheckAfterReporting)
         int calls = 0;
         try {
             checkTextFormatBytes(c.lines, &*doc, {.tableSelector = u""},
-                                 [&](QObject*, const QString& t) { reported = t, ++calls; });
+                                 [&](const QString& t) { reported = t, ++calls; });
             ADD_FAILURE() << "no error: " << c.what;
         } catch (const JsonError& e) {
             EXPECT_STREQ(e.what(), c.error) << c.what;
@@ -283,7 +282,7 @@ TEST(CheckTextFormat, NotUtf8ReportsTheHeaderAlone)
                                     QByteArray("\xED\xA0\x80")}) {
         QString reported;
         int calls = 0;
-        EXPECT_THROW(checkTextFormatBytes(bytes, embedded(), {}, [&](QObject*, const QString& t) { reported = t, ++calls; }),
+        EXPECT_THROW(checkTextFormatBytes(bytes, embedded(), {}, [&](const QString& t) { reported = t, ++calls; }),
                      StreamError)
             << bytes.toHex().toStdString();
         EXPECT_EQ(calls, 1);
@@ -297,7 +296,7 @@ TEST(CheckTextFormat, Files)
     const QString path = dir.filePath("12345678.C01");
     ASSERT_TRUE(writeBytes(path, filing({headerFields(), rightFields()}) + "x\r\n"));
     int calls = 0;
-    const auto count = [&](QObject*, const QString&) { ++calls; };
+    const auto count = [&](const QString&) { ++calls; };
     EXPECT_EQ(checkTextFormat(path, embedded(), {}, count), 3);
     EXPECT_EQ(checkTextFormat(path, nullptr, {}, count), 0);
     EXPECT_EQ(checkTextFormat(dir.filePath("missing.C01"), embedded(), {}, count), 0);
@@ -470,7 +469,7 @@ TEST(FormatCheck, ADocumentErrorInOnePieceReportsOnlyTheLinesBeforeIt)
     for (int n = 1; n <= 300; ++n) want += U("第") + QString::number(n) + U("行, 表號: T02, 流水號: 0001 無此表定義\r\n");
     QString reported;
     EXPECT_THROW(checkTextFormatBytes(bytes, &*doc, {.tableSelector = u"", .pieceSize = 50},
-                                      [&](QObject*, const QString& t) { reported = t; }),
+                                      [&](const QString& t) { reported = t; }),
                  JsonError);
     EXPECT_EQ(reported, want);
 }
@@ -583,7 +582,7 @@ Reading read(const QByteArray& bytes, const QJsonObject* doc, bool checkFields, 
         .checkFields = checkFields, .tableSelector = selector, .pieceSize = pieceSize, .reading = how};
     Reading r;
     try {
-        r.code = checkTextFormatBytes(bytes, doc, options, [&](QObject*, const QString& t) { r.text += t; });
+        r.code = checkTextFormatBytes(bytes, doc, options, [&](const QString& t) { r.text += t; });
     } catch (const Error& e) {
         r.error = e.message();
     }

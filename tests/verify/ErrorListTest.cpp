@@ -25,7 +25,7 @@ TEST(ErrorListTest, GetStringIdFindsTheBareCode)
         {QStringLiteral("xAQ03》"), QStringLiteral("AQ03")}, // no " 《": cut from the second character
         {QString(), QString()},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorList::getStringId(c.text), c.id) << c.text.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(ErrorList::bareCode(c.text), c.id) << c.text.toStdString();
 }
 
 TEST(ErrorListTest, MessagesAreBrokenIntoPiecesOf500)
@@ -57,7 +57,7 @@ TEST(ErrorListTest, AddRecordsTheItemAndTheFatalFlag)
 
     errors.add(QStringLiteral(" 《02##》 "), QStringLiteral("m"), QStringLiteral("d"));
     ASSERT_EQ(errors.count(), 1);
-    EXPECT_EQ(errors.getErrorMsg(0)->code, QStringLiteral(" 《0205》 "));
+    EXPECT_EQ(errors.entry(0)->code, QStringLiteral(" 《0205》 "));
     EXPECT_FALSE(errors.fatalError()) << "02## is no catalog code";
 
     errors.add(QStringLiteral(" 《AQ05》 "), QStringLiteral("m"), QStringLiteral("d"));
@@ -86,8 +86,8 @@ TEST(ErrorListTest, InportErrorCopiesOnlyBlockingCodes)
     ErrorList shown;
     shown.inportError(rules);
     ASSERT_EQ(shown.count(), 1);
-    EXPECT_EQ(shown.getErrorMsg(0)->code, QStringLiteral(" 《AQ03》 "));
-    EXPECT_EQ(shown.getErrorMsg(0)->detail, QStringLiteral("d1"));
+    EXPECT_EQ(shown.entry(0)->code, QStringLiteral(" 《AQ03》 "));
+    EXPECT_EQ(shown.entry(0)->detail, QStringLiteral("d1"));
     EXPECT_TRUE(shown.fatalError());
     EXPECT_EQ(shown.errorListN(), QStringList{QStringLiteral("AQ03")});
     EXPECT_EQ(shown.errorListY(), (QStringList{QStringLiteral("0103"), QStringLiteral("ZZZZ")}));
@@ -96,12 +96,12 @@ TEST(ErrorListTest, InportErrorCopiesOnlyBlockingCodes)
 TEST(ErrorListTest, ComposeErrorStrJoinsEveryItem)
 {
     ErrorList errors;
-    EXPECT_EQ(errors.composeErrorStr(), QString());
+    EXPECT_EQ(errors.listText(), QString());
 
     const QString message = ErrorCatalog::embedded()->getErrorCodeMessage(QStringLiteral("AQ05"));
     errors.add(QStringLiteral(" 《AQ05》 "), message, QStringLiteral("D"));
     errors.add(QStringLiteral("X"), QStringLiteral("M"), QStringLiteral("E"));
-    const QString composed = errors.composeErrorStr();
+    const QString composed = errors.listText();
     EXPECT_TRUE(composed.startsWith(QStringLiteral("  《AQ05》   :租稅減免部分第Ａ２０頁資料型態檢查不符。")));
     const QString first = QStringLiteral("  《AQ05》   ") + message.left(500) + kCR + QString(13, QLatin1Char(' '))
                           + message.mid(500) + kCR + kCR + QStringLiteral("D") + kCR;
@@ -112,15 +112,15 @@ TEST(ErrorListTest, AnIndexWithoutItemFails)
 {
     ErrorList errors;
     errors.add(QStringLiteral("A"), QStringLiteral("m"), QStringLiteral("d"));
-    errors.setErrorMsg(0, {QStringLiteral("B"), QStringLiteral("n"), QStringLiteral("e")});
-    EXPECT_EQ(errors.getErrorMsg(0)->message, QStringLiteral("n"));
+    errors.setEntry(0, {QStringLiteral("B"), QStringLiteral("n"), QStringLiteral("e")});
+    EXPECT_EQ(errors.entry(0)->message, QStringLiteral("n"));
     try {
-        errors.getErrorMsg(1);
+        errors.entry(1);
         FAIL();
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("陣列中不存在的引數1"));
     }
-    EXPECT_THROW(errors.setErrorMsg(-1, {}), Error);
+    EXPECT_THROW(errors.setEntry(-1, {}), Error);
 }
 
 } // namespace

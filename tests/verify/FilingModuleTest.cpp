@@ -61,7 +61,7 @@ TEST_F(LoadFilingTest, ACleanFilingLoadsAndHasNoErrors)
 
     EXPECT_EQ(module.applyRules(rules, errors), 0);
     EXPECT_FALSE(module.sfC01().active());
-    EXPECT_EQ(errors.composeErrorStr(), QString());
+    EXPECT_EQ(errors.listText(), QString());
 }
 
 TEST_F(LoadFilingTest, AnInvalidFileNameBanIsFatal)
@@ -141,10 +141,10 @@ TEST_F(LoadFilingTest, RulesRunOverTheLoadedCards)
     ASSERT_EQ(load(QStringLiteral("rule-errors.C01")), LoadOutcome::Loaded);
     EXPECT_EQ(module.applyRules(rules, errors), 5);
     QStringList ids;
-    for (int i = 0; i < errors.count(); ++i) ids << errors.getErrorMsg(i)->code;
+    for (int i = 0; i < errors.count(); ++i) ids << errors.entry(i)->code;
     EXPECT_EQ(ids, (QStringList{" 《AQ03》 ", " 《AQ03》 ", " 《AQ04》 ", " 《AQ05》 ", " 《AQ05》 "}));
     EXPECT_EQ(errors.errorListN(), (QStringList{"AQ03", "AQ03", "AQ04", "AQ05", "AQ05"}));
-    EXPECT_TRUE(errors.composeErrorStr().startsWith(QStringLiteral("  《AQ03》   :租稅減免部分第Ａ２０頁")));
+    EXPECT_TRUE(errors.listText().startsWith(QStringLiteral("  《AQ03》   :租稅減免部分第Ａ２０頁")));
 
     // The next run starts from nothing.
     ASSERT_EQ(load(QStringLiteral("clean.C01")), LoadOutcome::Loaded);

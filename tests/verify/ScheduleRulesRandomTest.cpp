@@ -232,7 +232,7 @@ void expectReferenceFindings(const QByteArray& bytes, int cards, int round, Para
     for (const QString* group : {&g.g1, &g.g2, &g.g3, &g.g4, &g.g5})
         if (!group->isEmpty()) expected << CRLF + *group + CRLF + CRLF;
     QStringList actual;
-    for (int i = 0; i < rules.classError().count(); ++i) actual << rules.classError().getErrorMsg(i)->detail;
+    for (int i = 0; i < rules.classError().count(); ++i) actual << rules.classError().entry(i)->detail;
     ASSERT_EQ(actual, expected) << "round " << round;
 }
 

@@ -46,9 +46,9 @@ protected:
     void expectOne(const ErrorList& errors, const QString& id, const QString& code, const QString& collected)
     {
         ASSERT_EQ(errors.count(), 1);
-        EXPECT_EQ(errors.getErrorMsg(0)->code, id);
-        EXPECT_EQ(errors.getErrorMsg(0)->message, ErrorList::breakMessage(ErrorCatalog::embedded()->getErrorCodeMessage(code)));
-        EXPECT_EQ(errors.getErrorMsg(0)->detail, detail(collected));
+        EXPECT_EQ(errors.entry(0)->code, id);
+        EXPECT_EQ(errors.entry(0)->message, ErrorList::breakMessage(ErrorCatalog::embedded()->getErrorCodeMessage(code)));
+        EXPECT_EQ(errors.entry(0)->detail, detail(collected));
     }
 
     QTemporaryDir dir;
@@ -98,7 +98,7 @@ TEST_F(RulesTest, AByteOrderMarkInAnIdIsSeen)
     const ErrorList& errors =
         run({headerCard(), card01(), card02({{"R_06", QChar(0xFEFF) + QStringLiteral("12345675")}, {"R_07", "4"}})});
     QStringList ids;
-    for (int i = 0; i < errors.count(); ++i) ids << errors.getErrorMsg(i)->code;
+    for (int i = 0; i < errors.count(); ++i) ids << errors.entry(i)->code;
     EXPECT_TRUE(ids.contains(QStringLiteral(" 《AQ04》 "))) << ids.join(u',').toStdString();
     EXPECT_TRUE(ids.contains(QStringLiteral(" 《AQ05》 "))) << ids.join(u',').toStdString();
 }
@@ -144,11 +144,11 @@ TEST_F(RulesTest, CollectorsAreReportedInTheirOrderAndVerifyAdds)
                                card02({{"R_07", "9"}})};
     const ErrorList& errors = run(lines);
     QStringList ids;
-    for (int i = 0; i < errors.count(); ++i) ids << errors.getErrorMsg(i)->code;
+    for (int i = 0; i < errors.count(); ++i) ids << errors.entry(i)->code;
     EXPECT_EQ(ids, (QStringList{" 《AQ03》 ", " 《AQ03》 ", " 《AQ04》 ", " 《AQ05》 ", " 《AQ05》 "}));
-    EXPECT_EQ(errors.getErrorMsg(0)->detail,
+    EXPECT_EQ(errors.entry(0)->detail,
               detail(head(3) + QStringLiteral("「技術或智慧財產權入股之專利權或專門技術名稱」欄位空白")));
-    EXPECT_EQ(errors.getErrorMsg(1)->detail,
+    EXPECT_EQ(errors.entry(1)->detail,
               detail(head(5) + QStringLiteral("「技術或智慧財產權入股之專利權或專門技術項號」欄位：【00】")));
 
     rules.verify();

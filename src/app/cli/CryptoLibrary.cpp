@@ -4,6 +4,12 @@
 // crypto layer calls; each finds its entry in the library once, at its first call. An entry
 // the crypto layer calls that is not listed here is taken from the library as linked, which
 // then loads at start again (the tests of the loaded libraries tell).
+//
+// Why this stays: a start that loads the library costs more than this file saves in
+// simplicity. Verifying the clean sample took 6.5-9.4 ms of CPU per run as it is and
+// 11.3-13.4 ms with the library loaded at start (LD_PRELOAD standing in for linking it),
+// 1.2-1.5 s against 1.3-2.0 s of wall time for 100 runs: a third of the start of most
+// runs, which verify plain filings. Only the entries listed here need the stand-ins.
 #include "environment/CleanupOnSignal.h"
 
 #include <openssl/evp.h>
