@@ -57,6 +57,7 @@ void VerifyJob::reset()
     m_rules.clear();
     m_rules.setMessageBoxes(nullptr);
     m_errors.clear();
+    m_errors.forgetRecordedCodes();
 }
 
 namespace {

@@ -38,6 +38,13 @@ public:
     int count() const { return int(m_items.size()); }
     // Removes every item and turns FatalError off; ErrorListY/N keep their texts.
     void clear();
+    // Empties ErrorListY/N too: a list that a library or a service reuses for filing after
+    // filing would otherwise keep every code it ever recorded.
+    void forgetRecordedCodes()
+    {
+        m_errorListY.clear();
+        m_errorListN.clear();
+    }
     void add(const QString& id, const QString& msg, const QString& dtl);
     // Copies the items of `errors` whose code the catalog flags as blocking.
     void inportError(const ErrorList& errors);

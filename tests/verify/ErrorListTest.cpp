@@ -91,6 +91,15 @@ TEST(ErrorListTest, InportErrorCopiesOnlyBlockingCodes)
     EXPECT_TRUE(shown.fatalError());
     EXPECT_EQ(shown.errorListN(), QStringList{QStringLiteral("AQ03")});
     EXPECT_EQ(shown.errorListY(), (QStringList{QStringLiteral("0103"), QStringLiteral("ZZZZ")}));
+
+    // A clear keeps the recorded codes, as the desktop program's list does from run to run;
+    // a list reused filing after filing forgets them.
+    shown.clear();
+    shown.inportError(rules);
+    EXPECT_EQ(shown.errorListY().size(), 4);
+    shown.forgetRecordedCodes();
+    EXPECT_TRUE(shown.errorListY().isEmpty());
+    EXPECT_TRUE(shown.errorListN().isEmpty());
 }
 
 TEST(ErrorListTest, ComposeErrorStrJoinsEveryItem)
