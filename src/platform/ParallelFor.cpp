@@ -64,6 +64,12 @@ public:
     void offer(const std::shared_ptr<Job>& job, int helpers)
     {
         std::lock_guard<std::mutex> hold(m_lock);
+        // No more entries than helpers that could take them soon: while every core is busy
+        // (a service's workers, each verifying on all cores) entries would pile up faster
+        // than the helpers drop them, each holding its call's job. The caller then works
+        // alone, as when no helper is spare.
+        helpers = std::min(helpers, m_idle + (helperLimit() - m_threads) - int(m_entries.size()));
+        if (helpers <= 0) return;
         for (int h = 0; h < helpers; ++h) m_entries.push_back(job);
         // Threads are made up to the limit, for the entries that no idle one will take.
         const int wanted = std::min(helperLimit(), m_threads + std::max(0, int(m_entries.size()) - m_idle));
