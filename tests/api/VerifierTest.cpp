@@ -89,9 +89,10 @@ TEST(Verifier, TheJsonInPiecesIsTheJsonWhole)
         std::string joined;
         quillon::writeJson(r, [&](std::string_view piece) { joined += piece; });
         EXPECT_EQ(joined, quillon::toJson(r)) << c.kind;
-        EXPECT_EQ(
-            joined.rfind(std::string("{\"file\":\"") + sample(c.kind).string() + "\",\"ban\":\"76397250\",\"outcome\":\"", 0), 0u)
-            << joined;
+        // The path as JSON writes it: a Windows path's backslashes escaped.
+        std::string path;
+        for (const char ch : sample(c.kind).string()) path += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+        EXPECT_EQ(joined.rfind(std::string("{\"file\":\"") + path + "\",\"ban\":\"76397250\",\"outcome\":\"", 0), 0u) << joined;
         EXPECT_NE(joined.find(std::string("\"outcome\":\"") + quillon::outcomeName(c.outcome) + "\""), std::string::npos);
     }
 }
