@@ -66,8 +66,7 @@ set(quillon_pending
   app_CliLibrariesTest "reads the loader's account of ELF libraries"
   app_DesktopTerminalTest "expects the Linux program's answers on a terminal"
   gui_QtSeamsTest "opens files through the desktop's shell"
-  gui_StandardDialogsTest "the prefix's translations lack qtmultimedia_zh_TW.qm, which qt_zh_TW.qm names"
-  windows_pdf-pages "the offscreen platform draws no glyphs under Wine")
+  gui_StandardDialogsTest "the prefix's translations lack qtmultimedia_zh_TW.qm, which qt_zh_TW.qm names")
 while(quillon_pending)
   list(POP_FRONT quillon_pending test reason)
   set(QUILLON_TEST_PENDING_${test} "${reason}")

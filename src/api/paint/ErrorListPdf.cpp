@@ -5,6 +5,7 @@
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "platform/Error.h"
+#include "platform/HeadlessPlatform.h"
 #include "platform/PluginFolders.h"
 #include "platform/Seams.h"
 #include "platform/SysText.h"
@@ -43,7 +44,7 @@ public:
 };
 
 // The GUI application object the painting needs: the program's own, or one made here for the
-// rest of the process on the offscreen platform (fonts and painters, never a window), its
+// rest of the process on the headless platform (fonts and painters, never a window), its
 // plugins from Qt's installation only.
 void provideApplication()
 {
@@ -55,7 +56,7 @@ void provideApplication()
     static int argc = 1;
     static QByteArray program = QFile::encodeName(runningExecutablePath());
     static char* argv[] = {program.data(), nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", headlessQtPlatform());
     PluginFolders plugins(argv[0]);
     if (!plugins.programFolderIsSafe()) fail(QStringLiteral("the program's folder holds a Qt configuration: nothing is painted"));
     new QGuiApplication(argc, argv); // kept for the process: Qt allows one application object only

@@ -1,5 +1,6 @@
 #include "PaintApplication.h"
 
+#include "platform/HeadlessPlatform.h"
 #include "platform/PluginFolders.h"
 #include "platform/RuntimeFolder.h"
 #include "reports/ReportEngine.h"
@@ -10,7 +11,7 @@ namespace quillon::cli {
 
 QCoreApplication* makePaintApplication(int& argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", headlessQtPlatform());
     provideRuntimeFolder();
     // The painting commands load Qt's platform plugin too: from Qt's installation only.
     PluginFolders pluginFolders(argc > 0 ? argv[0] : "");
