@@ -179,14 +179,18 @@ TEST_F(PrintDialogTest, ThePreviewIsNamedAfterTheFormAndOpensAtThePageWidth)
     QString title;
     QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
     bool fitWidthChecked = false;
-    QTimer::singleShot(300, [&] {
+    // Looked for until it is up: a busy machine may take longer than a fixed wait to show it.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
         if (!preview) return;
+        poll.stop();
         title = preview->windowTitle();
         if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) zoom = widget->zoomMode();
         if (auto* action = preview->findChild<QAction*>("fitWidthAction")) fitWidthChecked = action->isChecked();
         preview->close();
     });
+    poll.start(50);
     dialog->printDeliveryFormButton()->click();
     EXPECT_EQ(title, "媒體檔案遞送單");
     EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
