@@ -197,11 +197,6 @@ TEST(Verifier, ADocumentThatCannotBeUsedIsAFailure)
 
 TEST(Verifier, ManyThreadsAtOnceGetWhatOneGets)
 {
-#ifdef _WIN32
-    // Under Wine eight threads verifying at once end in a fault inside Qt Core, not yet
-    // understood; on Linux the same threads give what one gives.
-    GTEST_SKIP() << "eight threads at once fault inside Qt Core under Wine";
-#endif
     const quillon::Verifier verifier(fixedFrame());
     std::vector<std::string> expected;
     for (const Case& c : kSamples)
