@@ -2,7 +2,8 @@
 # The Windows program tree's quillon-cli.exe under Wine against the Linux build's quillon-cli,
 # on the same inputs from the same folder:
 #   json-samples    verify --json on every sample: the same objects and exit status
-#   json-random     the same on a few hundred random filings made from the samples
+#   json-random     the same on a few hundred random filings made from the samples, the
+#                   Windows program verifying eight at once
 #   crypt-roundtrip a filing sealed by one opens with the other, both ways, both containers
 #   pdf-pages       the error-list PDF and the forms: the same pages (pdftoppm)
 #   compare_with_linux.sh CHECK LINUX_CLI STAGE WINEPREFIX SOURCE_DIR
@@ -23,12 +24,12 @@ cd "$work"
 export LC_ALL=C.UTF-8
 
 # Runs verify --json with both over the files of a list (the sealed ones with the samples'
-# VAN); the outputs must be equal but for the path separator.
-compare_json() { # compare_json LIST
-  local linux_status=0 win_status=0
+# VAN), Linux one file at a time; the outputs must be equal but for the path separator.
+compare_json() { # compare_json LIST [WINDOWS_JOBS]
+  local linux_status=0 win_status=0 win_jobs=${2:-1}
   echo 987654321 | "$linux_cli" verify --json --jobs 1 --van-stdin --files-from "$1" >linux.jsonl 2>linux.err \
     || linux_status=$?
-  echo 987654321 | win verify --json --jobs 1 --van-stdin --files-from "$1" >win.jsonl 2>win.err || win_status=$?
+  echo 987654321 | win verify --json --jobs "$win_jobs" --van-stdin --files-from "$1" >win.jsonl 2>win.err || win_status=$?
   [ "$linux_status" = "$win_status" ] \
     || { head -5 linux.err win.err; fail "exit status $linux_status on Linux, $win_status on Windows"; }
   python3 - linux.jsonl win.jsonl <<'PY'
@@ -57,7 +58,7 @@ json-samples)
 json-random)
   python3 "$source_dir/tests/windows/random_filings.py" "$source_dir/samples" "${QUILLON_RANDOM_FILINGS:-300}" 22 random
   find random -name '*.C01' | sort >list
-  compare_json list
+  compare_json list 8
   ;;
 crypt-roundtrip)
   plain=$source_dir/samples/clean/76397250.C01
