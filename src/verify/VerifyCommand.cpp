@@ -10,6 +10,7 @@
 #include "formatdef/FormatCheck.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
+#include "platform/ExecutablePath.h"
 #include "platform/FileTexts.h"
 #include "platform/LargeMemory.h"
 #include "platform/ParallelFor.h"
@@ -131,11 +132,7 @@ void writeWorkingCopy(const QString& path, const QByteArray& bytes)
 
 QString bomToolPath()
 {
-#if defined(Q_OS_WIN)
-    return folders().programFolder() + kBomTool + QStringLiteral(".exe");
-#else
-    return folders().programFolder() + kBomTool;
-#endif
+    return folders().programFolder() + executableName(kBomTool);
 }
 
 ErrorListFrame frameFor(const VerifyContext& context)

@@ -11,6 +11,7 @@
 #include "support/TestFiles.h"
 
 #include "crypto/Crc32.h"
+#include "platform/ExecutablePath.h"
 
 #include <QDir>
 #include <QElapsedTimer>

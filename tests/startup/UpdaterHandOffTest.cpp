@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 
 #include "platform/Error.h"
+#include "platform/ExecutablePath.h"
 
 #include <QDir>
 #include <QFileInfo>
