@@ -51,7 +51,6 @@ set(quillon_pending
   environment_ActionLogTest "expects '/' in the paths of its texts"
   environment_FileAccessTest "expects '/' in the paths of its texts"
   environment_FolderLayoutTest "its fixtures are Unix paths and modes"
-  verify_VerifyCommandTest "names the tool without .exe"
   startup_InstalledFilesTest "its fixtures are .so libraries"
   startup_StartupSequenceTest "its fixtures are .so libraries"
   startup_SystemSettingsTest "Wine keeps no access list set on an existing folder"

@@ -225,8 +225,11 @@ private:
 
         if (bom) {
             m_report.outcome = VerifyOutcome::Bom;
-            if (m_seams.boxes->askYesNo(kBomQuestion, kInfoCaption))
-                m_seams.shell->startProgram(bomToolPath(), {*chosen, *chosen});
+            if (m_seams.boxes->askYesNo(kBomQuestion, kInfoCaption)) {
+                // The tool names the file in its message: in the form the user's system writes it.
+                const QString file = QDir::toNativeSeparators(*chosen);
+                m_seams.shell->startProgram(bomToolPath(), {file, file});
+            }
             return;
         }
 
