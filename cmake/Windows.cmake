@@ -49,7 +49,6 @@ set(QUILLON_TEST_ELSEWHERE_app_DesktopSignalTest "sends POSIX signals to the des
 # (disabled), each with what stands in the way.
 set(quillon_pending
   startup_SystemSettingsTest "Wine keeps no access list set on an existing folder"
-  startup_UpdaterHandOffTest "expects the Linux paths in the updater configuration"
   reports_DeliveryFormReportTest "the offscreen platform draws no glyphs under Wine"
   reports_ErrorListReportTest "the offscreen platform draws no glyphs under Wine"
   reports_MediaLabelReportTest "the offscreen platform draws no glyphs under Wine"
