@@ -48,7 +48,6 @@ set(QUILLON_TEST_ELSEWHERE_app_DesktopSignalTest "sends POSIX signals to the des
 # Tests that build for Windows but do not pass under Wine yet: listed by ctest as not run
 # (disabled), each with what stands in the way.
 set(quillon_pending
-  startup_SystemSettingsTest "Wine keeps no access list set on an existing folder"
   reports_DeliveryFormReportTest "the offscreen platform draws no glyphs under Wine"
   reports_ErrorListReportTest "the offscreen platform draws no glyphs under Wine"
   reports_MediaLabelReportTest "the offscreen platform draws no glyphs under Wine"
