@@ -207,6 +207,27 @@ TEST(WorkingFile, AnUnsafeWorkingFolderIsAnErrorNamingIt)
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
+// The refusal says what the folder must be in the words of the user's system: Windows has
+// no mode 0700, it has an access list.
+TEST(WorkingFile, AFileInTheWorkingFolderPlaceIsRefusedInTheUsersWords)
+{
+#if defined(Q_OS_WIN)
+    const QString rule = QStringLiteral("僅限本人存取");
+#else
+    const QString rule = QStringLiteral("權限 0700");
+#endif
+    ProgramTree tree;
+    ASSERT_TRUE(test::writeBytes(tree.program + "Temp", "in the way"));
+    try {
+        WorkingFile file(QStringLiteral("ORVC"));
+        FAIL() << "a file was taken for the working folder";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.message(), "工作資料夾不是本使用者專用的資料夾(須為本人所有、" + rule + "、非連結):"
+                                   + QDir::toNativeSeparators(tree.program + "Temp"));
+    }
+    EXPECT_EQ(test::readBytes(tree.program + "Temp"), "in the way");
+}
+
 TEST(FileHelpers, DeleteFileForceRemovesReadOnlyFilesAndReportsAbsence)
 {
     QTemporaryDir dir;
