@@ -75,9 +75,11 @@ TEST_F(InstalledFilesTest, ListedLibrariesWithTheirChecksumsPass)
 TEST_F(InstalledFilesTest, UnlistedLibrariesAreDeletedEvenReadOnlyHiddenOrDifferingInCase)
 {
     const QString planted = library("planted"), otherCase = library("Quillon"), hidden = "." + library("hidden");
+    const QString shouting = library("shouting").toUpper(); // Windows loads SHOUTING.DLL as shouting.dll
     lib(planted);
     lib(otherCase);
     lib(hidden);
+    lib(shouting);
     setHidden(folder + "/" + hidden); // hidden by its name on Linux, by its attribute on Windows
     QFile::setPermissions(folder + "/" + planted, QFileDevice::ReadOwner);
     QDir().mkdir(folder + "/" + library("plugins")); // a folder is skipped
@@ -87,6 +89,7 @@ TEST_F(InstalledFilesTest, UnlistedLibrariesAreDeletedEvenReadOnlyHiddenOrDiffer
     EXPECT_FALSE(exists(planted));
     EXPECT_FALSE(exists(otherCase));
     EXPECT_FALSE(exists(hidden));
+    EXPECT_FALSE(exists(shouting));
     EXPECT_TRUE(QFileInfo(folder + "/" + library("plugins")).isDir());
 }
 
