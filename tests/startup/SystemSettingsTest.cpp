@@ -190,6 +190,9 @@ TEST_F(InitSystemSettingsTest, TheFirstStartCreatesTheTableWithTheStamp)
     EXPECT_EQ(s.logFolder, tree.base + "Log/");
     EXPECT_TRUE(QFileInfo(tree.base + "Log").isDir());
     EXPECT_EQ(test::posixMode(tree.base + "Temp"), 0700);
+#if defined(Q_OS_WIN)
+    EXPECT_TRUE(QFileInfo(tree.base + "Temp").isHidden()) << "Windows marks the working folder hidden";
+#endif
     EXPECT_EQ(s.helpPageAddress, startup_settings::portalAddress() + "/alltax.html?id=4");
 
     // The same executable again: c01.dat stays as it is.
