@@ -48,14 +48,6 @@ set(QUILLON_TEST_ELSEWHERE_app_DesktopSignalTest "sends POSIX signals to the des
 # Tests that build for Windows but do not pass under Wine yet: listed by ctest as not run
 # (disabled), each with what stands in the way.
 set(quillon_pending
-  environment_ActionLogTest "expects '/' in the paths of its texts"
-  environment_FileAccessTest "expects '/' in the paths of its texts"
-  environment_FolderLayoutTest "its fixtures are Unix paths and modes"
-  verify_VerifyCommandTest "names the tool without .exe"
-  startup_InstalledFilesTest "its fixtures are .so libraries"
-  startup_StartupSequenceTest "its fixtures are .so libraries"
-  startup_SystemSettingsTest "Wine keeps no access list set on an existing folder"
-  startup_UpdaterHandOffTest "expects the Linux paths in the updater configuration"
   reports_DeliveryFormReportTest "the offscreen platform draws no glyphs under Wine"
   reports_ErrorListReportTest "the offscreen platform draws no glyphs under Wine"
   reports_MediaLabelReportTest "the offscreen platform draws no glyphs under Wine"

@@ -70,11 +70,6 @@ bool makePrivate(const QString& filePath)
     return makeFilePrivate(filePath);
 }
 
-bool makePrivateFolder(const QString& folderPath)
-{
-    return makeFolderPrivate(folderPath);
-}
-
 bool copyToPrivateFile(const QString& source, const QString& target)
 {
     // An unreadable source leaves the old target in place.

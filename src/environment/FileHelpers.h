@@ -26,10 +26,9 @@ struct DeleteRetry {
 // deletion is retried) and then the folder itself. Failures are silent.
 void deleteFolderTree(const QString& path, DeleteRetry retry = {});
 
-// Working copies hold a company's tax data in the clear: these keep them to the user alone.
-// Mode 0600 on a file, 0700 on a folder (on Windows an access list for the user alone).
+// Working copies hold a company's tax data in the clear: this keeps one to the user alone.
+// Mode 0600 (on Windows an access list for the user alone). Folders: ensurePrivateFolder.
 bool makePrivate(const QString& filePath);
-bool makePrivateFolder(const QString& folderPath);
 // Copies `source` to `target` (replacing it) so that the copy is never readable by others,
 // not even for a moment. False when the copy failed; a partial target is removed.
 bool copyToPrivateFile(const QString& source, const QString& target);

@@ -130,11 +130,12 @@ QString getUploadPath(SettingsStore& store)
     const QString name = QStringLiteral("VUploadPath");
     QString path = store.readString(kSystemRegistryKey, name).value_or(QString());
     if (path.isEmpty()) {
-        store.writeString(kSystemRegistryKey, name, folders().defaultUploadFolder());
+        // Stored as the system writes paths: the suite's other programs read the value too.
+        store.writeString(kSystemRegistryKey, name, QDir::toNativeSeparators(folders().defaultUploadFolder()));
         path = store.readString(kSystemRegistryKey, name).value_or(QString());
     }
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) throw IoError(cannotMakeFolderText(path));
-    return withTrailingSeparator(path);
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) throw IoError(cannotMakeFolderText(QDir::toNativeSeparators(path)));
+    return withTrailingSeparator(QDir::fromNativeSeparators(path));
 }
 
 } // namespace quillon

@@ -71,9 +71,9 @@ QString parentFolder(const QString& folder);
 // Registry key of the system's per-user values.
 inline const QString kSystemRegistryKey = QStringLiteral("Software\\Kova\\Orv");
 
-// The output folder: "VUploadPath" of the system's key, P/UpLoad/ stored there when empty;
-// the folder is created with its missing levels. Throws IoError "無法產生目錄:<path>".
-// Returned with a trailing separator.
+// The output folder: "VUploadPath" of the system's key, P/UpLoad/ stored there (in the
+// system's own path form) when empty; the folder is created with its missing levels. Throws
+// IoError "無法產生目錄:<path>". Returned with '/' separators and a trailing one.
 QString getUploadPath(SettingsStore& store);
 
 } // namespace quillon

@@ -11,8 +11,8 @@ namespace quillon {
 
 QString unsafeFolderText(const QString& folder)
 {
-    return QStringLiteral("工作資料夾不是本使用者專用的資料夾(須為本人所有、權限 0700、非連結):")
-           + QDir::toNativeSeparators(folder);
+    return QStringLiteral("工作資料夾不是本使用者專用的資料夾(須為本人所有、") + privateFolderRule()
+           + QStringLiteral("、非連結):") + QDir::toNativeSeparators(folder);
 }
 
 QString privateFolderProblem(const QString& folder)

@@ -8,4 +8,7 @@ namespace quillon {
 // The full path with '/' separators; empty when the system does not tell.
 QString systemExecutablePath();
 
+// The file name of the program `base`: "Quillon.exe" on Windows, "Quillon" elsewhere.
+QString executableName(const QString& base);
+
 } // namespace quillon

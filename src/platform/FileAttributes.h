@@ -15,7 +15,5 @@ void setNormal(const QString& path, bool folder);
 void setHidden(const QString& path);
 // The file readable and writable by its owner only; false when that could not be done.
 bool makeFilePrivate(const QString& path);
-// The folder for its owner only; false when that could not be done.
-bool makeFolderPrivate(const QString& path);
 
 } // namespace quillon

@@ -1,10 +1,14 @@
 #include "platform/FileTexts.h"
 
+#include <QDir>
+
 namespace quillon {
 namespace {
 
-QString withPath(const QString& what, const QString& path, PathInText form)
+// The user reads the path as the system writes it: C:\KOVA\ORV\... on Windows.
+QString withPath(const QString& what, const QString& given, PathInText form)
 {
+    const QString path = QDir::toNativeSeparators(given);
     switch (form) {
     case PathInText::Quoted: return what + QStringLiteral(" \"") + path + QStringLiteral("\".");
     case PathInText::AfterColon: return what + QLatin1Char(':') + path;

@@ -1,6 +1,7 @@
 #pragma once
 // The system's texts for a file or folder that cannot be written, read, opened or made: each
-// kind from one function, in the few forms the system words it.
+// kind from one function, in the few forms the system words it. The path is shown in the
+// system's own form (backslashes on Windows), whichever form it is given in.
 #include <QString>
 
 namespace quillon {

@@ -40,14 +40,4 @@ namespace quillon {
 // The argument with which the updater starts the program again to open its main window.
 inline const QString kUpdaterReturnArgument = QStringLiteral("VurizizUvodove");
 
-// Executables carry ".exe" on Windows only.
-inline QString executableName(const QString& base)
-{
-#if defined(Q_OS_WIN)
-    return base + QStringLiteral(".exe");
-#else
-    return base;
-#endif
-}
-
 } // namespace quillon

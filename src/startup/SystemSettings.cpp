@@ -8,6 +8,7 @@
 #include "environment/FileAccess.h"
 #include "environment/FileHelpers.h"
 #include "environment/FolderLayout.h"
+#include "environment/PrivateFolder.h"
 #include "environment/ProgramEnd.h"
 #include "environment/SharedSettings.h"
 #include "environment/StandardBoxes.h"
@@ -178,8 +179,9 @@ void initSystemSettings(const Seams& seams, CommonServices& com)
         s.programFolder = f.programFolder();
         s.workingFolder = working;
     });
-    forceFolder(working);
-    makePrivateFolder(working);
+    // Made private at once (never first open to others and narrowed after), checked as every
+    // working folder is.
+    ensurePrivateFolder(working);
     setHidden(working);
 
     loadMessageTable(com, f, working);

@@ -4,6 +4,7 @@
 #include "environment/FolderLayout.h"
 #include "environment/SharedSettings.h"
 #include "platform/Error.h"
+#include "platform/ExecutablePath.h"
 #include "platform/FileTexts.h"
 #include "platform/OutputFile.h"
 #include "platform/Seams.h"

@@ -10,6 +10,7 @@
 #include "formatdef/FormatCheck.h"
 #include "formatdef/IdHelpers.h"
 #include "platform/Error.h"
+#include "platform/ExecutablePath.h"
 #include "platform/FileTexts.h"
 #include "platform/LargeMemory.h"
 #include "platform/ParallelFor.h"
@@ -131,11 +132,7 @@ void writeWorkingCopy(const QString& path, const QByteArray& bytes)
 
 QString bomToolPath()
 {
-#if defined(Q_OS_WIN)
-    return folders().programFolder() + kBomTool + QStringLiteral(".exe");
-#else
-    return folders().programFolder() + kBomTool;
-#endif
+    return folders().programFolder() + executableName(kBomTool);
 }
 
 ErrorListFrame frameFor(const VerifyContext& context)
@@ -228,8 +225,11 @@ private:
 
         if (bom) {
             m_report.outcome = VerifyOutcome::Bom;
-            if (m_seams.boxes->askYesNo(kBomQuestion, kInfoCaption))
-                m_seams.shell->startProgram(bomToolPath(), {*chosen, *chosen});
+            if (m_seams.boxes->askYesNo(kBomQuestion, kInfoCaption)) {
+                // The tool names the file in its message: in the form the user's system writes it.
+                const QString file = QDir::toNativeSeparators(*chosen);
+                m_seams.shell->startProgram(bomToolPath(), {file, file});
+            }
             return;
         }
 

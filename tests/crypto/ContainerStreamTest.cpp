@@ -181,7 +181,9 @@ TEST(ContainerStream, AFailedWriteComesAfterAFailedDecryption)
         QFile full(QStringLiteral("/dev/full"));
         ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QString error = errorOf([&] { decryptFiling(full, chosen, van); });
-        EXPECT_EQ(error, van == kVan ? QStringLiteral("無法寫入檔案 \"/dev/full\".") : QStringLiteral("密碼錯誤，解密失敗！"));
+        // Shown as the system writes paths: Wine reaches /dev/full as \dev\full.
+        const QString shown = QDir::toNativeSeparators(full.fileName());
+        EXPECT_EQ(error, van == kVan ? "無法寫入檔案 \"" + shown + "\"." : QStringLiteral("密碼錯誤，解密失敗！"));
     }
 }
 

@@ -117,7 +117,8 @@ TEST(ActionLog, MissingBaseFolderShowsTheFolderMessage)
     setProgramFolder(tree.root + "NOPE/BIN");
     EXPECT_THROW(writeActionLog(fake.seams(), "x"), ProgramEnd);
     ASSERT_EQ(fake.shownOf("error").size(), 1);
-    EXPECT_EQ(fake.shownOf("error")[0].text, tree.root + "NOPE/ 資料夾不存在\r\nActionPV.Log存取失敗");
+    // The folder in the system's own form: C:\...\KOVA\NOPE\ on Windows.
+    EXPECT_EQ(fake.shownOf("error")[0].text, QDir::toNativeSeparators(tree.root + "NOPE/") + " 資料夾不存在\r\nActionPV.Log存取失敗");
 }
 
 } // namespace

@@ -71,21 +71,29 @@ TEST(FolderAccess, LockedFolder)
 
 TEST(FolderAccess, MessagesForEveryCode)
 {
+    // The folder as the program holds it, and as the message shows it to the user.
+#if defined(Q_OS_WIN)
+    const QString folder = QStringLiteral("C:/KOVA/");
+    const QString shown = QStringLiteral("C:\\KOVA\\");
+#else
+    const QString folder = QStringLiteral("/g/");
+    const QString shown = QStringLiteral("/g/");
+#endif
     const struct {
         int code;
         const char* text;
     } cases[] = {
-        {-4, "/g/ 資料夾不存在\r\nUpload.Ini存取失敗"},
-        {-3, "/g/ 資料夾存取失敗\r\nUpload.Ini存取失敗"},
-        {-2, "/g/ 資料夾以下僅可存取子資料夾\r\nUpload.Ini存取失敗"},
-        {-1, "/g/ 資料夾內僅可以存取檔案,但無法存取子資料夾\r\nUpload.Ini存取失敗"},
-        {0, "/g/\r\nUpload.Ini存取失敗"},
+        {-4, " 資料夾不存在\r\nUpload.Ini存取失敗"},
+        {-3, " 資料夾存取失敗\r\nUpload.Ini存取失敗"},
+        {-2, " 資料夾以下僅可存取子資料夾\r\nUpload.Ini存取失敗"},
+        {-1, " 資料夾內僅可以存取檔案,但無法存取子資料夾\r\nUpload.Ini存取失敗"},
+        {0, "\r\nUpload.Ini存取失敗"},
     };
     for (const auto& c : cases) {
         FakeSeams fake;
-        showFolderAccessError("/g/", "Upload.Ini", c.code, fake);
+        showFolderAccessError(folder, "Upload.Ini", c.code, fake);
         ASSERT_EQ(fake.shown.size(), 1);
-        EXPECT_EQ(fake.shown[0].text, QString::fromUtf8(c.text)) << c.code;
+        EXPECT_EQ(fake.shown[0].text, shown + QString::fromUtf8(c.text)) << c.code;
         EXPECT_EQ(fake.shown[0].caption, "系統異常例外");
     }
 }

@@ -4,10 +4,14 @@
 #include "environment/WorkingFile.h"
 
 #include "support/FakeSeams.h"
+#include "support/FolderLink.h"
 #include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include "platform/Error.h"
+#include "platform/ExecutablePath.h"
+#include "platform/FileAttributes.h"
+#include "platform/Links.h"
 #include "platform/SystemSeams.h"
 
 #include <QDir>
@@ -28,37 +32,47 @@ namespace {
 
 using test::ProgramTree;
 
+// The top of the file system, and where a program usually lives there.
+#if defined(Q_OS_WIN)
+const QString kTop = QStringLiteral("C:/");
+const QString kPrograms = QStringLiteral("C:/Program Files/");
+#else
+const QString kTop = QStringLiteral("/");
+const QString kPrograms = QStringLiteral("/opt/");
+#endif
+
 TEST(FolderLayout, DerivesEveryFolderFromTheProgramFolder)
 {
-    const FolderLayout l = FolderLayout::forProgramFolder(QStringLiteral("/opt/a/b/KOVA/ORV/BIN"));
-    EXPECT_EQ(l.programFolder(), "/opt/a/b/KOVA/ORV/BIN/");
-    EXPECT_EQ(l.baseFolder(), "/opt/a/b/KOVA/ORV/");
-    EXPECT_EQ(l.rootFolder(), "/opt/a/b/KOVA/");
-    EXPECT_EQ(l.documentFolder(), "/opt/a/");
-    EXPECT_EQ(l.workingFolder(), "/opt/a/b/KOVA/ORV/Temp/");
-    EXPECT_EQ(l.runTempFolder(), "/opt/a/b/KOVA/ORV/BIN/Temp/");
-    EXPECT_EQ(l.logFolder(), "/opt/a/b/KOVA/ORV/Log/");
-    EXPECT_EQ(l.defaultUploadFolder(), "/opt/a/b/KOVA/ORV/UpLoad/");
-    EXPECT_EQ(l.dbFolder(), "/opt/a/b/KOVA/ORV/DB/");
-    EXPECT_EQ(l.baseLibFolder(), "/opt/a/b/KOVA/ORV/LIB/");
-    EXPECT_EQ(l.rootLibFolder(), "/opt/a/b/KOVA/LIB/");
-    EXPECT_EQ(l.actionLogPath(), "/opt/a/b/KOVA/ORV/ActionPV.Log");
-    EXPECT_EQ(FolderLayout::forExecutable(QStringLiteral("/opt/a/b/KOVA/ORV/BIN/Quillon")), l);
+    const QString p = kPrograms;
+    const FolderLayout l = FolderLayout::forProgramFolder(p + "a/b/KOVA/ORV/BIN");
+    EXPECT_EQ(l.programFolder(), p + "a/b/KOVA/ORV/BIN/");
+    EXPECT_EQ(l.baseFolder(), p + "a/b/KOVA/ORV/");
+    EXPECT_EQ(l.rootFolder(), p + "a/b/KOVA/");
+    EXPECT_EQ(l.documentFolder(), p + "a/");
+    EXPECT_EQ(l.workingFolder(), p + "a/b/KOVA/ORV/Temp/");
+    EXPECT_EQ(l.runTempFolder(), p + "a/b/KOVA/ORV/BIN/Temp/");
+    EXPECT_EQ(l.logFolder(), p + "a/b/KOVA/ORV/Log/");
+    EXPECT_EQ(l.defaultUploadFolder(), p + "a/b/KOVA/ORV/UpLoad/");
+    EXPECT_EQ(l.dbFolder(), p + "a/b/KOVA/ORV/DB/");
+    EXPECT_EQ(l.baseLibFolder(), p + "a/b/KOVA/ORV/LIB/");
+    EXPECT_EQ(l.rootLibFolder(), p + "a/b/KOVA/LIB/");
+    EXPECT_EQ(l.actionLogPath(), p + "a/b/KOVA/ORV/ActionPV.Log");
+    EXPECT_EQ(FolderLayout::forExecutable(p + "a/b/KOVA/ORV/BIN/" + executableName("Quillon")), l);
 }
 
 TEST(FolderLayout, StopsAtTheRoot)
 {
-    const FolderLayout l = FolderLayout::forProgramFolder(QStringLiteral("/x/BIN/"));
-    EXPECT_EQ(l.baseFolder(), "/x/");
-    EXPECT_EQ(l.rootFolder(), "/");
-    EXPECT_EQ(l.documentFolder(), "/");
+    const FolderLayout l = FolderLayout::forProgramFolder(kTop + "x/BIN/");
+    EXPECT_EQ(l.baseFolder(), kTop + "x/");
+    EXPECT_EQ(l.rootFolder(), kTop);
+    EXPECT_EQ(l.documentFolder(), kTop);
 }
 
 TEST(FolderLayout, DefaultsToTheRunningExecutableAndCanBeOverridden)
 {
     EXPECT_EQ(folders(), FolderLayout::forExecutable(runningExecutablePath()));
-    setProgramFolder(QStringLiteral("/srv/KOVA/ORV/BIN"));
-    EXPECT_EQ(folders().programFolder(), "/srv/KOVA/ORV/BIN/");
+    setProgramFolder(kPrograms + "KOVA/ORV/BIN");
+    EXPECT_EQ(folders().programFolder(), kPrograms + "KOVA/ORV/BIN/");
     resetProgramFolder();
     EXPECT_EQ(folders(), FolderLayout::forExecutable(runningExecutablePath()));
 }
@@ -183,7 +197,7 @@ TEST(WorkingFile, AnUnsafeWorkingFolderIsAnErrorNamingIt)
 {
     ProgramTree tree;
     QTemporaryDir elsewhere;
-    ASSERT_TRUE(QFile::link(elsewhere.path(), tree.program + "Temp"));
+    if (!test::makeFolderLink(elsewhere.path(), tree.program + "Temp")) GTEST_SKIP() << "this system makes no folder links here";
     try {
         WorkingFile file(QStringLiteral("ORVC"));
         FAIL() << "a linked working folder was used";
@@ -191,6 +205,27 @@ TEST(WorkingFile, AnUnsafeWorkingFolderIsAnErrorNamingIt)
         EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(tree.program + "Temp"))) << e.what();
     }
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+// The refusal says what the folder must be in the words of the user's system: Windows has
+// no mode 0700, it has an access list.
+TEST(WorkingFile, AFileInTheWorkingFolderPlaceIsRefusedInTheUsersWords)
+{
+#if defined(Q_OS_WIN)
+    const QString rule = QStringLiteral("僅限本人存取");
+#else
+    const QString rule = QStringLiteral("權限 0700");
+#endif
+    ProgramTree tree;
+    ASSERT_TRUE(test::writeBytes(tree.program + "Temp", "in the way"));
+    try {
+        WorkingFile file(QStringLiteral("ORVC"));
+        FAIL() << "a file was taken for the working folder";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.message(), "工作資料夾不是本使用者專用的資料夾(須為本人所有、" + rule + "、非連結):"
+                                   + QDir::toNativeSeparators(tree.program + "Temp"));
+    }
+    EXPECT_EQ(test::readBytes(tree.program + "Temp"), "in the way");
 }
 
 TEST(FileHelpers, DeleteFileForceRemovesReadOnlyFilesAndReportsAbsence)
@@ -222,9 +257,19 @@ TEST(FileHelpers, ClearReadOnlyRemovesOnlyThatState)
     QTemporaryDir dir;
     const QString f = dir.filePath("a.txt");
     ASSERT_TRUE(test::writeBytes(f, "x"));
+#if defined(Q_OS_WIN)
+    // No mode bits there: the read-only attribute goes, the hidden one stays.
+    setHidden(f);
+    QFile::setPermissions(f, QFileDevice::ReadOwner);
+    ASSERT_TRUE(isReadOnly(f));
+    clearReadOnly(f);
+    EXPECT_FALSE(isReadOnly(f));
+    EXPECT_TRUE(QFileInfo(f).isHidden());
+#else
     QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     clearReadOnly(f);
     EXPECT_EQ(test::posixMode(f), 0640);
+#endif
     clearReadOnly(dir.filePath("missing")); // nothing happens
     EXPECT_FALSE(isReadOnly(dir.filePath("missing")));
 }
@@ -274,7 +319,8 @@ TEST(FileHelpers, DeleteFolderTreeDoesNotFollowSymbolicLinks)
     QDir().mkpath(outside);
     ASSERT_TRUE(test::writeBytes(outside + "/keep", "x"));
     QDir().mkpath(dir.filePath("top"));
-    ASSERT_TRUE(QFile::link(outside, dir.filePath("top/link")));
+    if (!test::makeFolderLink(outside, dir.filePath("top/link"))) GTEST_SKIP() << "this system makes no folder links here";
+    ASSERT_TRUE(isLink(dir.filePath("top/link")));
     deleteFolderTree(dir.filePath("top"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("top")));
     EXPECT_TRUE(QFileInfo::exists(outside + "/keep"));
@@ -305,7 +351,12 @@ TEST(GetUploadPath, StoresTheDefaultOnFirstUseAndCreatesIt)
     test::FakeSeams fake;
     const QString path = getUploadPath(fake);
     EXPECT_EQ(path, tree.base + "UpLoad/");
-    EXPECT_EQ(fake.store.value("Software\\Kova\\Orv\\VUploadPath"), tree.base + "UpLoad/");
+    // The registry holds it as the system writes paths (C:\...\UpLoad\ on Windows).
+    const QString stored = fake.store.value("Software\\Kova\\Orv\\VUploadPath");
+    EXPECT_EQ(stored, QDir::toNativeSeparators(tree.base + "UpLoad/"));
+#if defined(Q_OS_WIN)
+    EXPECT_TRUE(stored.endsWith("\\ORV\\UpLoad\\") && !stored.contains('/')) << stored.toStdString();
+#endif
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
@@ -314,9 +365,12 @@ TEST(GetUploadPath, AddsTheTrailingSeparatorToAStoredValue)
     ProgramTree tree;
     QTemporaryDir store;
     SystemSettingsStore settings(store.filePath("registry.ini"));
-    settings.writeString(kSystemRegistryKey, "VUploadPath", tree.base + "Out/Here");
-    EXPECT_EQ(getUploadPath(settings), tree.base + "Out/Here/");
-    EXPECT_TRUE(QFileInfo(tree.base + "Out/Here").isDir());
+    // A value the user stored in either form comes back in the program's own.
+    for (const QString& value : {tree.base + "Out/Here", QDir::toNativeSeparators(tree.base + "Out/Here")}) {
+        settings.writeString(kSystemRegistryKey, "VUploadPath", value);
+        EXPECT_EQ(getUploadPath(settings), tree.base + "Out/Here/") << value.toStdString();
+        EXPECT_TRUE(QFileInfo(tree.base + "Out/Here").isDir());
+    }
 }
 
 TEST(GetUploadPath, FailsWithTheSystemMessageWhenTheFolderCannotBeMade)
@@ -329,7 +383,7 @@ TEST(GetUploadPath, FailsWithTheSystemMessageWhenTheFolderCannotBeMade)
         getUploadPath(fake);
         FAIL() << "no error";
     } catch (const IoError& e) {
-        EXPECT_EQ(e.message(), "無法產生目錄:" + tree.base + "afile/sub");
+        EXPECT_EQ(e.message(), "無法產生目錄:" + QDir::toNativeSeparators(tree.base + "afile/sub"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/FileReplace.h"
 #include "platform/OutputFile.h"
 #include "platform/UserRegistry.h"
+#include "support/FolderLink.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -28,36 +29,6 @@ using namespace quillon;
 namespace {
 
 #if defined(Q_OS_WIN)
-// A junction: the Windows link to a folder that needs no privilege to make, and the one a
-// planted link in a user's folder would be. The mount-point reparse data, written by hand.
-bool makeFolderLink(const QString& target, const QString& link)
-{
-    if (!QDir().mkdir(link)) return false;
-    const std::wstring substitute = L"\\??\\" + QDir::toNativeSeparators(QDir(target).absolutePath()).toStdWString();
-    const std::wstring print = QDir::toNativeSeparators(QDir(target).absolutePath()).toStdWString();
-    const size_t pathBytes = (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t);
-    std::vector<BYTE> buffer(8 + 8 + pathBytes);
-    auto put16 = [&](size_t at, size_t v) { buffer[at] = BYTE(v); buffer[at + 1] = BYTE(v >> 8); };
-    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
-    memcpy(buffer.data(), &tag, 4);
-    put16(4, 8 + pathBytes);
-    put16(8, 0);                                              // substitute name offset
-    put16(10, substitute.size() * sizeof(wchar_t));           // and length
-    put16(12, (substitute.size() + 1) * sizeof(wchar_t));     // print name offset
-    put16(14, print.size() * sizeof(wchar_t));                // and length
-    memcpy(buffer.data() + 16, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
-    memcpy(buffer.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(), (print.size() + 1) * sizeof(wchar_t));
-    const HANDLE h = CreateFileW(QDir::toNativeSeparators(link).toStdWString().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD returned = 0;
-    const bool made = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(), DWORD(buffer.size()), nullptr, 0, &returned, nullptr);
-    CloseHandle(h);
-    if (!made) QDir().rmdir(link);
-    const DWORD attributes = GetFileAttributesW(QDir::toNativeSeparators(link).toStdWString().c_str());
-    return made && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 // Where the system makes no real link (no privilege, or a file system of another kind), the
 // tests that need one are skipped.
 bool makeFileLink(const QString& target, const QString& link)
@@ -70,11 +41,6 @@ bool makeFileLink(const QString& target, const QString& link)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 #else
-bool makeFolderLink(const QString& target, const QString& link)
-{
-    return QFile::link(target, link);
-}
-
 bool makeFileLink(const QString& target, const QString& link)
 {
     return QFile::link(target, link);
@@ -166,7 +132,7 @@ TEST(PrivateFolders, RefusesALinkOrJunction)
     const QString made = dir.filePath(QStringLiteral("Temp"));
     createPrivateFolder(made);
     const QString link = dir.filePath(QStringLiteral("link"));
-    if (!makeFolderLink(made, link)) GTEST_SKIP() << "this system makes no folder links here";
+    if (!test::makeFolderLink(made, link)) GTEST_SKIP() << "this system makes no folder links here";
     EXPECT_TRUE(isLink(link));
     EXPECT_TRUE(isLink(QFileInfo(link)));
     EXPECT_FALSE(isLink(made));

@@ -6,6 +6,7 @@
 
 #include "crypto/Crc32.h"
 #include "platform/Error.h"
+#include "platform/FileAttributes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,27 @@
 namespace quillon {
 namespace {
 
+// A library's file as the system names it: libNAME.so on Linux, NAME.dll on Windows; and
+// one with a version after its suffix, which Linux has and Windows does not.
+#if defined(Q_OS_WIN)
+QString library(const QString& name)
+{
+    return name + ".dll";
+}
+const QString kVersioned = "extra6.dll";
+#else
+QString library(const QString& name)
+{
+    return "lib" + name + ".so";
+}
+const QString kVersioned = "libextra.so.6";
+#endif
+
+QByteArray bytes(const QString& text)
+{
+    return text.toUtf8();
+}
+
 class InstalledFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -25,6 +47,8 @@ protected:
         QDir().mkpath(folder);
     }
     void lib(const QString& name, const QByteArray& bytes = "ELF") { ASSERT_TRUE(test::writeBytes(folder + "/" + name, bytes)); }
+    // A library's line in the report: the folder and name in the system's own form.
+    QString reported(const QString& name) { return QDir::toNativeSeparators(folder + "/" + name) + "\r\n"; }
     void list(const QByteArray& text) { ASSERT_TRUE(test::writeBytes(folder + "/Dlist.dat", text)); }
     bool check() { return checkInstalledFiles(folder, folder + "/Dlist.dat", fake); }
     bool exists(const QString& name) { return QFileInfo::exists(folder + "/" + name); }
@@ -37,64 +61,65 @@ protected:
 
 TEST_F(InstalledFilesTest, ListedLibrariesWithTheirChecksumsPass)
 {
-    lib("libquillon.so", "good");
-    lib("libextra.so.6", "other");
+    lib(library("quillon"), "good");
+    lib(kVersioned, "other");
     lib("notes.txt");
-    list("\xEF\xBB\xBFlibquillon.so|" + crc("good") + "|ignored\r\nlibextra.so.6\nlibextra.so.6||\r");
+    list("\xEF\xBB\xBF" + bytes(library("quillon")) + "|" + crc("good") + "|ignored\r\n" + bytes(kVersioned) + "\n"
+         + bytes(kVersioned) + "||\r");
     EXPECT_TRUE(check());
     EXPECT_TRUE(fake.shown.isEmpty());
-    EXPECT_TRUE(exists("libquillon.so"));
-    EXPECT_TRUE(exists("libextra.so.6"));
+    EXPECT_TRUE(exists(library("quillon")));
+    EXPECT_TRUE(exists(kVersioned));
 }
 
-TEST_F(InstalledFilesTest, UnlistedLibrariesAreDeletedEvenReadOnlyOrDifferingInCase)
+TEST_F(InstalledFilesTest, UnlistedLibrariesAreDeletedEvenReadOnlyHiddenOrDifferingInCase)
 {
-    lib("libplanted.so");
-    lib("LibQuillon.so");
-    lib(".hidden.so");
-    QFile::setPermissions(folder + "/libplanted.so", QFileDevice::ReadOwner);
-    QDir().mkdir(folder + "/plugins.so"); // a folder is skipped
-    list("libquillon.so|" + crc("x") + "\r\n");
+    const QString planted = library("planted"), otherCase = library("Quillon"), hidden = "." + library("hidden");
+    const QString shouting = library("shouting").toUpper(); // Windows loads SHOUTING.DLL as shouting.dll
+    lib(planted);
+    lib(otherCase);
+    lib(hidden);
+    lib(shouting);
+    setHidden(folder + "/" + hidden); // hidden by its name on Linux, by its attribute on Windows
+    QFile::setPermissions(folder + "/" + planted, QFileDevice::ReadOwner);
+    QDir().mkdir(folder + "/" + library("plugins")); // a folder is skipped
+    list(bytes(library("quillon")) + "|" + crc("x") + "\r\n");
     EXPECT_TRUE(check());
     EXPECT_TRUE(fake.shown.isEmpty());
-    EXPECT_FALSE(exists("libplanted.so"));
-    EXPECT_FALSE(exists("LibQuillon.so"));
-    EXPECT_FALSE(exists(".hidden.so"));
-    EXPECT_TRUE(QFileInfo(folder + "/plugins.so").isDir());
+    EXPECT_FALSE(exists(planted));
+    EXPECT_FALSE(exists(otherCase));
+    EXPECT_FALSE(exists(hidden));
+    EXPECT_FALSE(exists(shouting));
+    EXPECT_TRUE(QFileInfo(folder + "/" + library("plugins")).isDir());
 }
 
 TEST_F(InstalledFilesTest, WrongChecksumsAreReportedAndKept)
 {
-    lib("liba.so", "aaa");
-    lib("libb.so", "bbb");
-    lib("libc.so", "ccc");
-    list("liba.so|" + crc("aaa").toLower()
-         + "\r\n" // lower-case hex fails
-           "libb.so|"
-         + crc("bbb")
-         + "\r\nlibb.so|00000000\r\n" // one of two lines wrong
-           "libc.so|"
-         + crc("ccc") + "\r\n");
+    const QString a = library("a"), b = library("b"), c = library("c");
+    lib(a, "aaa");
+    lib(b, "bbb");
+    lib(c, "ccc");
+    list(bytes(a) + "|" + crc("aaa").toLower() + "\r\n"                         // lower-case hex fails
+         + bytes(b) + "|" + crc("bbb") + "\r\n" + bytes(b) + "|00000000\r\n" // one of two lines wrong
+         + bytes(c) + "|" + crc("ccc") + "\r\n");
     EXPECT_FALSE(check());
     ASSERT_EQ(fake.shownOf("error").size(), 1);
-    const QString f = QDir::toNativeSeparators(folder);
-    EXPECT_EQ(fake.shown[0].text, "發生錯誤，檔案來源有問題:\r\n" + f + "/liba.so\r\n" + f + "/libb.so\r\n請重新安裝ORV");
+    EXPECT_EQ(fake.shown[0].text, "發生錯誤，檔案來源有問題:\r\n" + reported(a) + reported(b) + "請重新安裝ORV");
     EXPECT_EQ(fake.shown[0].caption, "系統異常例外");
-    EXPECT_TRUE(exists("liba.so"));
+    EXPECT_TRUE(exists(a));
 }
 
 TEST_F(InstalledFilesTest, AnUnlistedLibraryThatCannotBeDeletedFails)
 {
-    lib("libstuck.so");
-    lib("libgone.so");
+    lib(library("stuck"));
+    lib(library("gone"));
     list("");
-    test::Immutable lock(folder + "/libstuck.so");
+    test::Immutable lock(folder + "/" + library("stuck"));
     if (!lock.ok()) GTEST_SKIP() << "file system cannot lock files";
     EXPECT_FALSE(check());
     ASSERT_EQ(fake.shownOf("error").size(), 1);
-    EXPECT_EQ(fake.shown[0].text,
-              "發生錯誤，檔案來源有問題:\r\n" + QDir::toNativeSeparators(folder) + "/libstuck.so\r\n請重新安裝ORV");
-    EXPECT_FALSE(exists("libgone.so"));
+    EXPECT_EQ(fake.shown[0].text, "發生錯誤，檔案來源有問題:\r\n" + reported(library("stuck")) + "請重新安裝ORV");
+    EXPECT_FALSE(exists(library("gone")));
 }
 
 TEST_F(InstalledFilesTest, AFolderWithoutLibrariesPassesAndAMissingListFails)

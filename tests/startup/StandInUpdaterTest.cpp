@@ -10,6 +10,8 @@
 #include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
+#include "platform/ExecutablePath.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>

@@ -7,10 +7,13 @@
 #include "startup/UpdaterHandOff.h"
 
 #include "support/FakeSeams.h"
+#include "support/FolderLink.h"
 #include "support/ProgramTree.h"
 #include "support/TestFiles.h"
 
 #include "crypto/Crc32.h"
+#include "platform/ExecutablePath.h"
+#include "platform/Links.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +28,15 @@ namespace {
 
 using test::FakeSeams;
 using test::ProgramTree;
+
+// The program's own library and a planted one, named as the system names libraries.
+#if defined(Q_OS_WIN)
+const QString kOwnLibrary = "quillon.dll";
+const QString kPlantedLibrary = "planted.dll";
+#else
+const QString kOwnLibrary = "libquillon.so";
+const QString kPlantedLibrary = "libplanted.so.1";
+#endif
 
 class FakeWindows final : public StartupWindows {
 public:
@@ -46,8 +58,8 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test::writeBytes(tree.program + "Dlist.dat", "libquillon.so|" + crc("good") + "\r\n"));
-        ASSERT_TRUE(test::writeBytes(tree.program + "libquillon.so", "good"));
+        ASSERT_TRUE(test::writeBytes(tree.program + "Dlist.dat", kOwnLibrary.toUtf8() + "|" + crc("good") + "\r\n"));
+        ASSERT_TRUE(test::writeBytes(tree.program + kOwnLibrary, "good"));
         QDir().mkpath(tree.base + "LIB");
         ASSERT_TRUE(test::writeBytes(tree.base + "LIB/" + executableName("Dederov"), "updater"));
     }
@@ -109,14 +121,14 @@ TEST_F(StartupTest, WithTheArgumentItOpensTheWindowsAndDeletesTheUpdaterCopy)
 
 TEST_F(StartupTest, APlantedLibraryIsRemovedBeforeAnythingElse)
 {
-    ASSERT_TRUE(test::writeBytes(tree.program + "libplanted.so.1", "evil"));
+    ASSERT_TRUE(test::writeBytes(tree.program + kPlantedLibrary, "evil"));
     EXPECT_EQ(run({kUpdaterReturnArgument}).path, StartupPath::Ran);
-    EXPECT_FALSE(QFileInfo::exists(tree.program + "libplanted.so.1"));
+    EXPECT_FALSE(QFileInfo::exists(tree.program + kPlantedLibrary));
 }
 
 TEST_F(StartupTest, AnAlteredLibraryEndsTheStart)
 {
-    ASSERT_TRUE(test::writeBytes(tree.program + "libquillon.so", "altered"));
+    ASSERT_TRUE(test::writeBytes(tree.program + kOwnLibrary, "altered"));
     const StartupResult r = run({kUpdaterReturnArgument});
     EXPECT_EQ(r.path, StartupPath::Ended);
     EXPECT_NE(r.exitCode, 0);
@@ -139,11 +151,11 @@ TEST_F(StartupTest, AReadOnlyActionLogEndsBeforeTheMainSequence)
 {
     ASSERT_TRUE(test::writeBytes(tree.base + "ActionPV.Log", "old\r\n"));
     QFile::setPermissions(tree.base + "ActionPV.Log", QFileDevice::ReadOwner);
-    ASSERT_TRUE(test::writeBytes(tree.program + "libplanted.so", "x"));
+    ASSERT_TRUE(test::writeBytes(tree.program + kPlantedLibrary, "x"));
     EXPECT_EQ(run({kUpdaterReturnArgument}).path, StartupPath::Ended);
     ASSERT_EQ(fake.shown.size(), 1);
     EXPECT_EQ(fake.shown[0].text, "ActionPV.Log 檔案唯讀,無完整存取權限,本系統將中止!");
-    EXPECT_TRUE(QFileInfo::exists(tree.program + "libplanted.so")); // the check never ran
+    EXPECT_TRUE(QFileInfo::exists(tree.program + kPlantedLibrary)); // the check never ran
     EXPECT_EQ(test::readBytes(tree.base + "ActionPV.Log"), "old\r\n");
 }
 
@@ -187,7 +199,7 @@ TEST_F(StartupTest, AWorkingFolderThatIsALinkEndsTheStartAtOnceAndNothingGoesThr
 {
     QTemporaryDir elsewhere;
     QDir().rmdir(tree.base + "Temp");
-    ASSERT_TRUE(QFile::link(elsewhere.path(), tree.base + "Temp"));
+    if (!test::makeFolderLink(elsewhere.path(), tree.base + "Temp")) GTEST_SKIP() << "this system makes no folder links here";
     const auto modeBefore = QFileInfo(elsewhere.path()).permissions();
     QElapsedTimer timer;
     timer.start();
@@ -195,7 +207,7 @@ TEST_F(StartupTest, AWorkingFolderThatIsALinkEndsTheStartAtOnceAndNothingGoesThr
     EXPECT_LT(timer.elapsed(), 2000) << "the link was retried before it was refused";
     ASSERT_EQ(fake.shownOf("app-error").size(), 1);
     EXPECT_TRUE(fake.shown[0].text.endsWith(QDir::toNativeSeparators(tree.base + "Temp"))) << fake.shown[0].text.toStdString();
-    EXPECT_TRUE(QFileInfo(tree.base + "Temp").isSymLink());
+    EXPECT_TRUE(isLink(tree.base + "Temp"));
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(QFileInfo(elsewhere.path()).permissions(), modeBefore);
     EXPECT_TRUE(fake.started.isEmpty());

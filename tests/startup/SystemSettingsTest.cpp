@@ -109,7 +109,7 @@ TEST_F(ProxyTest, AMissingRootFolderEndsTheProgramWithItsMessage)
     setProgramFolder(tree.root + "GONE/ORV/BIN");
     EXPECT_THROW(prepareProxySettings(fake.seams()), ProgramEnd);
     ASSERT_EQ(fake.shownOf("error").size(), 1);
-    EXPECT_EQ(fake.shown[0].text, tree.root + "GONE/ 資料夾不存在\r\nUpload.Ini存取失敗");
+    EXPECT_EQ(fake.shown[0].text, QDir::toNativeSeparators(tree.root + "GONE/") + " 資料夾不存在\r\nUpload.Ini存取失敗");
 }
 
 TEST_F(ProxyTest, ARootFolderWithoutSubFoldersEndsTheProgram)
@@ -118,7 +118,7 @@ TEST_F(ProxyTest, ARootFolderWithoutSubFoldersEndsTheProgram)
     if (!lock.ok()) GTEST_SKIP() << "file system cannot lock folders";
     EXPECT_THROW(prepareProxySettings(fake.seams()), ProgramEnd);
     ASSERT_EQ(fake.shownOf("error").size(), 1);
-    EXPECT_EQ(fake.shown[0].text, tree.root + " 資料夾無法建立子資料夾\r\nUpload.Ini存取失敗");
+    EXPECT_EQ(fake.shown[0].text, QDir::toNativeSeparators(tree.root) + " 資料夾無法建立子資料夾\r\nUpload.Ini存取失敗");
 }
 
 TEST(EnsureFolders, CreatesEveryLevelOrShowsTheTableMessage)
@@ -136,7 +136,7 @@ TEST(EnsureFolders, CreatesEveryLevelOrShowsTheTableMessage)
     ensureFolders(tree.base + "blocker/x/", fake.seams(), table);
     ASSERT_EQ(fake.shown.size(), 1);
     EXPECT_EQ(fake.shown[0].kind, "error");
-    EXPECT_EQ(fake.shown[0].text, "無法建立 " + tree.base + "blocker/");
+    EXPECT_EQ(fake.shown[0].text, "無法建立 " + QDir::toNativeSeparators(tree.base + "blocker/"));
     EXPECT_EQ(fake.shown[0].caption, "資料夾");
 }
 
@@ -190,11 +190,30 @@ TEST_F(InitSystemSettingsTest, TheFirstStartCreatesTheTableWithTheStamp)
     EXPECT_EQ(s.logFolder, tree.base + "Log/");
     EXPECT_TRUE(QFileInfo(tree.base + "Log").isDir());
     EXPECT_EQ(test::posixMode(tree.base + "Temp"), 0700);
+#if defined(Q_OS_WIN)
+    EXPECT_TRUE(QFileInfo(tree.base + "Temp").isHidden()) << "Windows marks the working folder hidden";
+#endif
     EXPECT_EQ(s.helpPageAddress, startup_settings::portalAddress() + "/alltax.html?id=4");
 
     // The same executable again: c01.dat stays as it is.
     init();
     EXPECT_EQ(test::readBytes(tree.program + "c01.dat"), csv);
+}
+
+// A working folder left by an older version, open to others: it is narrowed, the files in it
+// stay. Wine keeps no access list set on a folder that exists already (only one given when
+// the folder is made), so there the narrowing cannot be seen; the new folder above can.
+TEST_F(InitSystemSettingsTest, AnOlderWorkingFolderOpenToOthersIsMadePrivate)
+{
+    if (test::underWine()) GTEST_SKIP() << "Wine keeps no access list set on an existing folder";
+    const QString temp = tree.base + "Temp";
+    ASSERT_TRUE(QDir().mkdir(temp));
+    ASSERT_TRUE(test::openToOthers(temp));
+    ASSERT_EQ(test::posixMode(temp), 0755);
+    ASSERT_TRUE(test::writeBytes(temp + "/kept", "x"));
+    init();
+    EXPECT_EQ(test::posixMode(temp), 0700);
+    EXPECT_EQ(test::readBytes(temp + "/kept"), "x");
 }
 
 TEST_F(InitSystemSettingsTest, ANewerTableIsKeptAndAnnounced)

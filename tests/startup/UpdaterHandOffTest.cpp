@@ -10,8 +10,10 @@
 #include "support/TestFiles.h"
 
 #include "platform/Error.h"
+#include "platform/ExecutablePath.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -47,7 +49,8 @@ TEST_F(HandOffTest, WritesTheDocumentInItsOrder)
 {
     updater();
     handOffToUpdater(fake.seams());
-    const QString n = QDir::toNativeSeparators(tree.program);
+    // The updater reads the folders in the system's own form (C:\...\ on Windows).
+    const auto n = [](const QString& path) { return QDir::toNativeSeparators(path); };
     const QString expected =
         QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 "<DURUziziva>\n"
@@ -59,8 +62,8 @@ TEST_F(HandOffTest, WritesTheDocumentInItsOrder)
                 "        <ExePath>%1</ExePath>\n"
                 "        <ExeName>%2</ExeName>\n"
                 "        <DocPath>%3</DocPath>\n"
-                "        <DBPath>%4DB/</DBPath>\n"
-                "        <LibPath>%5LIB/</LibPath>\n"
+                "        <DBPath>%4</DBPath>\n"
+                "        <LibPath>%5</LibPath>\n"
                 "        <Debug>false</Debug>\n"
                 "    </SysInfo>\n"
                 "    <SysUpdate>\n"
@@ -70,8 +73,13 @@ TEST_F(HandOffTest, WritesTheDocumentInItsOrder)
                 "        <QuestionTag>true</QuestionTag>\n"
                 "    </SysUpdate>\n"
                 "</DURUziziva>\n")
-            .arg(n, executableName("Quillon"), folders().documentFolder(), tree.base, tree.root);
+            .arg(n(tree.program), executableName("Quillon"), n(folders().documentFolder()), n(tree.base + "DB/"),
+                 n(tree.root + "LIB/"));
     EXPECT_EQ(config(), expected);
+#if defined(Q_OS_WIN)
+    EXPECT_FALSE(config().contains(QRegularExpression("Path>[^<]*/"))) << "a Windows path with '/'";
+    EXPECT_TRUE(config().contains("<ExeName>Quillon.exe</ExeName>"));
+#endif
     EXPECT_FALSE(config().contains("EnglishName"));
 }
 

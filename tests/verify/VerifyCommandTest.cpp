@@ -11,6 +11,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,13 @@ using quillon::test::FakeSeams;
 namespace {
 
 const QString kVan = QStringLiteral("987654321");
+
+// The byte-order-mark tool's file in the program folder.
+#if defined(Q_OS_WIN)
+const QString kBomToolFile = QStringLiteral("OrvTransB5ToU8.exe");
+#else
+const QString kBomToolFile = QStringLiteral("OrvTransB5ToU8");
+#endif
 
 QString samplePath(const QString& kind)
 {
@@ -154,8 +162,13 @@ TEST_F(VerifyCommandTest, ByteOrderMarkAsksAndStartsTheToolWithTwoSeparateArgume
         EXPECT_TRUE(seams.shownOf("board").isEmpty()) << "never reaches the format check";
         EXPECT_EQ(seams.started.size(), yes ? 1 : 0);
         if (yes) {
-            EXPECT_EQ(seams.started[0].first, m_program + QStringLiteral("OrvTransB5ToU8"));
-            EXPECT_EQ(seams.started[0].second, (QStringList{file, file}));
+            EXPECT_EQ(seams.started[0].first, m_program + kBomToolFile);
+            // The tool shows the path it is given: the system's own form of it.
+            const QString shown = QDir::toNativeSeparators(file);
+            EXPECT_EQ(seams.started[0].second, (QStringList{shown, shown}));
+#if defined(Q_OS_WIN)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z]:\\\\[^/]+$")).match(shown).hasMatch()) << shown.toStdString();
+#endif
         }
         EXPECT_TRUE(leftInTemp().isEmpty());
     }

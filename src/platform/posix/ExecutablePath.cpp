@@ -16,4 +16,9 @@ QString systemExecutablePath()
     return QFile::decodeName(QByteArray(target, qsizetype(n)));
 }
 
+QString executableName(const QString& base)
+{
+    return base;
+}
+
 } // namespace quillon

@@ -46,15 +46,4 @@ bool makeFilePrivate(const QString& path)
     return QFile::setPermissions(path, kPrivateFile);
 }
 
-bool makeFolderPrivate(const QString& path)
-{
-    // Changing the mode takes the folder's lock; parallel jobs asking for every working copy
-    // would queue on it, so only a folder that is not private yet is changed.
-    const QFileDevice::Permissions modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if ((QFile::permissions(path) & modeBits) == kPrivateFolder) return true;
-    return QFile::setPermissions(path, kPrivateFolder);
-}
-
 } // namespace quillon

@@ -33,6 +33,11 @@ void createPrivateFolder(const QString& folder)
     }
 }
 
+QString privateFolderRule()
+{
+    return QStringLiteral("權限 0700");
+}
+
 QString folderProblem(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));

@@ -20,4 +20,9 @@ QString systemExecutablePath()
     return {};
 }
 
+QString executableName(const QString& base)
+{
+    return base + QStringLiteral(".exe");
+}
+
 } // namespace quillon

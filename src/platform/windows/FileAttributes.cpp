@@ -66,9 +66,4 @@ bool makeFilePrivate(const QString& path)
     return makeNamedPrivate(path, false);
 }
 
-bool makeFolderPrivate(const QString& path)
-{
-    return makeNamedPrivate(path, true);
-}
-
 } // namespace quillon

@@ -40,6 +40,11 @@ void createPrivateFolder(const QString& folder)
     CloseHandle(h);
 }
 
+QString privateFolderRule()
+{
+    return QStringLiteral("僅限本人存取");
+}
+
 QString folderProblem(const QString& folder)
 {
     const std::wstring native = windows::nativePath(QDir::cleanPath(folder));
