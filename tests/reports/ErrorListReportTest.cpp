@@ -59,9 +59,9 @@ TEST_F(ErrorListExport, AThreePageListIsWrittenUnderErrLstAndOpened)
     EXPECT_EQ(fake.opened, QList<QString>{pdf});
     EXPECT_EQ(test::pdfPageCount(pdf), 3);
     EXPECT_EQ(test::pdfPageSizes(pdf), QStringList(3, QStringLiteral("595 x 842")));
-    const auto enc = test::runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), pdf});
-    EXPECT_TRUE(enc.out.contains(QStringLiteral("R = 6")));
-    EXPECT_TRUE(enc.out.contains(QStringLiteral("extract for any purpose: not allowed")));
+    const QString enc = test::pdfEncryption(pdf);
+    EXPECT_TRUE(enc.contains(QStringLiteral("R = 6"))) << enc.toStdString();
+    EXPECT_TRUE(enc.contains(QStringLiteral("extract for any purpose: not allowed")));
     EXPECT_FALSE(QFileInfo::exists(env.workingFolder + QStringLiteral("c01PDF")));
     test::keepForLooking(pdf, QStringLiteral("error-list.pdf"));
 }
