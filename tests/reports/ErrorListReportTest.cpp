@@ -100,7 +100,9 @@ TEST_F(ErrorListExport, APdfNoViewerOpensIsNamedInANotice)
     EXPECT_TRUE(QFileInfo::exists(pdf));
     const auto infos = fake.shownOf(QStringLiteral("info"));
     ASSERT_EQ(infos.size(), 1);
-    EXPECT_EQ(infos[0].text, noViewerText(pdf));
+    // The path as the system writes it (backslashes on Windows).
+    EXPECT_EQ(infos[0].text, QStringLiteral("無法自動開啟以下這個檔案:\n") + QDir::toNativeSeparators(pdf)
+                                 + QStringLiteral("\n請自行以檢視程式開啟。"));
 }
 
 TEST_F(ErrorListExport, TheOutputFolderComesFromTheSettingsStore)

@@ -119,7 +119,7 @@ TEST_F(PdfExport, ALockedTargetIsAskedAboutUntilTheUserCancels)
     EXPECT_FALSE(exportReportToPdf(pages, target(), QString(), true, env));
     const auto asked = fake.shownOf(QStringLiteral("okcancel"));
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].text, QStringLiteral("無法存取以下這個檔案:\n") + target()
+    EXPECT_EQ(asked[0].text, QStringLiteral("無法存取以下這個檔案:\n") + QDir::toNativeSeparators(target())
                                  + QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。"));
     EXPECT_TRUE(fake.opened.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(imageFolder()));

@@ -237,7 +237,7 @@ TEST_F(PrintJobTest, LockedFileLoopAsksUntilCancelled)
     const auto asked = fake.shownOf("okcancel");
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].text,
-              "無法存取以下這個檔案:\n" + label + "\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選[確定]鍵，以利繼續作業。");
+              "無法存取以下這個檔案:\n" + QDir::toNativeSeparators(label) + "\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選[確定]鍵，以利繼續作業。");
     EXPECT_EQ(asked[0].caption, "系統提示訊息");
     EXPECT_TRUE(fake.opened.isEmpty());
     EXPECT_TRUE(job->btn8Enabled());
