@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
+#define POINTERHOLDER_TRANSITION 4 // qpdf's smart pointers as std::shared_ptr
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -234,6 +235,7 @@ inline void expectPageLook(const QString& pdf, int page, const QString& password
                              .arg(QCoreApplication::applicationName())
                              .arg(QCoreApplication::applicationPid())
                              .arg(++count);
+    QFile::remove(folder + QLatin1Char('/') + name + QStringLiteral(".pdf")); // left by an earlier run
     ASSERT_TRUE(QFile::copy(pdf, folder + QLatin1Char('/') + name + QStringLiteral(".pdf"))) << what;
     const auto points = [](const QList<QPoint>& list) {
         QJsonArray a;
@@ -252,7 +254,7 @@ inline void expectPageLook(const QString& pdf, int page, const QString& password
                               {"dark", dark},
                               {"light", points(look.light)}};
     QFile out(folder + QLatin1Char('/') + name + QStringLiteral(".json"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << what;
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << what;
     out.write(QJsonDocument(request).toJson());
 #else
     const QImage image = renderPdfPage(pdf, page, look.dpi, password);
