@@ -58,8 +58,7 @@ set(quillon_pending
   startup_UpdaterHandOffTest "expects the Linux paths in the updater configuration"
   app_CliTest "starts the host's pdfinfo and python3"
   app_CliLibrariesTest "reads the loader's account of ELF libraries"
-  app_DesktopTerminalTest "expects the Linux program's answers on a terminal"
-  gui_QtSeamsTest "opens files through the desktop's shell")
+  app_DesktopTerminalTest "expects the Linux program's answers on a terminal")
 while(quillon_pending)
   list(POP_FRONT quillon_pending test reason)
   set(QUILLON_TEST_PENDING_${test} "${reason}")
