@@ -57,8 +57,7 @@ set(quillon_pending
   startup_SystemSettingsTest "Wine keeps no access list set on an existing folder"
   startup_UpdaterHandOffTest "expects the Linux paths in the updater configuration"
   app_CliTest "starts the host's pdfinfo and python3"
-  app_CliLibrariesTest "reads the loader's account of ELF libraries"
-  app_DesktopTerminalTest "expects the Linux program's answers on a terminal")
+  app_CliLibrariesTest "reads the loader's account of ELF libraries")
 while(quillon_pending)
   list(POP_FRONT quillon_pending test reason)
   set(QUILLON_TEST_PENDING_${test} "${reason}")
