@@ -18,11 +18,14 @@ namespace quillon::gui {
 namespace {
 
 #ifdef Q_OS_WIN
+// Short lines: without a standard output it is read in a message box.
 const char* const kHelp = "usage: Quillon.exe [--version | --help]\n"
                           "\n"
-                          "Starts the desktop program, which verifies the C01 schedule of an income-tax media\n"
-                          "filing and prints its media label and delivery form.\n"
-                          "quillon-cli.exe does the same work in a command prompt or in scripts (quillon-cli.exe --help).\n";
+                          "Starts the desktop program, which verifies the\n"
+                          "C01 schedule of an income-tax media filing and\n"
+                          "prints its media label and delivery form.\n"
+                          "quillon-cli.exe does the same work in a command\n"
+                          "prompt or in scripts (quillon-cli.exe --help).\n";
 #else
 const char* const kHelp = "usage: quillon [--version | --help]\n"
                           "\n"
