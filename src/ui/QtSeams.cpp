@@ -7,6 +7,7 @@
 #include "ui/WaitDialog.h"
 
 #include "platform/DesktopOpener.h"
+#include "platform/DetachedProgram.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QThread>
 #include <QUrl>
 
@@ -143,7 +143,7 @@ bool QtShell::open(const QString& fileOrAddress)
 
 bool QtShell::startProgram(const QString& program, const QStringList& arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    return startDetachedProgram(program, arguments);
 }
 
 QStringList QtPrinters::printerNames()

@@ -116,7 +116,22 @@ TEST(QtShell, OpensThroughTheProgramRegisteredForTheFilesType)
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
     QtShell shell;
     EXPECT_TRUE(shell.open(file));
-    EXPECT_EQ(waitForRecord(record).toStdString(), (QDir::toNativeSeparators(file) + QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(waitForRecord(record).section(QLatin1Char('\n'), 0, 0).toStdString(), QDir::toNativeSeparators(file).toStdString());
+    qunsetenv("QUILLON_OPENER_RECORD");
+}
+
+TEST(QtShell, StartsAConsoleProgramWithoutAConsoleWindow)
+{
+    // The desktop program has no console: a console program it starts (the updater, the BOM
+    // tool) would otherwise get a window of its own beside the program's. (Wine's consoles
+    // show no window to be found here, so under Wine only the arguments are checked for real.)
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("args"));
+    qputenv("QUILLON_OPENER_RECORD", QDir::toNativeSeparators(record).toUtf8());
+    QtShell shell;
+    ASSERT_TRUE(shell.startProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/quillon-opener-probe.exe"),
+                                   {QStringLiteral("a b"), QStringLiteral("c")}));
+    EXPECT_EQ(waitForRecord(record).toStdString(), "a b\nc\nno console window\n");
     qunsetenv("QUILLON_OPENER_RECORD");
 }
 
