@@ -32,12 +32,13 @@ function(quillon_library layer)
   quillon_warnings(quillon_${layer})
 endfunction()
 
-# quillon_test(<name> [GUI] SOURCES ... DEPENDS ... [ENV VAR=VALUE ...])
+# quillon_test(<name> [GUI|PAINTS] SOURCES ... DEPENDS ... [ENV VAR=VALUE ...])
 # A GoogleTest executable registered with ctest (one ctest entry per executable, so
 # the suite stays quick to list). Runs with the offscreen Qt platform; GUI tests get a
-# QApplication, the others a QCoreApplication.
+# QApplication, the others a QCoreApplication. PAINTS tests get a QApplication on the
+# platform the tools paint on (platform/HeadlessPlatform.h), which differs on Windows.
 function(quillon_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;PAINTS" "" "SOURCES;DEPENDS;ENV" ${ARGN})
   if(DEFINED QUILLON_TEST_ELSEWHERE_${name})
     # A test of what this platform does not have (cmake/Windows.cmake): listed as skipped,
     # with the reason, and a target of its name for what depends on it.
@@ -46,7 +47,11 @@ function(quillon_test name)
     set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "not on this platform")
     return()
   endif()
-  if(ARG_GUI)
+  set(platform "QT_QPA_PLATFORM=offscreen;")
+  if(ARG_PAINTS)
+    set(main quillon_paint_test_main)
+    set(platform)
+  elseif(ARG_GUI)
     set(main quillon_gui_test_main)
   else()
     set(main quillon_test_main)
@@ -57,7 +62,7 @@ function(quillon_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   # Status 77: every test passed, some were skipped (see tests/support/SkipStatus.h).
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLON_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLON_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}")
+    ENVIRONMENT "${platform}QUILLON_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLON_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}")
   quillon_test_pending(${name})
 endfunction()
 
@@ -71,14 +76,16 @@ function(quillon_test_pending name)
   endif()
 endfunction()
 
-# quillon_layer_tests(<prefix> [GUI] DEPENDS ...)
+# quillon_layer_tests(<prefix> [GUI|PAINTS] DEPENDS ...)
 # One test executable per *Test.cpp of the calling folder, named <prefix>_<file>, so a test
 # file in pieces does not stop the others.
 function(quillon_layer_tests prefix)
-  cmake_parse_arguments(ARG "GUI" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;PAINTS" "" "DEPENDS" ${ARGN})
   set(gui)
   if(ARG_GUI)
     set(gui GUI)
+  elseif(ARG_PAINTS)
+    set(gui PAINTS)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   foreach(test IN LISTS tests)

@@ -48,17 +48,8 @@ set(QUILLON_TEST_ELSEWHERE_app_DesktopSignalTest "sends POSIX signals to the des
 # Tests that build for Windows but do not pass under Wine yet: listed by ctest as not run
 # (disabled), each with what stands in the way.
 set(quillon_pending
-  reports_DeliveryFormReportTest "the offscreen platform draws no glyphs under Wine"
-  reports_ErrorListReportTest "the offscreen platform draws no glyphs under Wine"
-  reports_MediaLabelReportTest "the offscreen platform draws no glyphs under Wine"
-  reports_PdfExportTest "the offscreen platform draws no glyphs under Wine"
-  reports_PrintJobTest "starts the host's pdfinfo"
-  reports_ReportEngineTest "the offscreen platform draws no glyphs under Wine"
   app_CliTest "starts the host's pdfinfo and python3"
-  app_CliLibrariesTest "reads the loader's account of ELF libraries"
-  app_DesktopTerminalTest "expects the Linux program's answers on a terminal"
-  gui_QtSeamsTest "opens files through the desktop's shell"
-  gui_StandardDialogsTest "the prefix's translations lack qtmultimedia_zh_TW.qm, which qt_zh_TW.qm names")
+  app_CliLibrariesTest "reads the loader's account of ELF libraries")
 while(quillon_pending)
   list(POP_FRONT quillon_pending test reason)
   set(QUILLON_TEST_PENDING_${test} "${reason}")

@@ -15,12 +15,8 @@ foreach(plugin platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvi
     message(FATAL_ERROR "The prefix has no Windows platform plug-in: ${QUILLON_WIN_PREFIX}/plugins/${plugin}")
   endif()
 endforeach()
-# Qt's Traditional Chinese texts: Debian's own catalogues, the one the program loads and the
-# ones it names (a catalogue loads only with all of them).
-set(quillon_qt_translations /usr/share/qt6/translations)
-install(FILES ${quillon_qt_translations}/qt_zh_TW.qm ${quillon_qt_translations}/qtbase_zh_TW.qm
-  ${quillon_qt_translations}/qtmultimedia_zh_TW.qm
-  DESTINATION "${quillon_tree_dir}/translations")
+# Qt's Traditional Chinese texts: Debian's own catalogue of qtbase, the one the program loads.
+install(FILES /usr/share/qt6/translations/qtbase_zh_TW.qm DESTINATION "${quillon_tree_dir}/translations")
 
 find_program(QUILLON_MINGW_OBJDUMP ${QUILLON_MINGW_TRIPLE}-objdump REQUIRED)
 install(CODE "

@@ -1,10 +1,10 @@
 #include "platform/SystemSeams.h"
 
 #include "platform/DesktopOpener.h"
+#include "platform/DetachedProgram.h"
 #include "platform/UserRegistry.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSettings>
 
 #include <memory>
@@ -30,7 +30,7 @@ bool ProcessShell::open(const QString& fileOrAddress)
 
 bool ProcessShell::startProgram(const QString& program, const QStringList& arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    return startDetachedProgram(program, arguments);
 }
 
 namespace {

@@ -32,7 +32,7 @@ void letMessagesRun()
 
 QString lockedFileText(const QString& fileName)
 {
-    return QStringLiteral("無法存取以下這個檔案:\n") + fileName
+    return QStringLiteral("無法存取以下這個檔案:\n") + QDir::toNativeSeparators(fileName)
            + QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選[確定]鍵，以利繼續作業。");
 }
 

@@ -6,17 +6,16 @@
 #include "ui/VanDialog.h"
 #include "ui/WaitDialog.h"
 
+#include "platform/DesktopOpener.h"
+#include "platform/DetachedProgram.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -66,38 +65,6 @@ bool onGuiThreadNow()
     return !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-// xdg-open with the path or address as its one argument, never through a shell. Its exit
-// status tells whether a program took the file; QDesktopServices only tells that it started.
-bool openWithXdgOpen(const QUrl& url)
-{
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) return false;
-    auto* process = new QProcess;
-    process->setProgram(opener);
-    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start();
-    if (!process->waitForStarted()) {
-        delete process;
-        return false;
-    }
-    // The window keeps painting while the opener looks for a program.
-    QEventLoop loop;
-    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(QtShell::kOpenerWaitMs, &loop, &QEventLoop::quit);
-    if (process->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (process->state() != QProcess::NotRunning) {
-        // It runs the program it found in the foreground. Never killed: it is the user's viewer.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        return true;
-    }
-    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-    delete process;
-    return opened;
-}
-#endif
 
 } // namespace
 
@@ -168,20 +135,15 @@ bool QtShell::open(const QString& fileOrAddress)
 {
     const QUrl url = QUrl::fromUserInput(fileOrAddress, QString(), QUrl::AssumeLocalFile);
     if (!url.isValid()) return false;
+    const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
     bool opened = false;
-    onGuiThread([&] {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-        opened = openWithXdgOpen(url);
-#else
-        opened = QDesktopServices::openUrl(url);
-#endif
-    });
+    onGuiThread([&] { opened = openWithDesktopAndTell(target, kOpenerWaitMs); });
     return opened;
 }
 
 bool QtShell::startProgram(const QString& program, const QStringList& arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    return startDetachedProgram(program, arguments);
 }
 
 QStringList QtPrinters::printerNames()

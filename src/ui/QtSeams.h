@@ -38,9 +38,9 @@ public:
 // detached with an argument list.
 class QtShell : public Shell {
 public:
-    // False when nothing opened it. Where the desktop's opener is xdg-open, its exit status
-    // says so (it succeeds when it has handed the file to a program); one that is still
-    // running after kOpenerWaitMs has found its program and counts as success.
+    // False when nothing opened it (platform/DesktopOpener.h): the Windows shell says so at
+    // once; xdg-open's exit status says so (it succeeds when it has handed the file to a
+    // program), and one still running after kOpenerWaitMs has found its program.
     bool open(const QString& fileOrAddress) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     static constexpr int kOpenerWaitMs = 5000;

@@ -1,6 +1,7 @@
 // The desktop program where no window can be opened: --version and --help answer on the
 // terminal, a missing or unreachable display is one line and status 1, and a per-user copy
-// whose installed program is gone says so.
+// whose installed program is gone says so. On Windows, which always has a desktop, it is a
+// windows program that answers --version and --help on its standard output.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -47,8 +52,13 @@ TEST(DesktopTerminal, VersionAndHelpAnswerWithoutADisplay)
         const char* starts;
     } cases[] = {{"--version", "Quillon " QUILLON_VERSION_TEXT "\nfile version " QUILLON_VERSION_TEXT "\n"},
                  {"-V", "Quillon " QUILLON_VERSION_TEXT "\n"},
+#ifdef _WIN32
+                 {"--help", "usage: Quillon.exe [--version | --help]\n"},
+                 {"-h", "usage: Quillon.exe"}};
+#else
                  {"--help", "usage: quillon [--version | --help]\n"},
                  {"-h", "usage: quillon"}};
+#endif
     for (const auto& c : cases) {
         const ProgramRun r = quillon({QString::fromLatin1(c.arg)}, {}, kNoWindowSystem);
         EXPECT_EQ(r.status, 0) << c.arg;
@@ -57,6 +67,25 @@ TEST(DesktopTerminal, VersionAndHelpAnswerWithoutADisplay)
     }
 }
 
+#ifdef _WIN32
+// Started from the Start menu or a command prompt, a console program gets a console window of
+// its own beside its windows; a windows program gets none.
+TEST(DesktopTerminal, IsAWindowsProgramWithoutAConsole)
+{
+    QFile program(qEnvironmentVariable("QUILLON_GUI"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const QByteArray image = program.read(4096);
+    ASSERT_GE(image.size(), qsizetype(sizeof(IMAGE_DOS_HEADER)));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.constData());
+    ASSERT_EQ(dos->e_magic, IMAGE_DOS_SIGNATURE);
+    ASSERT_LE(qsizetype(dos->e_lfanew + sizeof(IMAGE_NT_HEADERS64)), image.size());
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(image.constData() + dos->e_lfanew);
+    ASSERT_EQ(nt->Signature, IMAGE_NT_SIGNATURE);
+    EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+}
+#else
+// Windows has no display to miss, and the copy its launcher makes names no installed tree
+// (its uninstaller removes the copy's program files itself).
 TEST(DesktopTerminal, NoDisplayIsOneLineAndStatusOne)
 {
     const struct {
@@ -97,3 +126,4 @@ TEST(DesktopTerminal, ACopyWhoseInstalledProgramIsGoneSaysSoAndDoesNotStart)
     EXPECT_TRUE(gone.err.contains("rm -rf " + home.filePath("quillon").toUtf8())) << gone.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.filePath("quillon/KOVA/ORV/ActionPV.Log"))) << "the copy started";
 }
+#endif

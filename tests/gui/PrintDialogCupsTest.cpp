@@ -155,12 +155,12 @@ TEST(PrintDialogCupsTest, PrintsBothFormsOnTheChosenPrinter)
         printed.clear();
         for (const QFileInfo& f : QDir(out).entryInfoList({"*.pdf"}, QDir::Files, QDir::Time | QDir::Reversed))
             if (f.lastModified() >= start) printed.append(f.filePath());
-        if (printed.size() >= 2 && pdfPages(printed.last()) > 0) break;
+        if (printed.size() >= 2 && pdfPageCount(printed.last()) > 0) break;
     }
     ASSERT_EQ(printed.size(), 2) << "one job for the label, one for the delivery form";
     for (const QString& f : printed) {
         // Two copies of a one-page form, each an A4 page.
-        EXPECT_EQ(pdfPages(f), 2) << f.toStdString();
+        EXPECT_EQ(pdfPageCount(f), 2) << f.toStdString();
         QProcess info;
         info.start("pdfinfo", {f});
         ASSERT_TRUE(info.waitForFinished(30000));

@@ -1,11 +1,22 @@
 #include "ui/QtSeams.h"
+#include "reports/ErrorListReport.h"
+#include "reports/PdfExport.h"
+#include "support/FakeSeams.h"
 #include "support/OpenerEnvironment.h"
 #include "ui/WaitDialog.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace quillon;
 
@@ -38,6 +49,121 @@ TEST(QtSeams, DialogsAreMadeOnFirstUseAndKept)
 
 } // namespace
 
+
+#ifdef _WIN32
+namespace {
+
+// A file type of this test's own, opened by the probe, which records what it was given; removed
+// again at the end. Registered for the user (HKEY_CURRENT_USER\Software\Classes), where a
+// user's own choice of program is kept; Wine's HKEY_CLASSES_ROOT does not show the user's
+// classes, so there it goes to the machine's (HKEY_LOCAL_MACHINE\Software\Classes).
+class RegisteredType {
+public:
+    RegisteredType()
+        : extension(QStringLiteral(".quillon-test-%1").arg(QCoreApplication::applicationPid())),
+          progId(QStringLiteral("Quillon.TestOpener.%1").arg(QCoreApplication::applicationPid()))
+    {
+        const QString probe = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
+                                                       + QStringLiteral("/quillon-opener-probe.exe"));
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            set(root, QStringLiteral("Software\\Classes\\") + extension, progId);
+            set(root, QStringLiteral("Software\\Classes\\%1\\shell\\open\\command").arg(progId),
+                QStringLiteral("\"%1\" \"%2\"").arg(probe, QStringLiteral("%1")));
+            HKEY seen = nullptr;
+            if (RegOpenKeyExW(HKEY_CLASSES_ROOT, extension.toStdWString().c_str(), 0, KEY_READ, &seen) == ERROR_SUCCESS) {
+                RegCloseKey(seen);
+                break;
+            }
+        }
+    }
+    ~RegisteredType()
+    {
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+            for (const QString& key : {extension, progId})
+                RegDeleteTreeW(root, (QStringLiteral("Software\\Classes\\") + key).toStdWString().c_str());
+    }
+    const QString extension, progId;
+
+private:
+    static void set(HKEY root, const QString& key, const QString& value)
+    {
+        const std::wstring text = value.toStdWString();
+        ASSERT_EQ(RegSetKeyValueW(root, key.toStdWString().c_str(), nullptr, REG_SZ, text.c_str(),
+                                  DWORD((text.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS)
+            << key.toStdString();
+    }
+};
+
+// What the probe wrote, once it has; empty when it did not within 30 s.
+QString waitForRecord(const QString& record)
+{
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired(); QThread::msleep(50)) {
+        QFile file(record);
+        if (file.open(QIODevice::ReadOnly)) return QString::fromUtf8(file.readAll());
+    }
+    return {};
+}
+
+TEST(QtShell, OpensThroughTheProgramRegisteredForTheFilesType)
+{
+    QTemporaryDir dir;
+    const RegisteredType type;
+    const QString record = dir.filePath(QStringLiteral("args"));
+    qputenv("QUILLON_OPENER_RECORD", QDir::toNativeSeparators(record).toUtf8());
+    // The path reaches the program as one argument, in the system's form, however it is written.
+    const QString file = dir.filePath(QStringLiteral("錯誤 清單 $(x) ';") + type.extension);
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    QtShell shell;
+    EXPECT_TRUE(shell.open(file));
+    EXPECT_EQ(waitForRecord(record).section(QLatin1Char('\n'), 0, 0).toStdString(), QDir::toNativeSeparators(file).toStdString());
+    qunsetenv("QUILLON_OPENER_RECORD");
+}
+
+TEST(QtShell, StartsAConsoleProgramWithoutAConsoleWindow)
+{
+    // The desktop program has no console: a console program it starts (the updater, the BOM
+    // tool) would otherwise get a window of its own beside the program's. (Wine's consoles
+    // show no window to be found here, so under Wine only the arguments are checked for real.)
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("args"));
+    qputenv("QUILLON_OPENER_RECORD", QDir::toNativeSeparators(record).toUtf8());
+    QtShell shell;
+    ASSERT_TRUE(shell.startProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/quillon-opener-probe.exe"),
+                                   {QStringLiteral("a b"), QStringLiteral("c")}));
+    EXPECT_EQ(waitForRecord(record).toStdString(), "a b\nc\nno console window\n");
+    qunsetenv("QUILLON_OPENER_RECORD");
+}
+
+TEST(QtShell, SaysSoWhenNoProgramIsRegistered)
+{
+    QTemporaryDir dir;
+    QtShell shell;
+    // A type no program is registered for, and a file that is not there.
+    const QString file = dir.filePath(QStringLiteral("清單.quillon-none-%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    EXPECT_FALSE(shell.open(file));
+    const RegisteredType type;
+    EXPECT_FALSE(shell.open(dir.filePath(QStringLiteral("missing") + type.extension)));
+
+    // The export then says where the file is, in the system's own form.
+    test::FakeSeams fake;
+    PdfExportEnvironment env;
+    env.workingFolder = dir.filePath(QStringLiteral("Temp/"));
+    env.boxes = &fake;
+    env.shell = &shell;
+    ErrorListReport report;
+    report.setErrData({QStringLiteral("第1行 錯誤清單")});
+    ASSERT_TRUE(exportReportToPdf(report.prepare(), file, QString(), true, env));
+    const auto infos = fake.shownOf(QStringLiteral("info"));
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_EQ(infos[0].text.toStdString(), (QStringLiteral("無法自動開啟以下這個檔案:\n") + QDir::toNativeSeparators(file)
+                                             + QStringLiteral("\n請自行以檢視程式開啟。"))
+                                                .toStdString());
+}
+
+} // namespace
+#else
 namespace {
 
 // An xdg-open of our own in `folder` that writes its arguments to a file and ends with `status`.
@@ -88,3 +214,4 @@ TEST(QtShell, SaysSoWhenNoProgramIsRegistered)
 }
 
 } // namespace
+#endif

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -359,16 +358,7 @@ TEST_F(DeliveryFormTest, ExportedFormsRenderInAPdfReader)
     for (const auto& o : outputs) {
         const QString pdf = out + "/" + o.file;
         ASSERT_TRUE(exportReportToPdf(o.report->prepare(), pdf, {}, false, env));
-        QProcess info;
-        info.start("pdfinfo", {pdf});
-        ASSERT_TRUE(info.waitForFinished(30000));
-        const QString text = QString::fromUtf8(info.readAllStandardOutput());
-        EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\n"))) << text.toStdString();
-        EXPECT_TRUE(text.contains("(A4)")) << text.toStdString();
-        QProcess render;
-        render.start("pdftoppm", {"-r", "30", "-png", "-singlefile", pdf, dir.filePath("page")});
-        ASSERT_TRUE(render.waitForFinished(30000));
-        EXPECT_EQ(render.exitCode(), 0);
-        EXPECT_TRUE(QFileInfo(dir.filePath("page.png")).size() > 0);
+        EXPECT_EQ(pdfPageSizes(pdf), QStringList{"595 x 842"}) << o.file; // one A4 page
+        expectPageLook(pdf, 1, {}, {.dpi = 30, .minInk = 6});
     }
 }

@@ -59,9 +59,9 @@ TEST_F(ErrorListExport, AThreePageListIsWrittenUnderErrLstAndOpened)
     EXPECT_EQ(fake.opened, QList<QString>{pdf});
     EXPECT_EQ(test::pdfPageCount(pdf), 3);
     EXPECT_EQ(test::pdfPageSizes(pdf), QStringList(3, QStringLiteral("595 x 842")));
-    const auto enc = test::runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), pdf});
-    EXPECT_TRUE(enc.out.contains(QStringLiteral("R = 6")));
-    EXPECT_TRUE(enc.out.contains(QStringLiteral("extract for any purpose: not allowed")));
+    const QString enc = test::pdfEncryption(pdf);
+    EXPECT_TRUE(enc.contains(QStringLiteral("R = 6"))) << enc.toStdString();
+    EXPECT_TRUE(enc.contains(QStringLiteral("extract for any purpose: not allowed")));
     EXPECT_FALSE(QFileInfo::exists(env.workingFolder + QStringLiteral("c01PDF")));
     test::keepForLooking(pdf, QStringLiteral("error-list.pdf"));
 }
@@ -100,7 +100,9 @@ TEST_F(ErrorListExport, APdfNoViewerOpensIsNamedInANotice)
     EXPECT_TRUE(QFileInfo::exists(pdf));
     const auto infos = fake.shownOf(QStringLiteral("info"));
     ASSERT_EQ(infos.size(), 1);
-    EXPECT_EQ(infos[0].text, noViewerText(pdf));
+    // The path as the system writes it (backslashes on Windows).
+    EXPECT_EQ(infos[0].text, QStringLiteral("無法自動開啟以下這個檔案:\n") + QDir::toNativeSeparators(pdf)
+                                 + QStringLiteral("\n請自行以檢視程式開啟。"));
 }
 
 TEST_F(ErrorListExport, TheOutputFolderComesFromTheSettingsStore)

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the tests of the label, the delivery form and the print job: a loaded filing, the
 // texts a prepared page draws, and the tax-office rows used everywhere.
+#include "PdfClients.h"
 #include "reports/ReportEngine.h"
 #include "reports/TaxOffice.h"
 #include "support/TestFiles.h"
@@ -9,7 +10,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPicture>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextItem>
 
@@ -19,11 +19,6 @@
 #include <memory>
 
 namespace quillon::test {
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 inline const QByteArray kHeaderCard =
     "76397250|A000000|樂筆科技股份有限公司|A|03|1|1|財務部|王小明|李大同|02-23456789|臺北市中正區忠孝西路一段1號|02-23456780\r\n";
@@ -45,17 +40,6 @@ inline std::function<QString(const QString&, bool)> plainTaxOfficeLookup(const Q
         defineTaxAddTable(table);
         return findTaxOffice(table, csv, key, headerAtEnd);
     };
-}
-
-// The page count pdfinfo reads; -1 when it cannot read the file (wrong or missing password).
-inline int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const qsizetype at = out.indexOf(QLatin1String("Pages:"));
-    return at < 0 ? -1 : out.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
 }
 
 // A filing written to a temporary folder and loaded into a filing data module.

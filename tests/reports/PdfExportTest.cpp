@@ -56,22 +56,19 @@ TEST_F(PdfExport, TwoReportsMakeOneProtectedPdfThatOpensOnlyWithThePassword)
 
     // (Accessibility extraction cannot be refused at revision 6: the permission bit is
     // deprecated and always set.)
-    const auto enc = test::runTool(QStringLiteral("qpdf"),
-                                   {QStringLiteral("--password=password"), QStringLiteral("--show-encryption"), target()});
+    const QString enc = test::pdfEncryption(target(), QStringLiteral("password"));
     for (const char* line :
          {"R = 6", "print low resolution: allowed", "print high resolution: allowed", "extract for any purpose: not allowed",
           "modify anything: not allowed", "modify annotations: not allowed", "modify forms: not allowed",
           "modify document assembly: not allowed", "stream encryption method: AESv3", "string encryption method: AESv3"})
-        EXPECT_TRUE(enc.out.contains(QString::fromUtf8(line))) << line << "\n" << enc.out.toStdString();
+        EXPECT_TRUE(enc.contains(QString::fromUtf8(line))) << line << "\n" << enc.toStdString();
 
     // Every page is one picture at three times the screen size of A4 (794 x 1123).
-    const auto images = test::runTool(QStringLiteral("pdfimages"),
-                                      {QStringLiteral("-upw"), QStringLiteral("password"), QStringLiteral("-list"), target()});
-    EXPECT_EQ(images.out.count(QStringLiteral(" 2382  3369 ")), 5) << images.out.toStdString();
+    EXPECT_EQ(test::pdfImageSizes(target(), QStringLiteral("password")), QStringList(5, QStringLiteral("2382 x 3369")));
 
     // poppler renders every page.
     for (int page = 1; page <= 5; ++page)
-        EXPECT_GT(test::inkPixels(test::renderPdfPage(target(), page, 20, QStringLiteral("password"))), 5) << page;
+        test::expectPageLook(target(), page, QStringLiteral("password"), {.dpi = 20, .minInk = 6});
 }
 
 TEST_F(PdfExport, EmptyPasswordOpensFreelyButKeepsThePermissions)
@@ -80,10 +77,10 @@ TEST_F(PdfExport, EmptyPasswordOpensFreelyButKeepsThePermissions)
     ASSERT_TRUE(exportReportToPdf(pages, target(), QString(), false, env));
     EXPECT_TRUE(fake.opened.isEmpty());
     EXPECT_EQ(test::pdfPageCount(target()), 1);
-    const auto enc = test::runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), target()});
-    EXPECT_TRUE(enc.out.contains(QStringLiteral("R = 6"))) << enc.out.toStdString();
-    EXPECT_TRUE(enc.out.contains(QStringLiteral("extract for any purpose: not allowed")));
-    EXPECT_TRUE(enc.out.contains(QStringLiteral("print high resolution: allowed")));
+    const QString enc = test::pdfEncryption(target());
+    EXPECT_TRUE(enc.contains(QStringLiteral("R = 6"))) << enc.toStdString();
+    EXPECT_TRUE(enc.contains(QStringLiteral("extract for any purpose: not allowed")));
+    EXPECT_TRUE(enc.contains(QStringLiteral("print high resolution: allowed")));
 }
 
 TEST_F(PdfExport, ThePictureFillsThePage)
@@ -92,16 +89,15 @@ TEST_F(PdfExport, ThePictureFillsThePage)
     report.addBand("b", BandKind::Title, 277).addShape("frame", {0, 0, 190, 277}, ShapeKind::Rectangle, 2);
     const ReportPageStore pages = report.prepare();
     ASSERT_TRUE(exportReportToPdf(pages, target(), QString(), false, env));
-    const QImage page = test::renderPdfPage(target(), 1, 72);
-    ASSERT_EQ(page.size(), QSize(595, 842));
     // The frame lies 10 mm (28 points) inside every edge of the paper.
-    const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
-    EXPECT_TRUE(dark(29, 421) || dark(28, 421) || dark(30, 421));
-    EXPECT_TRUE(dark(566, 421) || dark(565, 421) || dark(567, 421));
-    EXPECT_TRUE(dark(297, 29) || dark(297, 28) || dark(297, 30));
-    EXPECT_TRUE(dark(297, 813) || dark(297, 812) || dark(297, 814));
-    EXPECT_FALSE(dark(10, 10));
-    EXPECT_FALSE(dark(297, 421));
+    test::expectPageLook(target(), 1, QString(),
+                         {.dpi = 72,
+                          .size = QSize(595, 842),
+                          .dark = {{{29, 421}, {28, 421}, {30, 421}},
+                                   {{566, 421}, {565, 421}, {567, 421}},
+                                   {{297, 29}, {297, 28}, {297, 30}},
+                                   {{297, 813}, {297, 812}, {297, 814}}},
+                          .light = {{10, 10}, {297, 421}}});
 }
 
 TEST_F(PdfExport, LandscapeReportsGetLandscapePages)
@@ -123,7 +119,7 @@ TEST_F(PdfExport, ALockedTargetIsAskedAboutUntilTheUserCancels)
     EXPECT_FALSE(exportReportToPdf(pages, target(), QString(), true, env));
     const auto asked = fake.shownOf(QStringLiteral("okcancel"));
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].text, QStringLiteral("無法存取以下這個檔案:\n") + target()
+    EXPECT_EQ(asked[0].text, QStringLiteral("無法存取以下這個檔案:\n") + QDir::toNativeSeparators(target())
                                  + QStringLiteral("\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選ok鍵，以利繼續作業。"));
     EXPECT_TRUE(fake.opened.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(imageFolder()));

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -211,7 +210,7 @@ TEST_F(PrintJobTest, SingleReportsAsPdfAndThePasswordQuestion)
     fake.pdfPasswordAnswers.push_back(QString("secret"));
     job->printDeliveryForm();
     EXPECT_TRUE(QFileInfo::exists(form));
-    EXPECT_EQ(pdfPages(form), -1) << "opens only with the password";
+    EXPECT_EQ(pdfPageCount(form), -1) << "opens only with the password";
     EXPECT_TRUE(buttons());
     EXPECT_TRUE(fake.shownOf("app-error").isEmpty());
 }
@@ -222,7 +221,7 @@ TEST_F(PrintJobTest, AllWritesOneCombinedPdf)
     job->printAll();
     const QString all = folder() + "114-76397250-C01-全部報表.pdf";
     ASSERT_TRUE(QFileInfo::exists(all));
-    EXPECT_EQ(pdfPages(all), 2);
+    EXPECT_EQ(pdfPageCount(all), 2);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList({"114-76397250-C01-全部報表.pdf"}));
     EXPECT_EQ(job->writtenFiles(), QStringList({all}));
 }
@@ -238,7 +237,7 @@ TEST_F(PrintJobTest, LockedFileLoopAsksUntilCancelled)
     const auto asked = fake.shownOf("okcancel");
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].text,
-              "無法存取以下這個檔案:\n" + label + "\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選[確定]鍵，以利繼續作業。");
+              "無法存取以下這個檔案:\n" + QDir::toNativeSeparators(label) + "\n提醒您！請先關閉前次開啟的PDF檔，關閉後再點選[確定]鍵，以利繼續作業。");
     EXPECT_EQ(asked[0].caption, "系統提示訊息");
     EXPECT_TRUE(fake.opened.isEmpty());
     EXPECT_TRUE(job->btn8Enabled());
@@ -249,7 +248,7 @@ TEST_F(PrintJobTest, AnUnreadableTaxOfficeTableIsSaidAndTheFormStillPrints)
     ASSERT_TRUE(job->openFileBtnClick(filing));
     job->taxOfficeLookup = [](const QString&, bool) -> QString { throw Error("TaxAdd.dat missing"); };
     job->printDeliveryForm();
-    EXPECT_EQ(pdfPages(folder() + "114-76397250-C01-媒體檔案遞送單.pdf"), 1);
+    EXPECT_EQ(pdfPageCount(folder() + "114-76397250-C01-媒體檔案遞送單.pdf"), 1);
     const auto errors = fake.shownOf("error");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].text, kTaxOfficeUnreadable);
@@ -258,7 +257,7 @@ TEST_F(PrintJobTest, AnUnreadableTaxOfficeTableIsSaidAndTheFormStillPrints)
 
     // "All" writes both forms, and says it again.
     job->printAll();
-    EXPECT_EQ(pdfPages(folder() + "114-76397250-C01-全部報表.pdf"), 2);
+    EXPECT_EQ(pdfPageCount(folder() + "114-76397250-C01-全部報表.pdf"), 2);
     EXPECT_EQ(fake.shownOf("error").size(), 2);
 }
 

@@ -268,7 +268,7 @@ TEST(ReportEngine, PrintsEveryStoreWithItsOwnPaper)
         ASSERT_TRUE(printReportPages(writer, {&portrait, &landscape}));
     }
     EXPECT_EQ(test::pdfPageSizes(file), (QStringList{"595 x 842", "595 x 842", "842 x 595"}));
-    for (int page = 1; page <= 3; ++page) EXPECT_GT(test::inkPixels(test::renderPdfPage(file, page, 30)), 5) << page;
+    for (int page = 1; page <= 3; ++page) test::expectPageLook(file, page, QString(), {.dpi = 30, .minInk = 6});
 }
 
 TEST(ReportEngine, TheStampPictureIsHeldWithTheReports)

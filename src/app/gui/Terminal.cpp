@@ -1,6 +1,7 @@
 #include "Terminal.h"
 
 #include "environment/VersionInfo.h"
+#include "platform/ProgramAnswer.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,11 +17,22 @@
 namespace quillon::gui {
 namespace {
 
+#ifdef Q_OS_WIN
+// Short lines: without a standard output it is read in a message box.
+const char* const kHelp = "usage: Quillon.exe [--version | --help]\n"
+                          "\n"
+                          "Starts the desktop program, which verifies the\n"
+                          "C01 schedule of an income-tax media filing and\n"
+                          "prints its media label and delivery form.\n"
+                          "quillon-cli.exe does the same work in a command\n"
+                          "prompt or in scripts (quillon-cli.exe --help).\n";
+#else
 const char* const kHelp = "usage: quillon [--version | --help]\n"
                           "\n"
                           "Starts the desktop program, which verifies the C01 schedule of an income-tax media\n"
                           "filing and prints its media label and delivery form. It needs a graphical session.\n"
                           "quillon-cli does the same work on a terminal or in scripts (man quillon-cli).\n";
+#endif
 
 bool isOneOf(const char* arg, const char* a, const char* b)
 {
@@ -52,11 +64,11 @@ std::optional<int> answerOnTerminal(int argc, char** argv)
 {
     if (argc != 2) return std::nullopt;
     if (isOneOf(argv[1], "--version", "-V")) {
-        std::fputs(versionRecord(QStringLiteral("Quillon")).toUtf8().constData(), stdout);
+        answerOnStandardOutput(versionRecord(QStringLiteral("Quillon")).toUtf8(), QStringLiteral("Quillon"));
         return 0;
     }
     if (isOneOf(argv[1], "--help", "-h")) {
-        std::fputs(kHelp, stdout);
+        answerOnStandardOutput(kHelp, QStringLiteral("Quillon"));
         return 0;
     }
     return std::nullopt;

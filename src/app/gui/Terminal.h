@@ -9,7 +9,8 @@
 namespace quillon::gui {
 
 // The exit status when the arguments were --version/-V or --help/-h (answered on standard
-// output), nothing otherwise. Needs no display and no application object.
+// output, or where there is none on Windows in a message box), nothing otherwise. Needs no
+// display and no application object.
 std::optional<int> answerOnTerminal(int argc, char** argv);
 
 // The one line said when no window system can be reached.

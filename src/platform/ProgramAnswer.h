@@ -1,0 +1,12 @@
+#pragma once
+// The desktop program's answer to --version or --help, where the one who asked sees it.
+#include <QByteArray>
+#include <QString>
+
+namespace quillon {
+
+// Writes `text` to standard output. A Windows desktop program started from the Start menu, a
+// shortcut or a command prompt has none: there `text` is shown in a message box with `title`.
+void answerOnStandardOutput(const QByteArray& text, const QString& title);
+
+} // namespace quillon
