@@ -51,6 +51,12 @@ bool ownerOnly(const QString& path)
     return h.ok() && windows::privacyOf(h.get(), windows::Guard::AnyAccess) == windows::Privacy::Private;
 }
 
+QString makeOwnerOnlyCommand(const QString& path)
+{
+    // No list inherited from the folder, full access for the user alone.
+    return QStringLiteral("icacls \"%1\" /inheritance:r /grant:r \"%USERNAME%:F\"").arg(path);
+}
+
 bool isSameFile(const QString& a, const QString& b)
 {
     BY_HANDLE_FILE_INFORMATION ia{}, ib{};
