@@ -62,7 +62,6 @@ set(quillon_pending
   reports_PdfExportTest "the offscreen platform draws no glyphs under Wine"
   reports_PrintJobTest "starts the host's pdfinfo"
   reports_ReportEngineTest "the offscreen platform draws no glyphs under Wine"
-  app_CliLibrariesTest "reads the loader's account of ELF libraries"
   app_DesktopTerminalTest "expects the Linux program's answers on a terminal"
   gui_QtSeamsTest "opens files through the desktop's shell"
   gui_StandardDialogsTest "the prefix's translations lack qtmultimedia_zh_TW.qm, which qt_zh_TW.qm names")

@@ -1,3 +1,5 @@
+#include "CliArguments.h"
+
 #include "platform/FileFacts.h"
 #include "support/PdfFacts.h"
 #include "support/TestFiles.h"
@@ -39,28 +41,10 @@ struct CliRun {
     QByteArray err;
 };
 
-// Under Wine a verify that ran on more than one thread can fault as its threads end, its
-// output already complete (in a thread's storage inside Qt Core, being mended): there the
-// batches run on one thread until then. A --jobs the case is about (0, wrong) stays.
-QStringList oneThreadUnderWine(QStringList args)
-{
-#ifdef _WIN32
-    if (args.value(0) != QLatin1String("verify")) return args;
-    const qsizetype jobs = args.indexOf(QStringLiteral("--jobs"));
-    if (jobs < 0) {
-        args.insert(1, QStringLiteral("--jobs"));
-        args.insert(2, QStringLiteral("1"));
-    } else if (args.value(jobs + 1).toInt() > 1) {
-        args[jobs + 1] = QStringLiteral("1");
-    }
-#endif
-    return args;
-}
-
 CliRun cli(const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
-    p.start(qEnvironmentVariable("QUILLON_CLI"), oneThreadUnderWine(args));
+    p.start(qEnvironmentVariable("QUILLON_CLI"), quillon::test::oneThreadUnderWine(args));
     EXPECT_TRUE(p.waitForStarted());
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
