@@ -46,10 +46,8 @@ set(QUILLON_TEST_ELSEWHERE_gui_PrintDialogCupsTest "prints through CUPS")
 set(QUILLON_TEST_ELSEWHERE_app_DesktopSignalTest "sends POSIX signals to the desktop program")
 
 # Tests that build for Windows but do not pass under Wine yet: listed by ctest as not run
-# (disabled), each with what stands in the way.
-set(quillon_pending
-  app_CliTest "starts the host's pdfinfo and python3"
-  app_CliLibrariesTest "reads the loader's account of ELF libraries")
+# (disabled), each with what stands in the way: `name "reason"` pairs. None at present.
+set(quillon_pending)
 while(quillon_pending)
   list(POP_FRONT quillon_pending test reason)
   set(QUILLON_TEST_PENDING_${test} "${reason}")

@@ -1,5 +1,6 @@
 #pragma once
 // The library's texts cross its interface as UTF-8 in standard strings.
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -33,7 +34,8 @@ inline QString fromPath(const std::filesystem::path& path)
 inline std::filesystem::path toPath(const QString& path)
 {
 #if defined(_WIN32)
-    return std::filesystem::path(path.toStdWString());
+    // Qt's '/' turned into the system's '\\', as the caller shows the path to its users.
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
 #else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 #endif

@@ -18,6 +18,8 @@ FileFacts factsOf(const QString& path);
 // True when nobody but its owner may read the file (mode 0600 or narrower; on Windows a list
 // that lets in no other user).
 bool ownerOnly(const QString& path);
+// The command that makes the file at `path` its owner's alone, as the user types it.
+QString makeOwnerOnlyCommand(const QString& path);
 
 // True when both names reach the same file (a hard link, a link or another spelling).
 bool isSameFile(const QString& a, const QString& b);

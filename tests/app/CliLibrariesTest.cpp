@@ -1,6 +1,8 @@
 // Which shared libraries quillon-cli brings in: the commands that only read and check start
 // with Qt Core alone; the cipher library comes in for sealed filings, the painting library,
 // Qt Gui and qpdf with the commands that paint, from the tool's own folder only.
+#include "CliArguments.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,20 +12,156 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 struct TracedRun {
     int status = -1;
     QByteArray err;
-    QSet<QString> loaded; // file names of every object the dynamic loader initialised
+    QSet<QString> loaded; // file names of every library the process loaded (lower case on Windows)
 };
+
+// The libraries by the platform's names.
+struct Names {
+    QString core, paint, gui, qpdf, printSupport, crypto; // file names, or their beginnings
+    QString libraryPath;                                    // the loader's search-path variable
+};
+#ifdef _WIN32
+const Names kNames{"qt6core.dll", "libquillon-cli-paint.dll", "qt6gui.dll", "qpdf", "qt6printsupport.dll", "libcrypto-",
+                   "PATH"};
+#else
+const Names kNames{"libQt6Core.so.6", "libquillon-cli-paint.so", "libQt6Gui.so", "libqpdf.so", "libQt6PrintSupport.so",
+                   "libcrypto.so", "LD_LIBRARY_PATH"};
+#endif
+const QString kPaintLibrary = kNames.paint;
+
+// A path as the platform's user writes it.
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
 
 QString sample(const char* kind)
 {
-    return qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind)
-           + QStringLiteral("/76397250.C01");
+    return native(qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind)
+                  + QStringLiteral("/76397250.C01"));
 }
 
+QProcessEnvironment environmentWith(const QStringList& extraEnv)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& kv : extraEnv) env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+    return env;
+}
+
+#ifdef _WIN32
+// The system's own account: the test starts the tool as its debugger, which Windows tells of
+// every library the process maps, at start and later.
+QString quoted(const QString& arg)
+{
+    if (!arg.isEmpty() && !arg.contains(QRegularExpression(QStringLiteral("[ \t\"]")))) return arg;
+    QString out = QStringLiteral("\"");
+    int slashes = 0;
+    for (const QChar c : arg) {
+        if (c == QLatin1Char('\\')) {
+            ++slashes;
+            continue;
+        }
+        out += QString(c == QLatin1Char('"') ? slashes * 2 + 1 : slashes, QLatin1Char('\\')) + c;
+        slashes = 0;
+    }
+    return out + QString(slashes * 2, QLatin1Char('\\')) + QLatin1Char('"');
+}
+
+TracedRun runTraced(const QString& program, const QStringList& given, const QStringList& extraEnv = {},
+                    const QByteArray& input = {})
+{
+    const QStringList args = quillon::test::oneThreadUnderWine(given);
+    TracedRun run;
+    QTemporaryDir io;
+    const QString in = io.filePath(QStringLiteral("in")), err = io.filePath(QStringLiteral("err"));
+    {
+        QFile f(in);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(input);
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const auto open = [&](const QString& path, DWORD access, DWORD disposition) {
+        return CreateFileW(reinterpret_cast<const wchar_t*>(native(path).utf16()), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE hIn = open(in, GENERIC_READ, OPEN_EXISTING), hOut = open(io.filePath(QStringLiteral("out")), GENERIC_WRITE, CREATE_ALWAYS),
+           hErr = open(err, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = hIn;
+    si.hStdOutput = hOut;
+    si.hStdError = hErr;
+    QString command = quoted(native(program));
+    for (const QString& arg : args) command += QLatin1Char(' ') + quoted(arg);
+    std::wstring line = command.toStdWString();
+    std::wstring block;
+    for (const QString& kv : environmentWith(extraEnv).toStringList()) block += kv.toStdWString() + L'\0';
+    block += L'\0';
+    PROCESS_INFORMATION pi{};
+    const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                        DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &si, &pi);
+    CloseHandle(hIn);
+    CloseHandle(hOut);
+    CloseHandle(hErr);
+    EXPECT_TRUE(started) << command.toStdString();
+    if (!started) return run;
+    bool firstBreak = true;
+    for (bool running = true; running;) {
+        DEBUG_EVENT ev{};
+        if (!WaitForDebugEvent(&ev, 120000)) {
+            ADD_FAILURE() << "no end of " << command.toStdString();
+            TerminateProcess(pi.hProcess, 1);
+            break;
+        }
+        DWORD how = DBG_CONTINUE;
+        switch (ev.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (ev.u.CreateProcessInfo.hFile) CloseHandle(ev.u.CreateProcessInfo.hFile);
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (HANDLE file = ev.u.LoadDll.hFile) {
+                wchar_t name[MAX_PATH * 4];
+                const DWORD n = GetFinalPathNameByHandleW(file, name, DWORD(std::size(name)), 0);
+                if (n > 0 && n < std::size(name)) {
+                    const QString path = QString::fromWCharArray(name, int(n));
+                    run.loaded.insert(path.section(QLatin1Char('\\'), -1).toLower());
+                }
+                CloseHandle(file);
+            }
+            break;
+        case EXCEPTION_DEBUG_EVENT:
+            // The system's breakpoint once at start; everything else is the tool's to handle.
+            if (firstBreak && ev.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT) firstBreak = false;
+            else how = DBG_EXCEPTION_NOT_HANDLED;
+            break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            run.status = int(ev.u.ExitProcess.dwExitCode);
+            running = false;
+            break;
+        default:
+            break;
+        }
+        ContinueDebugEvent(ev.dwProcessId, ev.dwThreadId, how);
+    }
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    QFile f(err);
+    if (f.open(QIODevice::ReadOnly)) run.err = f.readAll();
+    EXPECT_FALSE(run.loaded.isEmpty()) << "the system told of no library";
+    return run;
+}
+#else
 // The loader's own account (LD_DEBUG=libs), written to files of its own so that it neither
 // mixes with the tool's standard error nor misses a library opened at run time.
 TracedRun runTraced(const QString& program, const QStringList& args, const QStringList& extraEnv = {},
@@ -31,10 +169,9 @@ TracedRun runTraced(const QString& program, const QStringList& args, const QStri
 {
     QTemporaryDir trace;
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = environmentWith(extraEnv);
     env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
     env.insert(QStringLiteral("LD_DEBUG_OUTPUT"), trace.filePath(QStringLiteral("ld")));
-    for (const QString& kv : extraEnv) env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     p.start(program, args);
     EXPECT_TRUE(p.waitForStarted());
@@ -52,6 +189,18 @@ TracedRun runTraced(const QString& program, const QStringList& args, const QStri
     EXPECT_FALSE(run.loaded.isEmpty()) << "the loader wrote no account";
     return run;
 }
+#endif
+
+// The loader's search path with `folder` in it: replacing it on Linux, first on Windows,
+// where the system's libraries are found through it too.
+QString libraryPathWith(const QString& folder)
+{
+#ifdef _WIN32
+    return kNames.libraryPath + QLatin1Char('=') + native(folder) + QLatin1Char(';') + qEnvironmentVariable("PATH");
+#else
+    return kNames.libraryPath + QLatin1Char('=') + folder;
+#endif
+}
 
 bool anyStartsWith(const QSet<QString>& names, const QString& prefix)
 {
@@ -61,15 +210,13 @@ bool anyStartsWith(const QSet<QString>& names, const QString& prefix)
     return false;
 }
 
-const QString kPaintLibrary = QStringLiteral("libquillon-cli-paint.so");
-
 // A copy of the tool in a folder of its own, with the data files beside it and, when given,
 // a file in the painting library's place.
 QString copyOfTheTool(const QTemporaryDir& dir, const QByteArray* library)
 {
     const QString cli = qEnvironmentVariable("QUILLON_CLI");
     const QDir from = QFileInfo(cli).absoluteDir();
-    const QString copy = dir.filePath(QStringLiteral("quillon-cli"));
+    const QString copy = dir.filePath(QFileInfo(cli).fileName());
     EXPECT_TRUE(QFile::copy(cli, copy));
     for (const QString& data : from.entryList({QStringLiteral("*.dat")}, QDir::Files))
         QFile::copy(from.filePath(data), dir.filePath(data));
@@ -103,11 +250,11 @@ TEST(CliLibraries, OnlyTheCommandsThatPaintLoadGuiAndQpdf)
         const std::string what = c.args.join(' ').toStdString();
         const TracedRun r = runTraced(qEnvironmentVariable("QUILLON_CLI"), c.args);
         EXPECT_EQ(r.status, c.status) << what << r.err.toStdString();
-        EXPECT_TRUE(r.loaded.contains(QStringLiteral("libQt6Core.so.6"))) << what;
+        EXPECT_TRUE(r.loaded.contains(kNames.core)) << what;
         EXPECT_EQ(r.loaded.contains(kPaintLibrary), c.paints) << what;
-        EXPECT_EQ(anyStartsWith(r.loaded, QStringLiteral("libQt6Gui.so")), c.paints) << what;
-        EXPECT_EQ(anyStartsWith(r.loaded, QStringLiteral("libqpdf.so")), c.paints) << what;
-        EXPECT_FALSE(anyStartsWith(r.loaded, QStringLiteral("libQt6PrintSupport.so")) && !c.paints) << what;
+        EXPECT_EQ(anyStartsWith(r.loaded, kNames.gui), c.paints) << what;
+        EXPECT_EQ(anyStartsWith(r.loaded, kNames.qpdf), c.paints) << what;
+        EXPECT_FALSE(anyStartsWith(r.loaded, kNames.printSupport) && !c.paints) << what;
     }
 }
 
@@ -132,7 +279,7 @@ TEST(CliLibraries, TheCipherLibraryComesInOnlyForSealedFilings)
         const std::string what = c.args.join(' ').toStdString();
         const TracedRun r = runTraced(qEnvironmentVariable("QUILLON_CLI"), c.args, {}, van);
         EXPECT_EQ(r.status, c.status) << what << r.err.toStdString();
-        EXPECT_EQ(anyStartsWith(r.loaded, QStringLiteral("libcrypto.so")), c.ciphers) << what;
+        EXPECT_EQ(anyStartsWith(r.loaded, kNames.crypto), c.ciphers) << what;
     }
 }
 
@@ -149,15 +296,13 @@ TEST(CliLibraries, WithoutItsPaintingLibraryTheToolStillVerifiesAndSaysWhatIsMis
     for (const auto& c : cases) {
         QTemporaryDir dir, out;
         const QString copy = copyOfTheTool(dir, c.library);
-        const QString expectedPath = QFileInfo(dir.path()).canonicalFilePath() + QLatin1Char('/') + kPaintLibrary;
-        const QStringList env{QStringLiteral("LD_LIBRARY_PATH=") + realFolder};
+        const QString expectedPath = native(QFileInfo(dir.path()).canonicalFilePath() + QLatin1Char('/') + kPaintLibrary);
+        const QStringList env{libraryPathWith(realFolder)};
 
         for (const QStringList& args : {QStringList{"forms", sample("clean"), "--all", "--pdf", out.filePath("f.pdf")},
                                         QStringList{"verify", "--error-pdf", out.path(), sample("rule-errors")}}) {
             QProcess p;
-            QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-            pe.insert(QStringLiteral("LD_LIBRARY_PATH"), realFolder);
-            p.setProcessEnvironment(pe);
+            p.setProcessEnvironment(environmentWith(env));
             p.setWorkingDirectory(realFolder);
             p.start(copy, args);
             ASSERT_TRUE(p.waitForFinished(60000));
@@ -178,6 +323,24 @@ TEST(CliLibraries, WithoutItsPaintingLibraryTheToolStillVerifiesAndSaysWhatIsMis
 
 TEST(CliLibraries, ThePaintingLibraryIsLoadedByItsFullPathOnly)
 {
+#ifdef _WIN32
+    // Windows' loader looks for a name in the working folder and along PATH, where a library
+    // of the painting library's name is planted; the copy of the tool has none beside it.
+    QTemporaryDir dir, out, planted;
+    const QString copy = copyOfTheTool(dir, nullptr);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUILLON_PLANTED_PAINT"), planted.filePath(kPaintLibrary)));
+    const QString marker = out.filePath("loaded");
+    QProcess p;
+    p.setProcessEnvironment(environmentWith({libraryPathWith(planted.path()), "QUILLON_PLANTED_MARKER=" + marker}));
+    p.setWorkingDirectory(planted.path());
+    p.start(copy, {"forms", sample("clean"), "--label", "--pdf", out.filePath("label.pdf")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 3) << err.toStdString();
+    EXPECT_TRUE(err.contains("is missing")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "a library from the working folder or PATH ran inside the tool";
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("label.pdf")));
+#else
     // The real library beside a copy of the tool, and one of the same name in every hardware
     // sub-folder the system's loader knows.
     QTemporaryDir dir, out;
@@ -200,4 +363,5 @@ TEST(CliLibraries, ThePaintingLibraryIsLoadedByItsFullPathOnly)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(marker)) << "a library from a hardware sub-folder ran inside the tool";
     EXPECT_TRUE(QFileInfo::exists(out.filePath("label.pdf")));
+#endif
 }

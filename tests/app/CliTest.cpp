@@ -1,3 +1,7 @@
+#include "CliArguments.h"
+
+#include "platform/FileFacts.h"
+#include "support/PdfFacts.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -14,10 +18,22 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+const QString kDevice = QStringLiteral("NUL");
+#else
+const QString kDevice = QStringLiteral("/dev/null");
+#endif
 
 struct CliRun {
     int status = -1;
@@ -28,7 +44,7 @@ struct CliRun {
 CliRun cli(const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
-    p.start(qEnvironmentVariable("QUILLON_CLI"), args);
+    p.start(qEnvironmentVariable("QUILLON_CLI"), quillon::test::oneThreadUnderWine(args));
     EXPECT_TRUE(p.waitForStarted());
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
@@ -36,10 +52,43 @@ CliRun cli(const QStringList& args, const QByteArray& input = {})
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
+// A path as the platform's user writes it (C:\...\file on Windows).
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
 QString sample(const char* kind)
 {
-    return qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind)
-           + QStringLiteral("/76397250.C01");
+    return native(qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/samples/") + QLatin1String(kind)
+                  + QStringLiteral("/76397250.C01"));
+}
+
+// Lets others read the file, or its owner alone.
+void setOpenToOthers(const QString& path, bool open)
+{
+#ifdef _WIN32
+    // Owner rights only, or read for everyone as well; nothing from the folder.
+    const wchar_t* sddl = open ? L"D:P(A;OICI;FA;;;OW)(A;OICI;FR;;;WD)" : L"D:P(A;OICI;FA;;;OW)";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL acl = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
+    std::wstring name = native(path).toStdWString();
+    const DWORD error = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                              nullptr, acl, nullptr);
+    LocalFree(descriptor);
+    ASSERT_EQ(error, DWORD(ERROR_SUCCESS));
+#else
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), open ? 0644 : 0600), 0);
+#endif
+}
+
+quillon::test::PdfFacts pdfFacts(const QString& path, const std::string& password = {})
+{
+    return quillon::test::pdfFacts(path.toStdString(), password);
 }
 
 QList<QJsonObject> jsonLines(const QByteArray& out)
@@ -225,13 +274,11 @@ TEST(Cli, ErrorPdfWritesAProtectedListForFilesWithFindings)
     EXPECT_EQ(r.status, 1);
     const QString pdf = dir.filePath(QStringLiteral("ErrLst/114/76397250-錯誤清單.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf)) << r.err.toStdString();
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    ASSERT_TRUE(info.waitForFinished(60000));
-    const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(text.contains("AES-256")) << text.toStdString();
-    EXPECT_TRUE(text.contains("copy:no")) << text.toStdString();
-    EXPECT_TRUE(text.contains("(A4)")) << text.toStdString();
+    const auto facts = pdfFacts(pdf);
+    EXPECT_TRUE(facts.opened) << facts.problem;
+    EXPECT_TRUE(facts.aes256);
+    EXPECT_FALSE(facts.copyAllowed);
+    EXPECT_TRUE(facts.a4);
 
     QTemporaryDir none;
     EXPECT_EQ(cli({"verify", "--error-pdf", none.path(), sample("clean")}).status, 0);
@@ -249,24 +296,19 @@ TEST(Cli, FormsWriteTheLabelTheDeliveryFormOrBoth)
         const QString out = dir.filePath(QStringLiteral("forms%1.pdf").arg(QLatin1String(c.flag)));
         const CliRun r = cli({"forms", sample("clean"), QLatin1String(c.flag), "--pdf", out});
         ASSERT_EQ(r.status, 0) << c.flag << r.err.toStdString();
-        QProcess info;
-        info.start("pdfinfo", {out});
-        ASSERT_TRUE(info.waitForFinished(60000));
-        const QString text = QString::fromUtf8(info.readAllStandardOutput());
-        EXPECT_TRUE(text.contains(QStringLiteral("Pages:           %1").arg(c.pages))) << c.flag << text.toStdString();
+        const auto facts = pdfFacts(out);
+        EXPECT_TRUE(facts.opened) << c.flag << facts.problem;
+        EXPECT_EQ(facts.pages, c.pages) << c.flag;
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 3) << "no staging left";
 
     const QString locked = dir.filePath("locked.pdf");
     ASSERT_EQ(cli({"forms", sample("clean"), "--label", "--password-stdin", "--pdf", locked}, "secret123\n").status, 0);
-    QProcess without;
-    without.start("pdfinfo", {locked});
-    ASSERT_TRUE(without.waitForFinished(60000));
-    EXPECT_NE(without.exitCode(), 0) << "needs the password";
-    QProcess with;
-    with.start("pdfinfo", {"-upw", "secret123", locked});
-    ASSERT_TRUE(with.waitForFinished(60000));
-    EXPECT_EQ(with.exitCode(), 0);
+    EXPECT_FALSE(pdfFacts(locked).opened) << "needs the password";
+    EXPECT_FALSE(pdfFacts(locked, "secret124").opened);
+    const auto opened = pdfFacts(locked, "secret123");
+    EXPECT_TRUE(opened.opened) << opened.problem;
+    EXPECT_EQ(opened.pages, 1);
 
     EXPECT_EQ(cli({"forms", sample("clean"), "--pdf", locked}).status, 2);
 }
@@ -301,11 +343,7 @@ TEST(Cli, RunsThatPaintAtTheSameTimeKeepTheirPagesApart)
         QProcess& p = *processes[i];
         ASSERT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitCode(), runs[i].status) << runs[i].args.join(' ').toStdString() << p.readAllStandardError().toStdString();
-        QProcess info;
-        info.start("pdfinfo", {runs[i].pdf});
-        ASSERT_TRUE(info.waitForFinished(60000));
-        const QString text = QString::fromUtf8(info.readAllStandardOutput());
-        EXPECT_TRUE(text.contains(QStringLiteral("Pages:           %1").arg(runs[i].pages))) << runs[i].pdf.toStdString();
+        EXPECT_EQ(pdfFacts(runs[i].pdf).pages, runs[i].pages) << runs[i].pdf.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 8) << "no staging left";
 }
@@ -313,13 +351,19 @@ TEST(Cli, RunsThatPaintAtTheSameTimeKeepTheirPagesApart)
 TEST(Cli, PathsThatAreNoFilingFilesAreRefusedBeforeAnythingIsReadOrAsked)
 {
     QTemporaryDir dir;
-    const QString missing = dir.filePath("missing/76397250.C01");
+    const QString missing = native(dir.filePath("missing/76397250.C01"));
     struct Case {
         QString path;
-        const char* why;
+        QString why;
     };
-    std::vector<Case> cases = {{missing, "No such file"}};
-#ifndef _WIN32
+    // A missing folder in the system's words.
+#ifdef _WIN32
+    std::vector<Case> cases = {{missing, qt_error_string(ERROR_PATH_NOT_FOUND)}};
+    // Devices, in any folder.
+    cases.push_back({"NUL", "not a regular file"});
+    cases.push_back({native(dir.filePath("NUL")), "not a regular file"});
+#else
+    std::vector<Case> cases = {{missing, qt_error_string(ENOENT)}};
     // FIFOs and device files, where the system has them.
     const QString fifo = dir.filePath("76397250.C01");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -330,8 +374,7 @@ TEST(Cli, PathsThatAreNoFilingFilesAreRefusedBeforeAnythingIsReadOrAsked)
         // A sealed-file path would ask for the VAN; a prompt here would wait for input.
         const CliRun r = cli({"verify", "--json", c.path});
         EXPECT_EQ(r.status, 3) << c.path.toStdString();
-        EXPECT_EQ(r.err, QByteArray("quillon-cli: cannot read ") + c.path.toUtf8() + ": " + c.why
-                             + (c.why[0] == 'N' ? " or directory\n" : "\n"));
+        EXPECT_EQ(r.err, ("quillon-cli: cannot read " + c.path + ": " + c.why + "\n").toLocal8Bit());
         const auto objects = jsonLines(r.out);
         ASSERT_EQ(objects.size(), 1);
         EXPECT_EQ(objects[0]["outcome"].toString(), "unreadable");
@@ -371,10 +414,11 @@ TEST(Cli, ABatchNamesEveryFileAndEndsWithASummary)
     f.write((sample("fatal") + "\n" + dir.filePath("gone.C01") + "\n").toUtf8());
     f.close();
 
-    const CliRun r = cli({"verify", "--jobs", "3", dir.filePath("in"), "--files-from", list});
+    const CliRun r = cli({"verify", "--jobs", "3", native(dir.filePath("in")), "--files-from", list});
     EXPECT_EQ(r.status, 3);
     const QString out = QString::fromUtf8(r.out);
-    const QStringList order{dir.filePath("in/76397250.C01"), inFolder, sample("fatal"), dir.filePath("gone.C01")};
+    // What a folder holds is named in the platform's form; a listed path as it stands.
+    const QStringList order{native(dir.filePath("in/76397250.C01")), native(inFolder), sample("fatal"), dir.filePath("gone.C01")};
     qsizetype at = -1;
     for (const QString& file : order) {
         const qsizetype next = out.indexOf(QStringLiteral("==> ") + file + QStringLiteral(" <==\n"));
@@ -513,13 +557,13 @@ TEST(Cli, AVanFileServesABatchOnlyWhenItIsPrivate)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("# BAN VAN\n76397250 987654321\n");
     f.close();
-    ASSERT_EQ(chmod(QFile::encodeName(vans).constData(), 0644), 0);
+    setOpenToOthers(vans, true);
     const CliRun open = cli({"verify", "--json", "--van-file", vans, sample("sealed-aes")});
     EXPECT_EQ(open.status, 3);
     EXPECT_TRUE(open.err.contains("can be read by others")) << open.err.toStdString();
     EXPECT_TRUE(open.out.isEmpty());
 
-    ASSERT_EQ(chmod(QFile::encodeName(vans).constData(), 0600), 0);
+    setOpenToOthers(vans, false);
     const CliRun r =
         cli({"verify", "--json", "--van-file", vans, sample("sealed-aes"), sample("sealed-legacy"), sample("clean")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
@@ -528,7 +572,8 @@ TEST(Cli, AVanFileServesABatchOnlyWhenItIsPrivate)
     EXPECT_FALSE(r.err.contains("987654321"));
 }
 
-TEST(Cli, EverySamplesJsonMatchesTheSchema)
+// Their JSON against the schema: app_CliJsonSchema, on the host.
+TEST(Cli, ABatchOfEverySampleAndTestFilingNamesEachFinding)
 {
     QTemporaryDir dir;
     const QString vans = dir.filePath("vans");
@@ -536,15 +581,15 @@ TEST(Cli, EverySamplesJsonMatchesTheSchema)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("76397250 987654321\n");
     f.close();
-    chmod(QFile::encodeName(vans).constData(), 0600);
+    setOpenToOthers(vans, false);
     const QString source = qEnvironmentVariable("QUILLON_SOURCE_DIR");
-    QStringList files{"--json", "--van-file", vans, source + "/samples", source + "/tests/data", "/dev/null"};
+    QStringList files{"--json", "--van-file", vans, native(source + "/samples"), native(source + "/tests/data"), kDevice};
     const CliRun r = cli(QStringList{"verify"} + files);
     ASSERT_GT(jsonLines(r.out).size(), 10);
 
     const QList<QJsonObject> objects = jsonLines(r.out);
     const auto rules = std::find_if(objects.begin(), objects.end(), [](const QJsonObject& o) {
-        return o["file"].toString().endsWith("rule-errors/76397250.C01");
+        return o["file"].toString().endsWith(QDir::toNativeSeparators("/rule-errors/76397250.C01"));
     });
     ASSERT_NE(rules, objects.end());
     const QJsonArray found = (*rules)["errors"].toArray()[2].toObject()["findings"].toArray();
@@ -552,20 +597,18 @@ TEST(Cli, EverySamplesJsonMatchesTheSchema)
     EXPECT_EQ(found[0].toObject()["line"].toInt(), 5);
     EXPECT_EQ(found[2].toObject()["field"].toString(), "R_06");
     EXPECT_EQ(found[2].toObject()["kind"].toString(), "full-width");
-
-    QProcess check;
-    check.start(qEnvironmentVariable("QUILLON_PYTHON3", "python3"),
-                {source + "/tests/app/check_json_schema.py", source + "/docs/verify-json.schema.json"});
-    ASSERT_TRUE(check.waitForStarted());
-    check.write(r.out);
-    check.closeWriteChannel();
-    ASSERT_TRUE(check.waitForFinished(60000));
-    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    const auto device = std::find_if(objects.begin(), objects.end(), [](const QJsonObject& o) { return o["file"] == kDevice; });
+    ASSERT_NE(device, objects.end());
+    EXPECT_EQ((*device)["outcome"].toString(), "unreadable");
 }
 
 TEST(Cli, SealingChecksTheVanAndTheInputAndOpeningWritesAPrivateFile)
 {
     QTemporaryDir dir;
+#ifdef _WIN32
+    // What a folder in the user's profile is: open to its owner alone, and so is what it holds.
+    setOpenToOthers(dir.path(), false);
+#endif
     const QString sealed = dir.filePath("76397250.C01");
     for (const char* van : {"12345678\n", "1234567890\n", "1234 5678\n"}) {
         const CliRun r = cli({"encrypt", "--van-stdin", sample("clean"), sealed}, van);
@@ -581,19 +624,33 @@ TEST(Cli, SealingChecksTheVanAndTheInputAndOpeningWritesAPrivateFile)
 
     const QString opened = dir.filePath("opened.C01");
     ASSERT_EQ(cli({"decrypt", "--van-stdin", sealed, opened}, "987654321\n").status, 0);
+#ifdef _WIN32
+    EXPECT_TRUE(quillon::ownerOnly(opened)) << "in a folder that lets in only its owner";
+#else
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(opened).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
     EXPECT_EQ(quillon::test::readBytes(opened), quillon::test::readBytes(sample("clean")));
     EXPECT_EQ(cli({"decrypt", sealed, opened}).status, 3) << "no terminal, no --van-stdin";
-    // An OUT that exists is replaced by the whole plain text, and a reader that opened the
-    // old one keeps reading it.
     QFile old(opened);
     ASSERT_TRUE(quillon::test::writeBytes(opened, "old text"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+#ifdef _WIN32
+    // An OUT another program holds open stays whole: Windows replaces no open file.
+    EXPECT_EQ(cli({"decrypt", "--van-stdin", sealed, opened}, "987654321\n").status, 3);
+    EXPECT_EQ(quillon::test::readBytes(opened), "old text");
+    EXPECT_EQ(old.readAll(), "old text");
+    old.close();
+    ASSERT_EQ(cli({"decrypt", "--van-stdin", sealed, opened}, "987654321\n").status, 0);
+    EXPECT_EQ(quillon::test::readBytes(opened), quillon::test::readBytes(sample("clean")));
+#else
+    // An OUT that exists is replaced by the whole plain text, and a reader that opened the
+    // old one keeps reading it.
     ASSERT_EQ(cli({"decrypt", "--van-stdin", sealed, opened}, "987654321\n").status, 0);
     EXPECT_EQ(quillon::test::readBytes(opened), quillon::test::readBytes(sample("clean")));
     EXPECT_EQ(old.readAll(), "old text");
+#endif
     EXPECT_EQ(QDir(dir.path()).entryList({".quillon-decrypt-*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -618,16 +675,18 @@ TEST(Cli, TheTaxOfficeNoticeKeepsItsLineBreak)
     // The tool's tree without the tax-office table.
     QTemporaryDir tree;
     const QString from = QFileInfo(qEnvironmentVariable("QUILLON_CLI")).absolutePath();
-    for (const char* file : {"quillon-cli", "libquillon-cli-paint.so", "c01.dat"})
-        ASSERT_TRUE(QFile::copy(from + "/" + file, tree.filePath(file))) << file;
+    const QString cli = QFileInfo(qEnvironmentVariable("QUILLON_CLI")).fileName();
+    for (const QString& file : {cli, QFileInfo(qEnvironmentVariable("QUILLON_PAINT")).fileName(), QStringLiteral("c01.dat")})
+        ASSERT_TRUE(QFile::copy(from + "/" + file, tree.filePath(file))) << file.toStdString();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", tree.path());
     p.setProcessEnvironment(env);
-    p.start(tree.filePath("quillon-cli"), {"forms", sample("clean"), "--delivery", "--pdf", tree.filePath("d.pdf")});
+    p.start(tree.filePath(cli), {"forms", sample("clean"), "--delivery", "--pdf", tree.filePath("d.pdf")});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0);
     const QByteArray err = p.readAllStandardError();
-    EXPECT_TRUE(err.contains("TaxAdd.dat！\n媒體檔案遞送單")) << err.toStdString();
+    // In the system's code page, as every message on standard error.
+    EXPECT_TRUE(err.contains(QStringLiteral("TaxAdd.dat！\n媒體檔案遞送單").toLocal8Bit())) << err.toStdString();
     EXPECT_FALSE(err.contains("\\x0A")) << err.toStdString();
 }

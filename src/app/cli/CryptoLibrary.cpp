@@ -11,20 +11,21 @@
 // 1.2-1.5 s against 1.3-2.0 s of wall time for 100 runs: a third of the start of most
 // runs, which verify plain filings. Only the entries listed here need the stand-ins.
 #include "environment/CleanupOnSignal.h"
+#include "platform/LoadableModule.h"
 
 #include <openssl/evp.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace {
 
-[[noreturn]] void cannotLoad(const char* what)
+[[noreturn]] void cannotLoad(const QString& what)
 {
-    std::fprintf(stderr, "quillon-cli: %s: %s\n", QUILLON_CRYPTO_SONAME, what ? what : "cannot be loaded");
+    std::fprintf(stderr, "quillon-cli: %s: %s\n", QUILLON_CRYPTO_SONAME,
+                 what.isEmpty() ? "cannot be loaded" : what.toLocal8Bit().constData());
     quillon::removeRegisteredFiles();
-    // As the dynamic loader ends a program whose library is missing.
+    // As the system's loader ends a program whose library is missing.
     std::_Exit(127);
 }
 
@@ -32,8 +33,9 @@ void* library()
 {
     // By its name as linked, found the way the loader finds every other library of the tool.
     static void* const handle = [] {
-        void* h = dlopen(QUILLON_CRYPTO_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!h) cannotLoad(dlerror());
+        QString error;
+        void* h = quillon::loadLinkedLibrary(QStringLiteral(QUILLON_CRYPTO_SONAME), &error);
+        if (!h) cannotLoad(error);
         return h;
     }();
     return handle;
@@ -42,15 +44,20 @@ void* library()
 template <typename Function>
 Function entry(const char* name)
 {
-    void* address = dlsym(library(), name);
-    if (!address) cannotLoad(dlerror());
+    void* address = quillon::moduleEntry(library(), name);
+    if (!address) cannotLoad(QStringLiteral("no entry %1").arg(QLatin1String(name)));
     return reinterpret_cast<Function>(address);
 }
 
 } // namespace
 
 #define QUILLON_CRYPTO_ENTRY(name) static const auto call = entry<decltype(&::name)>(#name)
+#ifdef _WIN32
+// A program's own functions are not exported on Windows.
+#define QUILLON_HIDDEN
+#else
 #define QUILLON_HIDDEN __attribute__((visibility("hidden")))
+#endif
 
 extern "C" {
 

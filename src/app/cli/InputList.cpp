@@ -29,6 +29,9 @@ QStringList filingsIn(const QString& folder)
         if (path.endsWith(QLatin1String(".C01"), Qt::CaseInsensitive)) found.append(path);
     }
     std::sort(found.begin(), found.end());
+    // Named in the platform's own form (C:\clients\a\76397250.C01 on Windows), as the
+    // user writes paths there; sorted before, in the same order on every platform.
+    for (QString& path : found) path = QDir::toNativeSeparators(path);
     return found;
 }
 

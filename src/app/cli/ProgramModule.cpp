@@ -5,6 +5,7 @@
 #include "platform/ExecutablePath.h"
 #include "platform/LoadableModule.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace quillon::cli {
@@ -13,7 +14,9 @@ QString programModulePath(const char* fileName)
 {
     // The application object does not exist yet when a library is needed: it may make it.
     const QString self = systemExecutablePath();
-    return self.isEmpty() ? QString() : QFileInfo(self).absolutePath() + QLatin1Char('/') + QLatin1String(fileName);
+    // In the platform's own form, as its messages show it (C:\...\BIN\ on Windows).
+    return self.isEmpty() ? QString()
+                          : QDir::toNativeSeparators(QFileInfo(self).absolutePath() + QLatin1Char('/') + QLatin1String(fileName));
 }
 
 void* loadProgramModule(const char* fileName, const char* symbol, const QString& doing, const QString& missing)

@@ -15,7 +15,7 @@ std::optional<QString> VanFile::load(const QString& path)
     if (const auto problem = inputFileProblem(path)) return problem;
     if (!factsOf(path).found) return cannotReadText(path);
     if (!ownerOnly(path)) {
-        return QStringLiteral("%1 can be read by others; make it private (chmod 600 %1)").arg(path);
+        return QStringLiteral("%1 can be read by others; make it private (%2)").arg(path, makeOwnerOnlyCommand(path));
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return cannotReadText(path);

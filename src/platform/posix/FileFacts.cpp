@@ -40,6 +40,11 @@ bool ownerOnly(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 077) == 0;
 }
 
+QString makeOwnerOnlyCommand(const QString& path)
+{
+    return QStringLiteral("chmod 600 %1").arg(path);
+}
+
 bool isSameFile(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};

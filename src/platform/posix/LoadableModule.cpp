@@ -15,6 +15,12 @@ void* loadModule(const QString& path, QString* error)
     return module;
 }
 
+void* loadLinkedLibrary(const QString& name, QString* error)
+{
+    // By its soname, through the loader's own search (its cache, the run path).
+    return loadModule(name, error);
+}
+
 void* moduleEntry(void* module, const char* name)
 {
     return ::dlsym(module, name);

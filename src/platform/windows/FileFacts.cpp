@@ -31,6 +31,12 @@ FileFacts factsOf(const QString& path)
     const windows::Handle h(CreateFileW(windows::nativePath(path).c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (h.ok() && GetFileType(h.get()) != FILE_TYPE_DISK) {
+        // A device (NUL, CON, COM1) or a pipe: there, but no file, and the system tells no
+        // more of it.
+        facts.found = true;
+        return facts;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!h.ok() || !GetFileInformationByHandle(h.get(), &info)) {
         facts.problem = lastError();
@@ -49,6 +55,12 @@ bool ownerOnly(const QString& path)
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return h.ok() && windows::privacyOf(h.get(), windows::Guard::AnyAccess) == windows::Privacy::Private;
+}
+
+QString makeOwnerOnlyCommand(const QString& path)
+{
+    // No list inherited from the folder, full access for the user alone.
+    return QStringLiteral("icacls \"%1\" /inheritance:r /grant:r \"%USERNAME%:F\"").arg(path);
 }
 
 bool isSameFile(const QString& a, const QString& b)

@@ -15,6 +15,15 @@ void* loadModule(const QString& path, QString* error)
     return reinterpret_cast<void*>(module);
 }
 
+void* loadLinkedLibrary(const QString& name, QString* error)
+{
+    // The search of a program's imported libraries: its own folder first, then the system's.
+    const std::wstring file = name.toStdWString();
+    const HMODULE module = LoadLibraryExW(file.c_str(), nullptr, 0);
+    if (!module && error) *error = qt_error_string(int(GetLastError()));
+    return reinterpret_cast<void*>(module);
+}
+
 void* moduleEntry(void* module, const char* name)
 {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
