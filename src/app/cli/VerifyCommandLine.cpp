@@ -20,8 +20,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
-#include <latch>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -238,15 +239,26 @@ public:
     {
         // The workers start together once all are made: making a thread takes long while
         // others fault in fresh memory, and the last ones would start when the batch is
-        // nearly done.
+        // nearly done. The gate is a condition, not a std::latch: the latch of the compiler's
+        // library for Windows waits without a futex and can miss its wake-up, leaving a
+        // worker asleep that the batch then waits for at its end.
         std::vector<std::thread> threads;
-        std::latch go(1);
+        std::mutex gateLock;
+        std::condition_variable gateOpened;
+        bool open = false;
         for (int t = 1; t < m_jobs; ++t)
             threads.emplace_back([&] {
-                go.wait();
+                {
+                    std::unique_lock<std::mutex> hold(gateLock);
+                    gateOpened.wait(hold, [&] { return open; });
+                }
                 work();
             });
-        go.count_down();
+        {
+            std::lock_guard<std::mutex> hold(gateLock);
+            open = true;
+        }
+        gateOpened.notify_all();
         work();
         for (auto& t : threads) t.join();
         if (m_progress) std::fputs("\n", stderr);
