@@ -1,7 +1,6 @@
 // Which shared libraries quillon-cli brings in: the commands that only read and check start
 // with Qt Core alone; the cipher library comes in for sealed filings, the painting library,
 // Qt Gui and qpdf with the commands that paint, from the tool's own folder only.
-#include "CliArguments.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,10 +75,9 @@ QString quoted(const QString& arg)
     return out + QString(slashes * 2, QLatin1Char('\\')) + QLatin1Char('"');
 }
 
-TracedRun runTraced(const QString& program, const QStringList& given, const QStringList& extraEnv = {},
+TracedRun runTraced(const QString& program, const QStringList& args, const QStringList& extraEnv = {},
                     const QByteArray& input = {})
 {
-    const QStringList args = quillon::test::oneThreadUnderWine(given);
     TracedRun run;
     QTemporaryDir io;
     const QString in = io.filePath(QStringLiteral("in")), err = io.filePath(QStringLiteral("err"));

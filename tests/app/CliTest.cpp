@@ -1,5 +1,3 @@
-#include "CliArguments.h"
-
 #include "platform/FileFacts.h"
 #include "support/PdfFacts.h"
 #include "support/TestFiles.h"
@@ -44,7 +42,7 @@ struct CliRun {
 CliRun cli(const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
-    p.start(qEnvironmentVariable("QUILLON_CLI"), quillon::test::oneThreadUnderWine(args));
+    p.start(qEnvironmentVariable("QUILLON_CLI"), args);
     EXPECT_TRUE(p.waitForStarted());
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();

@@ -3,7 +3,6 @@
 # device among them, matches docs/verify-json.schema.json. Run on the host: for the Windows
 # build the tool runs through the build's Wine wrapper.
 #   cli_json_schema_test.sh SOURCE_DIR DEVICE PYTHON3 CLI [ARGS...]
-# QUILLON_VERIFY_JOBS: the threads of the batch (default: the tool's own choice).
 set -euo pipefail
 src=$1 device=$2 python=$3
 shift 3
@@ -13,7 +12,7 @@ printf '76397250 987654321\n' >"$work/vans"
 chmod 600 "$work/vans"
 cd "$src"
 status=0
-"$@" verify --json ${QUILLON_VERIFY_JOBS:+--jobs "$QUILLON_VERIFY_JOBS"} --van-file "$work/vans" samples tests/data "$device" >"$work/out.jsonl" 2>"$work/err" || status=$?
+"$@" verify --json --van-file "$work/vans" samples tests/data "$device" >"$work/out.jsonl" 2>"$work/err" || status=$?
 # Findings, errors and unreadable files among them: the worst status is 3.
 [ "$status" = 3 ] || { cat "$work/err" >&2; echo "verify ended with $status, not 3" >&2; exit 1; }
 objects=$(grep -c . "$work/out.jsonl")
