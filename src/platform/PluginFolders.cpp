@@ -1,14 +1,13 @@
 #include "platform/PluginFolders.h"
 
 #include "platform/ExecutablePath.h"
+#include "platform/ProgramAnswer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
-
-#include <cstdio>
 
 namespace quillon {
 namespace {
@@ -70,10 +69,10 @@ PluginFolders::PluginFolders(const char* argv0)
 bool PluginFolders::programFolderIsSafe() const
 {
     if (m_plantedConfiguration.isEmpty()) return true;
-    std::fprintf(stderr,
-                 "%s is not part of the installation and would change where Qt loads its plugins from: "
-                 "remove it to start the program\n",
-                 QFile::encodeName(m_plantedConfiguration).constData());
+    complainOnStandardError(QStringLiteral("%1 is not part of the installation and would change where Qt loads its "
+                                           "plugins from: remove it to start the program")
+                                .arg(QDir::toNativeSeparators(m_plantedConfiguration)),
+                            QStringLiteral("Quillon"));
     return false;
 }
 

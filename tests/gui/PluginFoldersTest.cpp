@@ -140,7 +140,8 @@ TEST_F(PluginFolders, AQtConfigurationBesideTheProgramStopsItBeforeQtStarts)
         const ProbeRun guarded = start();
         EXPECT_EQ(guarded.exitCode, 1);
         EXPECT_TRUE(guarded.loaded.isEmpty()) << guarded.loaded.join(u' ').toStdString();
-        EXPECT_TRUE(guarded.errors.contains(configuration.fileName() + QStringLiteral(" is not part of the installation")))
+        EXPECT_TRUE(guarded.errors.contains(QDir::toNativeSeparators(configuration.fileName()) +
+                                            QStringLiteral(" is not part of the installation")))
             << guarded.errors.toStdString();
         ASSERT_TRUE(configuration.remove());
     }

@@ -5,13 +5,16 @@
 #         main window (with its Chinese texts).
 #   help: --help started as a command prompt starts a windows program, with no standard
 #         handles: the answer shows in a message box titled Quillon.
-#   desktop_window.sh main|help STAGE WINEPREFIX OUT SOURCE_DIR
+#   planted: with a qt.conf planted beside it, started the same way: its refusal to start
+#         shows in a message box titled Quillon.
+#   desktop_window.sh main|help|planted STAGE WINEPREFIX OUT SOURCE_DIR
 set -euo pipefail
 kind=$1 stage=$2 wineprefix=$3 out=$4 source_dir=$5
 case $kind in
   main) name="主功能表" seconds=180 shot=windows-main-window ;;
   help) name="^Quillon\$" seconds=90 shot=windows-help-box ;;
-  *) echo "desktop_window.sh: main or help, not $kind" >&2; exit 2 ;;
+  planted) name="^Quillon\$" seconds=90 shot=windows-planted-box ;;
+  *) echo "desktop_window.sh: main, help or planted, not $kind" >&2; exit 2 ;;
 esac
 for tool in xvfb-run xdotool import; do
   command -v $tool >/dev/null 2>&1 || { echo "no $tool: cannot show the desktop program"; exit 77; }
@@ -23,6 +26,7 @@ done
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 cp -R "$stage/KOVA" "$tree/"
+if [ "$kind" = planted ]; then printf '[Paths]\nPrefix=C:/elsewhere\nPlugins=.\n' >"$tree/KOVA/ORV/BIN/qt.conf"; fi
 mkdir -p "$out"
 rm -f "$out/$shot.png" "$out/$shot-missing.png"
 export WINEPREFIX=$wineprefix
@@ -33,8 +37,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   kind=$1 tree=$2 out=$3 source_dir=$4 name=$5 seconds=$6 shot=$7
   wine=$(command -v wine || echo /usr/lib/wine/wine64)
   program=$tree/KOVA/ORV/BIN/Quillon.exe
-  if [ "$kind" = help ]; then
-    bash "$source_dir/scripts/windows-wine" cmd /c start "" "$("$wine" winepath -w "$program" 2>/dev/null)" --help \
+  if [ "$kind" != main ]; then
+    args=()
+    if [ "$kind" = help ]; then args=(--help); fi
+    bash "$source_dir/scripts/windows-wine" cmd /c start "" "$("$wine" winepath -w "$program" 2>/dev/null)" "${args[@]}" \
       >"$out/desktop_$kind.log" 2>&1 &
   else
     bash "$source_dir/scripts/windows-wine" "$program" >"$out/desktop_$kind.log" 2>&1 &

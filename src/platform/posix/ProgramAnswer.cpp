@@ -10,4 +10,10 @@ void answerOnStandardOutput(const QByteArray& text, const QString&)
     std::fflush(stdout);
 }
 
+void complainOnStandardError(const QString& text, const QString&)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 } // namespace quillon

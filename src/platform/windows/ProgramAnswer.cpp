@@ -2,22 +2,45 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 namespace quillon {
 
+namespace {
+
+// A handle the process was given: a file, a pipe or a console.
+bool isGiven(DWORD which)
+{
+    const HANDLE h = GetStdHandle(which);
+    return h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+} // namespace
+
 void answerOnStandardOutput(const QByteArray& text, const QString& title)
 {
     // Redirected to a file or a pipe, or given a console: written there as it is.
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN) {
+    if (isGiven(STD_OUTPUT_HANDLE)) {
         DWORD written = 0;
-        WriteFile(out, text.constData(), DWORD(text.size()), &written, nullptr);
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.constData(), DWORD(text.size()), &written, nullptr);
         return;
     }
     const std::wstring message = QString::fromUtf8(text).trimmed().toStdWString();
     const std::wstring caption = title.toStdWString();
     MessageBoxW(nullptr, message.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void complainOnStandardError(const QString& text, const QString& title)
+{
+    if (isGiven(STD_ERROR_HANDLE)) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    const std::wstring message = text.toStdWString();
+    const std::wstring caption = title.toStdWString();
+    MessageBoxW(nullptr, message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 } // namespace quillon
