@@ -65,7 +65,6 @@ bool onGuiThreadNow()
     return !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-
 } // namespace
 
 void onGuiThread(const std::function<void()>& call)

@@ -16,6 +16,13 @@ bool isGiven(DWORD which)
     return h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
 }
 
+void showBox(const QString& text, const QString& title, UINT icon)
+{
+    const std::wstring message = text.toStdWString();
+    const std::wstring caption = title.toStdWString();
+    MessageBoxW(nullptr, message.c_str(), caption.c_str(), MB_OK | icon);
+}
+
 } // namespace
 
 void answerOnStandardOutput(const QByteArray& text, const QString& title)
@@ -26,9 +33,7 @@ void answerOnStandardOutput(const QByteArray& text, const QString& title)
         WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.constData(), DWORD(text.size()), &written, nullptr);
         return;
     }
-    const std::wstring message = QString::fromUtf8(text).trimmed().toStdWString();
-    const std::wstring caption = title.toStdWString();
-    MessageBoxW(nullptr, message.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+    showBox(QString::fromUtf8(text).trimmed(), title, MB_ICONINFORMATION);
 }
 
 void complainOnStandardError(const QString& text, const QString& title)
@@ -38,9 +43,7 @@ void complainOnStandardError(const QString& text, const QString& title)
         std::fflush(stderr);
         return;
     }
-    const std::wstring message = text.toStdWString();
-    const std::wstring caption = title.toStdWString();
-    MessageBoxW(nullptr, message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    showBox(text, title, MB_ICONWARNING);
 }
 
 } // namespace quillon
